@@ -1,0 +1,22 @@
+# Module discovery: every folder below a root that holds a CMakeLists.txt is one module (a library,
+# a program or a test set). A module's own sub-folders belong to it, so nested lists are not added
+# twice. Modules refer to each other by target name, which CMake resolves after all are read.
+function(brv_add_modules root)
+  file(GLOB_RECURSE lists RELATIVE ${root} CONFIGURE_DEPENDS ${root}/*/CMakeLists.txt)
+  list(SORT lists)
+  set(added "")
+  foreach(list_file IN LISTS lists)
+    get_filename_component(dir ${list_file} DIRECTORY)
+    set(nested FALSE)
+    foreach(parent IN LISTS added)
+      string(FIND "${dir}/" "${parent}/" position)
+      if(position EQUAL 0)
+        set(nested TRUE)
+      endif()
+    endforeach()
+    if(NOT nested)
+      add_subdirectory(${root}/${dir})
+      list(APPEND added ${dir})
+    endif()
+  endforeach()
+endfunction()

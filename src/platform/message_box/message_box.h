@@ -1,0 +1,21 @@
+// Modal message boxes (GTK). A box never waits for a user when no display can be opened, or in a
+// build made with BRV_UNATTENDED: the caption and text then go to standard error and the box
+// answers with its default (first) button.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+enum class MessageBoxButtons { Ok, OkCancel, YesNo };
+enum class MessageBoxIcon { None, Information, Warning, Error, Question };
+enum class MessageBoxResult { Ok, Cancel, Yes, No };
+
+MessageBoxResult show_message_box(std::string_view caption, std::string_view text,
+                                  MessageBoxButtons buttons = MessageBoxButtons::Ok,
+                                  MessageBoxIcon icon = MessageBoxIcon::None);
+
+// The answer of a box that nobody can see: its first button.
+MessageBoxResult default_message_box_result(MessageBoxButtons buttons) noexcept;
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#include "util/log/log.h"
+
+#include <cctype>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// True when text starts with a time stamp "[hh:mm:ss:mmm] " and continues with rest.
+bool isStampedLine(const std::string& text, const std::string& rest) {
+    const std::string shape = "[00:00:00:000] ";
+    if (text.size() != shape.size() + rest.size() || text.compare(shape.size(), rest.size(), rest) != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (shape[i] == '0' ? !digit : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Log, TimestampPadsEveryField) {
+    EXPECT_EQ(FormatTimestamp(7, 3, 9, 5), "[07:03:09:005] ");
+    EXPECT_EQ(FormatTimestamp(0, 0, 0, 0), "[00:00:00:000] ");
+    EXPECT_EQ(FormatTimestamp(23, 59, 59, 999), "[23:59:59:999] ");
+    EXPECT_EQ(FormatTimestamp(12, 30, 45, 67), "[12:30:45:067] ");
+}
+
+TEST(Log, TimestampOfNowHasTheFixedShape) {
+    EXPECT_TRUE(isStampedLine(Timestamp(), ""));
+}
+
+std::string captureLine(void (*write)()) {
+    testing::internal::CaptureStdout();
+    write();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(Log, LinesAreStampedFormattedAndEnded) {
+    const std::string formatted = captureLine([] { LogLine("frame {} of {:03}", 7, 42); });
+    EXPECT_TRUE(isStampedLine(formatted, "frame 7 of 042\n")) << formatted;
+
+    // The message-only form prints braces as they stand.
+    const std::string literal = captureLine([] { LogLine("a {} b {{"); });
+    EXPECT_TRUE(isStampedLine(literal, "a {} b {{\n")) << literal;
+
+    const std::string noNewline = captureLine([] { Log("x={:#x}", 255); });
+    EXPECT_TRUE(isStampedLine(noNewline, "x=0xff")) << noNewline;
+}
+
+TEST(Log, VerboseLinesFollowTheBuildSwitch) {
+    const std::string printed = captureLine([] { LogVerbose("Loading {}", "x.png"); });
+#ifdef BRV_VERBOSE_LOG
+    EXPECT_NE(printed.find("Loading x.png"), std::string::npos);
+#else
+    EXPECT_EQ(printed, "");
+#endif
+}
+
+}  // namespace
