@@ -10,6 +10,7 @@
 #include <GL/glew.h>
 
 #include "brumsystem.h"
+#include "build_settings.h"
 #include "platform/window/window.h"
 #include "scenes.h"
 #include "system/setup_dialog.h"
@@ -39,7 +40,7 @@ void runMainLoop(Scenes& scenes) {
 }
 
 int run() {
-    configureSceneSet(BRV_SCENE_SET, BRV_DATA_FILE_MODE);
+    configureSceneSet(kBuildSceneSet, kBuildDataFileMode);
     SystemConfig& config = *getSystemGlobals().config;
     LogVerbose("[Starting run of {}]", config.title);
 

@@ -199,7 +199,7 @@ def make_music(folder, name, bpm, bars):
 def main():
     scene_set_11 = os.path.join(ROOT, "scenes", "quorl2025")
     write_file(os.path.join(scene_set_11, "loader.png"), png_bytes(loader_image(768, 432, (0.95, 0.55, 0.25))))
-    make_music(os.path.join(scene_set_11, "music"), "holmgard-forever", bpm=120, bars=12)
+    make_music(os.path.join(scene_set_11, "music"), "holmgard-forever", bpm=120, bars=8)
 
     tracks = os.path.join(ROOT, "sync_tracker")
     for name in COMMON_TRACKS:
