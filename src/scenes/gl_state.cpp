@@ -1,5 +1,7 @@
 #include "scenes/gl_state.h"
 
+#include <initializer_list>
+
 #include <GL/glew.h>
 
 void resetGLState() {
