@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -102,6 +104,9 @@ TcpSocket TcpSocket::connect(const std::string& host, uint16_t port, std::chrono
             continue;
         }
         set_receive_timeout(fd, kReceiveTimeout);
+        // Small messages go out at once rather than waiting to be gathered.
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
         return TcpSocket(fd);
     }
     return TcpSocket();

@@ -6,7 +6,8 @@
 // Sends never raise SIGPIPE (a closed peer is an ordinary failure) and always send everything or
 // fail; receives fill the whole field, however TCP splits it, or fail. Connecting waits at most
 // the connect time-out per address and a receive at most the receive time-out, so a peer that
-// stops answering cannot hold the caller for long.
+// stops answering cannot hold the caller for long. Small messages are sent at once (no Nagle
+// delay), as an interactive protocol needs.
 #pragma once
 
 #include <chrono>
