@@ -28,6 +28,18 @@ AudioSlice capture_audio_slice(int32_t frame, uint32_t channels, uint32_t sample
     return {static_cast<uint32_t>(first * channels), static_cast<uint32_t>((end - first) * channels)};
 }
 
+double capture_position_seconds(int32_t frame, int32_t framesPerSecond) noexcept {
+    if (framesPerSecond <= 0) {
+        return 0.0;
+    }
+    // Divided in single precision, as the music clock has always been positioned.
+    return std::max(static_cast<double>(static_cast<float>(frame) / static_cast<float>(framesPerSecond)), 0.0);
+}
+
+bool capture_reached_end(bool hasMusic, uint32_t positionBefore, uint32_t positionAfter) noexcept {
+    return !hasMusic || positionBefore == positionAfter;
+}
+
 uint16_t audio_sum16(std::span<const int16_t> values) noexcept {
     uint16_t sum = 0;
     for (const int16_t value : values) {

@@ -64,6 +64,21 @@ TEST(CaptureAudio, SumWrapsInSixteenBits) {
     EXPECT_EQ(audio_sum16(many), 2940000 % 65536);
 }
 
+TEST(CaptureTiming, FramesAreAThirtiethOfASecondApart) {
+    EXPECT_DOUBLE_EQ(capture_position_seconds(0, 30), 0.0);
+    EXPECT_DOUBLE_EQ(capture_position_seconds(30, 30), 1.0);
+    EXPECT_DOUBLE_EQ(capture_position_seconds(5400, 30), 180.0);
+    EXPECT_NEAR(capture_position_seconds(1, 30), 1.0 / 30.0, 1e-8);
+    EXPECT_DOUBLE_EQ(capture_position_seconds(-3, 30), 0.0);
+    EXPECT_DOUBLE_EQ(capture_position_seconds(10, 0), 0.0);
+}
+
+TEST(CaptureTiming, EndsWhenTheMusicStopsMovingOrThereIsNone) {
+    EXPECT_FALSE(capture_reached_end(true, 1000, 6880));
+    EXPECT_TRUE(capture_reached_end(true, 6880, 6880));
+    EXPECT_TRUE(capture_reached_end(false, 0, 33));
+}
+
 TEST(CaptureFrame, PadsPackedRowsInPlace) {
     for (const int32_t width : {1366, 1, 2, 3, 4, 5, 8}) {
         const int32_t height = 3;
