@@ -77,7 +77,10 @@ bool record(const std::string& name, const std::vector<uint8_t>& bytes, bool log
 // Reads a whole file from disk; its length is taken as a signed 32-bit number, as packs store it.
 std::vector<uint8_t> read_whole_file(std::FILE* file, const std::string& name, size_t extra) {
     const int64_t length = file_length(file);
-    if (length < 0 || length > INT32_MAX) {
+    if (length < 0) {
+        throw std::runtime_error("Failed to open file " + name);
+    }
+    if (length > INT32_MAX) {
         throw std::runtime_error("File " + name + " is too large to load (" + std::to_string(length) + " bytes)");
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(length) + extra);
@@ -133,7 +136,8 @@ std::vector<uint8_t> read_disk_file(const std::string& name, const std::string& 
         count = translate_crlf(bytes.data(), count);
     }
     if (count == 0) {
-        throw std::runtime_error("Tried to read " + std::to_string(length) + " bytes from " + name + ", got 0");
+        throw std::runtime_error("Tried to read " + std::to_string(length) + " bytes from " + name + ", got " +
+                                 std::to_string(count));
     }
     if (static_cast<int64_t>(count) > length) {
         ExitMsg(__FILE__, __LINE__, "flength < fread_ret, should not happen!");

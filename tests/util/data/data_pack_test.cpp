@@ -273,6 +273,17 @@ TEST_F(DataPackDeathTest, ReadEndsTheProgramOnAMissingOrBrokenPack) {
     EXPECT_EXIT(DataFile::read("data.brv"), testing::ExitedWithCode(1), "Negative or zero file length: 0");
 }
 
+TEST_F(DataPackTest, PacksOfTwoGibibytesAreRefusedUnread) {
+    write_file("data.brv", "");
+    std::filesystem::resize_file("data.brv", uint64_t{1} << 31);  // sparse: costs no disk space
+    try {
+        datapack::read_file("data.brv");
+        FAIL() << "no error";
+    } catch (const datapack::PackError& error) {
+        EXPECT_STREQ(error.what(), "Data file data.brv is too large: 2147483648 bytes");
+    }
+}
+
 TEST_F(DataPackDeathTest, WriteEndsTheProgramOnWhatCannotBePacked) {
     g_dataFileMode = 2;
     EXPECT_EXIT(DataFile::write("data.brv"), testing::ExitedWithCode(1), "Failed to write file contents!");
@@ -280,6 +291,10 @@ TEST_F(DataPackDeathTest, WriteEndsTheProgramOnWhatCannotBePacked) {
     DataFile::load("a.txt", "rb", false);
     EXPECT_EXIT(DataFile::write("no/such/folder/data.brv"), testing::ExitedWithCode(1),
                 "Failed to open data file no/such/folder/data\\.brv for writing");
+    // The bytes reach the device only on closing; a full disk must not pass for a written pack.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EXIT(DataFile::write("/dev/full"), testing::ExitedWithCode(1), "Failed to write file contents!");
+    }
     DataFile::add_entry({"", bytes_of("x"), false});
     EXPECT_EXIT(DataFile::write("data.brv"), testing::ExitedWithCode(1), "Data filename is empty!");
 }
