@@ -97,9 +97,6 @@ std::vector<std::string> SplitShaderPieceLines(const std::vector<uint8_t>& bytes
     std::vector<std::string> lines;
     std::string line;
     const auto endLine = [&] {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
         lines.push_back(std::move(line));
         line.clear();
     };

@@ -70,9 +70,8 @@ private:
 // The lines of a piece file, read through the data-file layer (no fallback folder).
 std::vector<std::string> ReadShaderPieceLines(const std::string& path);
 
-// Splits file bytes into lines at each line feed: line feeds and zero bytes are dropped, a carriage
-// return before a line feed too (text mode); a final line feed starts no extra line, and text after
-// the last line feed is a line of its own.
+// Splits file bytes into lines at each line feed: line feeds and zero bytes are dropped; a final
+// line feed starts no extra line, and text after the last line feed is a line of its own.
 std::vector<std::string> SplitShaderPieceLines(const std::vector<uint8_t>& bytes);
 
 // The text of a piece file's lines: every line followed by "\n", except lines that begin with "//!".

@@ -358,16 +358,11 @@ std::string FileProgramName(const std::string& vertexFile, const std::string& fr
 std::string LoadShaderSource(const std::string& name) {
     const std::string path = FileExists(name) ? name : "data/common/shaders/" + name;
     const std::vector<uint8_t> bytes = DataFile::load(path, "rt", true);
+    // The text is the bytes up to the first zero (the load adds one at the end).
     std::string text;
-    text.reserve(bytes.size());
     for (const uint8_t byte : bytes) {
         if (byte == 0) {
             break;
-        }
-        // Text mode: a carriage return that ends a line goes away as it does on Windows.
-        if (byte == '\n' && !text.empty() && text.back() == '\r') {
-            text.back() = '\n';
-            continue;
         }
         text += static_cast<char>(byte);
     }
