@@ -46,7 +46,7 @@ DecodedImage DecodeImage(const std::string& name, const std::vector<uint8_t>& en
     if (!decoded) {
         const char* reason = stbi_failure_reason();
         ExitMsg(__FILE__, __LINE__, "Failed to load image {} with {} bytes\nFailure reason: {}", name,
-                encoded.size(), reason != nullptr ? reason : "unknown");
+                encoded.size(), reason != nullptr && *reason != '\0' ? reason : "unknown");
     }
 
     DecodedImage image;
