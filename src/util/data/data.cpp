@@ -9,7 +9,9 @@
 #include <system_error>
 #include <utility>
 
+#include "util/data/data_pack.h"
 #include "util/data/disk_file.h"
+#include "util/data/export_name.h"
 #include "util/data/gzip_reader.h"
 #include "util/data/loading_screen.h"
 #include "util/data/text_mode.h"
@@ -27,6 +29,7 @@ constexpr int32_t kPackWrite = 2;
 
 std::vector<DataFileEntry> g_entries;
 std::set<std::string> g_names;
+bool g_packRead = false;  // the read-once flag of DataFile::read
 
 DataFileEntry* find_entry(const std::string& name) {
     const auto found = std::find_if(g_entries.begin(), g_entries.end(),
@@ -74,7 +77,10 @@ bool record(const std::string& name, const std::vector<uint8_t>& bytes, bool log
 // Reads a whole file from disk; its length is taken as a signed 32-bit number, as packs store it.
 std::vector<uint8_t> read_whole_file(std::FILE* file, const std::string& name, size_t extra) {
     const int64_t length = file_length(file);
-    if (length < 0 || length > INT32_MAX) {
+    if (length < 0) {
+        throw std::runtime_error("Failed to open file " + name);
+    }
+    if (length > INT32_MAX) {
         throw std::runtime_error("File " + name + " is too large to load (" + std::to_string(length) + " bytes)");
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(length) + extra);
@@ -112,6 +118,7 @@ const std::vector<DataFileEntry>& entries() {
 void reset() {
     g_entries.clear();
     g_names.clear();
+    g_packRead = false;
     g_loadingDone = false;
 }
 
@@ -129,7 +136,8 @@ std::vector<uint8_t> read_disk_file(const std::string& name, const std::string& 
         count = translate_crlf(bytes.data(), count);
     }
     if (count == 0) {
-        throw std::runtime_error("Tried to read " + std::to_string(length) + " bytes from " + name + ", got 0");
+        throw std::runtime_error("Tried to read " + std::to_string(length) + " bytes from " + name + ", got " +
+                                 std::to_string(count));
     }
     if (static_cast<int64_t>(count) > length) {
         ExitMsg(__FILE__, __LINE__, "flength < fread_ret, should not happen!");
@@ -197,6 +205,108 @@ std::vector<uint8_t> load_gzip(const std::string& name, const std::string& /*mod
     }
     update_loading_screen(1.0f, false);
     return bytes;
+}
+
+void read(const std::string& packName) {
+    if (g_packRead) {
+        return;
+    }
+    if (g_dataFileMode != kPackRead) {
+        g_packRead = true;
+        return;
+    }
+    try {
+        for (DataFileEntry& entry : datapack::read_file(packName)) {
+            add_entry(std::move(entry));
+        }
+    } catch (const datapack::PackError& error) {
+        ExitMsg(__FILE__, __LINE__, std::string_view(error.what()));
+    }
+    g_packRead = true;
+}
+
+void write(const std::string& packName) {
+    if (g_dataFileMode != kPackWrite) {
+        return;
+    }
+    LogLine("Writing datafile {}", packName);
+    const uint64_t chunkStreamSize = datapack::chunk_stream_size(g_entries);
+    if (chunkStreamSize > UINT32_MAX) {
+        ExitMsg(__FILE__, __LINE__, "Datafile {} would hold {} bytes, more than its 32-bit size field can count",
+                packName, chunkStreamSize);
+    }
+    for (const DataFileEntry& entry : g_entries) {
+        LogLine("..file: {}, {} bytes", entry.name, entry.data.size());
+        if (entry.name.empty()) {
+            ExitMsg(__FILE__, __LINE__, "Data filename is empty!");
+        }
+    }
+    const std::vector<uint8_t> chunks = datapack::encode_chunks(g_entries);
+
+    LogLine("Compressing zlib...");
+    std::vector<uint8_t> compressed;
+    try {
+        compressed = datapack::compress_stream(chunks);
+    } catch (const datapack::PackError& error) {
+        ExitMsg(__FILE__, __LINE__, "Failed to compress datafile {}: {}", packName, error.what());
+    }
+    LogLine("---> zlib compressed: {} bytes", compressed.size());
+
+    FileHandle file(std::fopen(disk_path(packName).c_str(), "wb"));
+    if (!file) {
+        ExitMsg(__FILE__, __LINE__, "Failed to open data file {} for writing", packName);
+    }
+    const auto header = datapack::encode_header(static_cast<uint32_t>(chunkStreamSize));
+    const auto write_block = [&](const uint8_t* bytes, size_t size, std::string_view failure) {
+        if (size == 0 || std::fwrite(bytes, size, 1, file.get()) != 1) {
+            ExitMsg(__FILE__, __LINE__, failure);
+        }
+    };
+    write_block(header.data(), datapack::kMagic.size(), "Failed to write header!");
+    write_block(header.data() + 18, 1, "Failed to write major version!");
+    write_block(header.data() + 19, 1, "Failed to write minor version!");
+    write_block(header.data() + 20, 4, "Failed to write total chunk data size!");
+    // An empty recording is refused here: a pack without files can only be a mistake.
+    write_block(compressed.data(), g_entries.empty() ? 0 : compressed.size(), "Failed to write file contents!");
+    // Buffered bytes reach the disk on closing; a failure there leaves a broken pack.
+    if (std::fclose(file.release()) != 0) {
+        ExitMsg(__FILE__, __LINE__, "Failed to write file contents!");
+    }
+
+    const int64_t saved = static_cast<int64_t>(chunkStreamSize) - static_cast<int64_t>(compressed.size());
+    LogLine("Done writing datafile '{}' of {:.2f} MB!", packName, static_cast<double>(compressed.size()) / 1048576.0);
+    LogLine(" ..original file size:  {:9} bytes", chunkStreamSize);
+    LogLine(" ..compressed file size:{:9} bytes", compressed.size());
+    LogLine(" ..lost in compression: {:9} bytes", saved);
+    LogLine(" ..compression rate:    {:9}%", static_cast<float>(saved) * 100.0f / static_cast<float>(chunkStreamSize));
+}
+
+void export_mp3() {
+    if (g_dataFileMode != kPackRead) {
+        ExitMsg(__FILE__, __LINE__, "Can only get mp3 in read mode!");
+    }
+    for (const DataFileEntry& entry : g_entries) {
+        if (entry.name.size() <= 2 || entry.name.find("mp3") == std::string::npos) {
+            continue;
+        }
+        LogVerbose("Found an mp3 here: {}", entry.name);
+        const std::optional<std::string> fileName = export_file_name(entry.name);
+        if (!fileName) {
+            LogLine("[DATA] Not exporting {}: it names no file inside the current folder", entry.name);
+            continue;
+        }
+        LogVerbose("File name without path is {}", *fileName);
+
+        FileHandle file(std::fopen(fileName->c_str(), "wb+"));
+        if (!file) {
+            ExitMsg(__FILE__, __LINE__, "Failed to create output file for {}", *fileName);
+        }
+        const bool written = entry.data.empty() || std::fwrite(entry.data.data(), entry.data.size(), 1, file.get()) == 1;
+        if (!written || std::fclose(file.release()) != 0) {
+            ExitMsg(__FILE__, __LINE__, "Failed to write output file for {}", *fileName);
+        }
+        ShowMessageBox("Success", fmt::format("Successfully exported {} to the current folder", *fileName));
+    }
 }
 
 }  // namespace DataFile

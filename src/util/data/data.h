@@ -54,6 +54,16 @@ void init_finished();
 // The entry store, in insertion order.
 const std::vector<DataFileEntry>& entries();
 
+// Pack-read mode: reads the pack once into the store. Other modes: nothing.
+void read(const std::string& packName);
+
+// Pack-write mode: writes the store as a pack. Other modes: nothing.
+void write(const std::string& packName);
+
+// Pack-read mode only: writes every packed file whose name contains "mp3" into the current folder
+// under its bare file name and confirms each with a message box.
+void export_mp3();
+
 // Forgets every entry and name, the read-once flag of read and g_loadingDone: the state of a fresh
 // process. For tests that go through several start-ups in one process.
 void reset();

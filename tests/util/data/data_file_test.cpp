@@ -1,5 +1,6 @@
 #include "util/data/data.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,6 +68,13 @@ TEST_F(DataFileTest, DiskReadFailuresThrowTheirMessages) {
     EXPECT_EQ(error_of([] { DataFile::load("folder", "rb", false); }), "Failed to open file folder");
     EXPECT_EQ(error_of([] { DataFile::read_disk_file("nothere", "rt", false); }), "Failed to open file nothere");
     EXPECT_EQ(pump_calls(), 0);
+}
+
+TEST_F(DataFileTest, FilesOfTwoGibibytesAreRefusedUnread) {
+    write_file("big.bin", "");
+    std::filesystem::resize_file("big.bin", uint64_t{1} << 31);  // sparse: costs no disk space
+    EXPECT_EQ(error_of([] { DataFile::load("big.bin", "rb", false); }),
+              "File big.bin is too large to load (2147483648 bytes)");
 }
 
 TEST_F(DataFileTest, BackslashNamesOpenOnDiskButStayTheirOwnNames) {
