@@ -1,0 +1,14 @@
+// Fixture files of the note tests (tests/util/music/notes/fixtures, read from the project root).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+std::vector<uint8_t> read_fixture(const std::string& name);
+
+// The content of gzip-compressed bytes.
+std::vector<uint8_t> gunzip(std::span<const uint8_t> packed);
+
+std::vector<uint8_t> bytes_of(const std::string& text);
