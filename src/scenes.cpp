@@ -27,8 +27,8 @@
 namespace {
 
 constexpr int kInitialBufferSize = 512;
-constexpr int kCompositionFboType = 5;
-constexpr int kCommonFboType = 1;
+constexpr FBOType kCompositionFboType = FBOTypeDepthBufferRGBA8NoMipmaps;
+constexpr FBOType kCommonFboType = FBOTypeDepthBufferRGBA8;
 constexpr const char* kActiveSceneTracks[] = {"ActiveScene1st", "ActiveScene2nd", "ActiveScene3rd", "ActiveScene4th"};
 
 }  // namespace

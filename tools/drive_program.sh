@@ -2,8 +2,8 @@
 # xdotool. Sourced by tools/make_pack.sh and the program's end-to-end tests.
 #
 #   start_program <binary> <log file>   starts it in the background; sets PROGRAM_PID
-#   press_in_dialog <title> <keys...>   waits for the set-up dialog and types keys into it
-#   press_in_window <title> <keys...>   types keys into the program's window
+#   press_in_dialog <keys...>           waits for the set-up dialog and types keys into it
+#   press_in_window <keys...>           types keys into the program's window
 #   wait_for_exit <seconds>             waits for the program; sets PROGRAM_STATUS (124 on timeout)
 
 start_program() {
@@ -11,11 +11,11 @@ start_program() {
   PROGRAM_PID=$!
 }
 
-# The id of the newest visible window with this title, waiting up to 60 s for one.
+# The id of the program's newest visible window, waiting up to 60 s for one.
 find_window() {
-  local title=$1 id=""
+  local id=""
   for _ in $(seq 1 600); do
-    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | tail -n 1)
+    id=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | tail -n 1)
     if [ -n "$id" ]; then
       echo "$id"
       return 0
@@ -37,20 +37,16 @@ press_keys() {
 }
 
 press_in_dialog() {
-  local title=$1
-  shift
   local id
-  id=$(find_window "$title") || return 1
+  id=$(find_window) || return 1
   # The dialog builds its controls after it maps; give it a moment to take the focus.
   sleep 0.5
   press_keys "$id" "$@"
 }
 
 press_in_window() {
-  local title=$1
-  shift
   local id
-  id=$(find_window "$title") || return 1
+  id=$(find_window) || return 1
   press_keys "$id" "$@"
 }
 

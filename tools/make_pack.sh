@@ -3,7 +3,7 @@
 # 2) on a private X display, presses Run in its set-up dialog, and ends it with Escape once the
 # pack is written (right after everything is loaded).
 #
-#   tools/make_pack.sh <pack-writing program> <production title>
+#   tools/make_pack.sh <pack-writing program>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -13,13 +13,12 @@ if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
 fi
 
 program=$1
-title=$2
 # shellcheck source=tools/drive_program.sh
 source "$here/drive_program.sh"
 
 rm -f data.brv
 start_program "$program" make_pack.log
-press_in_dialog "$title" Return
+press_in_dialog Return
 for _ in $(seq 1 600); do
   if [ -s data.brv ] || ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
     break
@@ -27,7 +26,7 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 sleep 0.5
-press_in_window "$title" Escape || true
+press_in_window Escape || true
 wait_for_exit 60 || true
 if [ ! -s data.brv ]; then
   echo "No data.brv was written; the program said:" >&2

@@ -16,7 +16,6 @@ root=$2
 plain_program=$3
 writer_program=$4
 reader_program=$5
-title="ZAG - Kjelhus"
 
 # shellcheck source=tools/drive_program.sh
 source "$root/tools/drive_program.sh"
@@ -53,7 +52,7 @@ print(int(data.max()) if data.size else 0)'
 case "$case_name" in
 quit)
   start_program "$plain_program" quit.log
-  press_in_dialog "$title" Escape || fail "no set-up dialog"
+  press_in_dialog Escape || fail "no set-up dialog"
   wait_for_exit 30 || fail "the program did not end"
   expect_status 0
   expect_log quit.log "] Bye!"
@@ -61,7 +60,7 @@ quit)
 play)
   # Plays the whole production from loose files and ends with the music.
   start_program "$plain_program" play.log
-  press_in_dialog "$title" Return || fail "no set-up dialog"
+  press_in_dialog Return || fail "no set-up dialog"
   brightest=$(brightest_in_frames 6)
   [ "$brightest" -gt 40 ] || fail "the loading screen never showed (brightest pixel $brightest)"
   wait_for_exit 120 || fail "the program did not end with the music"
@@ -69,28 +68,28 @@ play)
   ;;
 escape)
   start_program "$plain_program" escape.log
-  press_in_dialog "$title" Return || fail "no set-up dialog"
+  press_in_dialog Return || fail "no set-up dialog"
   sleep 4
-  press_in_window "$title" Escape || fail "no program window"
+  press_in_window Escape || fail "no program window"
   wait_for_exit 30 || fail "Escape did not end the program"
   expect_status 0
   ;;
 pack)
   # A pack-writing build writes data.brv; a pack-reading build plays from it without data/.
-  "$root/tools/make_pack.sh" "$writer_program" "$title" >pack.log 2>&1 || fail "no pack written"
+  "$root/tools/make_pack.sh" "$writer_program" >pack.log 2>&1 || fail "no pack written"
   mkdir player && mv data.brv player/ && cd player || exit 1
   start_program "$reader_program" ../reader.log
-  press_in_dialog "$title" Return || fail "no set-up dialog"
+  press_in_dialog Return || fail "no set-up dialog"
   wait_for_exit 120 || fail "the pack-reading program did not end with the music"
   expect_status 0
   ;;
 missing-track)
   # A pack without one track file ends the run through the fatal exit.
-  "$root/tools/make_pack.sh" "$writer_program" "$title" >pack.log 2>&1 || fail "no pack written"
+  "$root/tools/make_pack.sh" "$writer_program" >pack.log 2>&1 || fail "no pack written"
   /usr/bin/python3 "$root/tools/pack_edit.py" data.brv --remove data/sync_tracker/_cameraFoV.track || fail "pack edit"
   rm data
   start_program "$reader_program" missing.log
-  press_in_dialog "$title" Return || fail "no set-up dialog"
+  press_in_dialog Return || fail "no set-up dialog"
   wait_for_exit 60 || fail "the program did not end"
   expect_status 1
   expect_log missing.log "Caught Exception in main: Could not find datafile entry for file data/sync_tracker/_cameraFoV.track"

@@ -13,6 +13,7 @@ struct DialogRun {
     GtkWidget* window = nullptr;
     std::vector<GtkWidget*> choiceWidgets;
     std::vector<GtkWidget*> toggleWidgets;
+    GtkWidget* defaultButton = nullptr;
     std::optional<int> result;
     bool ready = false;  // commands before all controls exist are not sent
 };
@@ -97,7 +98,7 @@ void build_controls(DialogRun& run, const SetupDialogLayout& layout, GtkWidget* 
         if (description.isDefault) {
             gtk_widget_set_can_default(button, TRUE);
             gtk_window_set_default(GTK_WINDOW(run.window), button);
-            gtk_widget_grab_focus(button);
+            run.defaultButton = button;
         }
         gtk_grid_attach(GTK_GRID(grid), button, static_cast<int>(index % 2), row + static_cast<int>(index / 2), 1, 1);
     }
@@ -142,6 +143,10 @@ int run_setup_dialog(SetupDialogController& controller) {
     }
     if (!run.result.has_value()) {
         gtk_widget_show_all(run.window);
+        // Enter presses the default button, as in any dialog: it starts with the focus.
+        if (run.defaultButton != nullptr) {
+            gtk_widget_grab_focus(run.defaultButton);
+        }
         gtk_window_present(GTK_WINDOW(run.window));
         gtk_main();
     }

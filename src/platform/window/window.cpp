@@ -126,7 +126,7 @@ WindowResult create_gl_window(const WindowDescription& description) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (description.fullscreen ? 0u : SDL_WINDOW_RESIZABLE);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (description.fullscreen ? 0u : Uint32{SDL_WINDOW_RESIZABLE});
     SDL_Window* window = SDL_CreateWindow(description.title.c_str(), 0, 0, description.width, description.height, flags);
     if (window == nullptr) {
         result.error = WindowError::WindowFailed;
