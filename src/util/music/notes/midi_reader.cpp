@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "util/data/data.h"
 #include "util/log/log.h"
 #include "util/music/notes/music_load_error.h"
 
@@ -350,4 +351,10 @@ double midi_tempo_bpm(uint32_t microseconds_per_quarter) {
     const float bpm = 60000000.0f / static_cast<float>(microseconds_per_quarter);
     const float hundredths = static_cast<float>(static_cast<double>(bpm) * 100.0 + 0.5);
     return static_cast<float>(std::floor(hundredths)) * 0.01f;
+}
+
+std::unique_ptr<NoteData> load_midi(const std::string& path) {
+    const std::vector<uint8_t> bytes = DataFile::load(path, "rb", true);
+    // The terminating zero that the data layer appends is no part of the file.
+    return parse_midi(std::span<const uint8_t>(bytes).first(bytes.empty() ? 0 : bytes.size() - 1), path);
 }
