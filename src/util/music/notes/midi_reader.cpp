@@ -354,7 +354,7 @@ double midi_tempo_bpm(uint32_t microseconds_per_quarter) {
 }
 
 std::unique_ptr<NoteData> load_midi(const std::string& path) {
-    const std::vector<uint8_t> bytes = DataFile::load(path, "rb", true);
-    // The terminating zero that the data layer appends is no part of the file.
-    return parse_midi(std::span<const uint8_t>(bytes).first(bytes.empty() ? 0 : bytes.size() - 1), path);
+    // The terminating zero that the data layer appends lies after the last chunk, where nothing
+    // is read.
+    return parse_midi(DataFile::load(path, "rb", true), path);
 }
