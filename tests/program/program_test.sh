@@ -40,13 +40,31 @@ expect_log() {
   grep -qF -- "$2" "$1" || fail "\"$2\" not in $1"
 }
 
-# The brightest pixel of the middle of the screen in each of the frames grabbed over some seconds.
-brightest_in_frames() {
-  ffmpeg -loglevel error -f x11grab -framerate 10 -video_size 640x360 -i "${DISPLAY}+320,180" -t "$1" \
-    -f rawvideo -pix_fmt gray - | /usr/bin/python3 -c '
+# The brightest pixel of the middle of the screen now.
+brightest_now() {
+  ffmpeg -loglevel error -f x11grab -video_size 640x360 -i "${DISPLAY}+320,180" -frames:v 1 \
+    -f rawvideo -pix_fmt gray - 2>/dev/null | /usr/bin/python3 -c '
 import sys, numpy
 data = numpy.frombuffer(sys.stdin.buffer.read(), dtype=numpy.uint8)
 print(int(data.max()) if data.size else 0)'
+}
+
+# Waits up to 60 s for the loading screen to show (the middle of the screen lights up), then for
+# it to go (the production, which has no scenes yet, draws black frames).
+wait_for_loading_screen() {
+  local seen=0 brightest
+  for _ in $(seq 1 240); do
+    brightest=$(brightest_now)
+    if [ "$seen" = 0 ] && [ "$brightest" -gt 40 ]; then
+      seen=1
+    elif [ "$seen" = 1 ] && [ "$brightest" -lt 10 ]; then
+      return 0
+    fi
+    kill -0 "$PROGRAM_PID" 2>/dev/null || break
+    sleep 0.25
+  done
+  [ "$seen" = 1 ] || fail "the loading screen never showed"
+  fail "the loading screen never went"
 }
 
 case "$case_name" in
@@ -61,15 +79,14 @@ play)
   # Plays the whole production from loose files and ends with the music.
   start_program "$plain_program" play.log
   press_in_dialog Return || fail "no set-up dialog"
-  brightest=$(brightest_in_frames 6)
-  [ "$brightest" -gt 40 ] || fail "the loading screen never showed (brightest pixel $brightest)"
+  wait_for_loading_screen
   wait_for_exit 120 || fail "the program did not end with the music"
   expect_status 0
   ;;
 escape)
   start_program "$plain_program" escape.log
   press_in_dialog Return || fail "no set-up dialog"
-  sleep 4
+  wait_for_loading_screen
   press_in_window Escape || fail "no program window"
   wait_for_exit 30 || fail "Escape did not end the program"
   expect_status 0
