@@ -1,5 +1,7 @@
 #include "util/easydraw/custom_mesh.h"
 
+#include <utility>
+
 #include "util/log/exit_msg.h"
 #include "util/shaderprogram/vertex_attrib.h"
 
@@ -47,6 +49,45 @@ void CheckCustomMeshLocations(const std::array<CustomMeshAttribute, CustomMesh::
                     "CustomMesh attribute slot {} needs vertex attribute location {}, but GL_MAX_VERTEX_ATTRIBS is {}",
                     slot, lastLocation, maxVertexAttribs);
         }
+    }
+}
+
+CustomMesh::CustomMesh(CustomMesh&& other) noexcept { *this = std::move(other); }
+
+CustomMesh& CustomMesh::operator=(CustomMesh&& other) noexcept {
+    if (this != &other) {
+        release();
+        dirty = other.dirty;
+        vertex_count = other.vertex_count;
+        instance_count = other.instance_count;
+        vao = std::exchange(other.vao, 0);
+        attributes = other.attributes;
+        for (CustomMeshAttribute& attribute : other.attributes) {
+            attribute.buffer = 0;
+        }
+        indices = other.indices;
+        index_count = other.index_count;
+        index_buffer = std::exchange(other.index_buffer, 0);
+    }
+    return *this;
+}
+
+CustomMesh::~CustomMesh() { release(); }
+
+void CustomMesh::release() noexcept {
+    for (CustomMeshAttribute& attribute : attributes) {
+        if (attribute.buffer != 0) {
+            glDeleteBuffers(1, &attribute.buffer);
+            attribute.buffer = 0;
+        }
+    }
+    if (index_buffer != 0) {
+        glDeleteBuffers(1, &index_buffer);
+        index_buffer = 0;
+    }
+    if (vao != 0) {
+        glDeleteVertexArrays(1, &vao);
+        vao = 0;
     }
 }
 

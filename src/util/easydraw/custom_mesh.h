@@ -10,8 +10,8 @@
 // Slot i feeds attribute location i (a slot of instance matrices feeds four). Setters copy the
 // caller's array into the slot's buffer at once; a changed float count makes the next draw apply
 // the layout again. Every per-vertex slot must give the same vertex count. A slot whose locations
-// reach GL_MAX_VERTEX_ATTRIBS is a fatal error. GL names are made on first use and kept for the
-// life of the context.
+// reach GL_MAX_VERTEX_ATTRIBS is a fatal error. GL names are made on first use and released when
+// the mesh goes away (a mesh can be moved, not copied).
 #pragma once
 
 #include <array>
@@ -38,6 +38,13 @@ class CustomMesh {
 public:
     static constexpr int32_t kSlotCount = 32;
 
+    CustomMesh() = default;
+    CustomMesh(const CustomMesh&) = delete;
+    CustomMesh& operator=(const CustomMesh&) = delete;
+    CustomMesh(CustomMesh&& other) noexcept;
+    CustomMesh& operator=(CustomMesh&& other) noexcept;
+    ~CustomMesh();
+
     void set_attribute(int32_t slot, uint32_t stride, uint32_t count, const float* data, uint32_t divisor);
     void set_indices(uint32_t count, const uint32_t* data);
     // Column-major 4 x 4 matrices, one per instance, into slot 8 (locations 8 to 11).
@@ -54,6 +61,7 @@ public:
     GLuint index_buffer = 0;
 
 private:
+    void release() noexcept;
     void upload_slot(CustomMeshAttribute& slot, bool countChanged);
     void apply_layout();
 };

@@ -138,7 +138,9 @@ bool Texture::create() {
     if (_samples > 0) {
         _tex_target = GL_TEXTURE_2D_MULTISAMPLE;
         const int32_t supported = MaxSupportedSamples(GL_TEXTURE_2D_MULTISAMPLE, _internal_format);
-        LogVerbose("    samples is {}, max samples is {}, internalFormat supports {} samples", _samples, supported,
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        LogVerbose("    samples is {}, max samples is {}, internalFormat supports {} samples", _samples, maxSamples,
                    supported);
         _samples = LowerSampleCount(_samples, supported);
         LogVerbose("    using {} samples for texture", _samples);
@@ -283,10 +285,10 @@ void Texture::draw_fitted(float x, float y, float width, float height, float vie
     glPopAttrib();
 }
 
-void Texture::draw_unit_square() const {
+void Texture::draw_unit_square(const Texture& texture) {
     glPushAttrib(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
-    bind_on_unit_zero();
+    texture.bind_on_unit_zero();
     draw_rect(0.0f, 0.0f, 1.0f, 1.0f);
     glPopAttrib();
 }

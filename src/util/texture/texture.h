@@ -51,8 +51,9 @@ public:
     // proportions; viewAspect is the width-to-height ratio of the view the unit square covers.
     // The caller binds the program (usually BindTextureDefaultShader).
     void draw_fitted(float x, float y, float width, float height, float viewAspect) const;
-    // Draws the texture over the whole unit square with the depth test off.
-    void draw_unit_square() const;
+    // Draws a texture over the whole unit square (depth test off within a saved depth state,
+    // the texture on unit 0). The caller binds the program.
+    static void draw_unit_square(const Texture& texture);
 
     std::string name = "Uninitialized";
     std::vector<uint8_t> imageData;

@@ -201,6 +201,31 @@ TEST_F(EasyDrawTest, AMeshWithoutIndicesDrawsItsVertices) {
     EXPECT_EQ(coveredCount(0, kSize, 0, kSize), 256);
 }
 
+TEST_F(EasyDrawTest, AMeshMovesItsGlNamesAndReleasesThemWhenItGoes) {
+    const std::vector<float> corners{0, 0, 1, 0, 1, 1, 0, 1};
+    const std::vector<uint32_t> indices{0, 1, 2, 3};
+    auto mesh = std::make_unique<CustomMesh>();
+    mesh->set_attribute(VertexAttribPosition, 2, static_cast<uint32_t>(corners.size()), corners.data(), 0);
+    mesh->set_indices(static_cast<uint32_t>(indices.size()), indices.data());
+    mesh->draw(GL_QUADS);
+    const GLuint buffer = mesh->attributes[0].buffer;
+    const GLuint elements = mesh->index_buffer;
+    const GLuint vao = mesh->vao;
+
+    CustomMesh moved(std::move(*mesh));
+    mesh.reset();
+    EXPECT_TRUE(glIsBuffer(buffer));
+    EXPECT_EQ(moved.vao, vao);
+    {
+        CustomMesh last = std::move(moved);
+        EXPECT_EQ(moved.vao, 0u);
+    }
+    EXPECT_FALSE(glIsBuffer(buffer));
+    EXPECT_FALSE(glIsBuffer(elements));
+    EXPECT_FALSE(glIsVertexArray(vao));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 class EasyDrawDeathTest : public EasyDrawTest {
 protected:
     void SetUp() override {

@@ -161,7 +161,7 @@ TEST_F(TextureTest, DrawFittedKeepsTheProportionsAndTheUnitSquareCoversAll) {
     EXPECT_EQ(red_at(16, 6), 0);
     EXPECT_EQ(red_at(16, 25), 0);
 
-    red.draw_unit_square();
+    Texture::draw_unit_square(red);
     glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     EXPECT_EQ(red_at(0, 0), 255);
     EXPECT_EQ(red_at(31, 31), 255);
