@@ -1,0 +1,58 @@
+#include "util/vectorengine/vectorengine.h"
+
+#include <utility>
+
+#include "util/data/data.h"
+#include "util/log/exit_msg.h"
+#include "util/shaderprogram/shaderconstructor.h"
+#include "util/shaderprogram/shaderprogram.h"
+#include "util/vectorengine/svg_error.h"
+#include "util/vectorengine/svg_reader.h"
+#include "util/vectorengine/svg_style.h"
+
+std::unique_ptr<ShaderProgram> VectorEngine::program;
+
+VectorEngine::VectorEngine(const std::string& file, float aspect) {
+    createShader();
+    loadSvg(file, aspect);
+}
+
+VectorEngine::~VectorEngine() = default;
+
+void VectorEngine::createShader() {
+    auto constructor = std::make_shared<ShaderConstructor>("VectorEngine", 120);
+    constructor->AddPiece(VertexBody, ShaderPieceKind::Inline, "\tgl_Position = ftransform();");
+    constructor->AddPiece(VertexBody, ShaderPieceKind::Inline, "\tgl_FrontColor = gl_Color;");
+    constructor->AddPiece(FragmentBody, ShaderPieceKind::Inline, "\tgl_FragColor = gl_Color;");
+    program = std::make_unique<ShaderProgram>(constructor);
+}
+
+void VectorEngine::loadSvg(const std::string& file, float aspect) {
+    const std::vector<uint8_t> bytes = DataFile::load(file, "rb", true);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    try {
+        Vectors::SvgDrawing drawing = Vectors::readSvgText(text, file, aspect);
+        viewWidth = drawing.viewWidth;
+        viewHeight = drawing.viewHeight;
+        minX = drawing.minX;
+        minY = drawing.minY;
+        maxX = drawing.maxX;
+        maxY = drawing.maxY;
+        paths = std::move(drawing.paths);
+    } catch (const Vectors::SvgError& error) {
+        ExitMsg(__FILE__, __LINE__, error.what());
+    }
+}
+
+std::vector<glm::vec3> VectorEngine::flattenAll(float maxStep) {
+    std::vector<glm::vec3> points;
+    for (const std::unique_ptr<Vectors::Path>& path : paths) {
+        const std::vector<glm::vec3> pathPoints = path->flatten(maxStep);
+        points.insert(points.end(), pathPoints.begin(), pathPoints.end());
+    }
+    return points;
+}
+
+std::string VectorEngine::styleValue(std::string_view style, std::string_view key) {
+    return Vectors::styleValue(style, key);
+}
