@@ -10,7 +10,20 @@
 #include "util/vectorengine/svg_reader.h"
 #include "util/vectorengine/svg_style.h"
 
-std::unique_ptr<ShaderProgram> VectorEngine::program;
+namespace {
+
+// The process-wide program slot. It is never destroyed: static destructors run after the GL
+// context and the program registry are gone, so the program lives until the process ends.
+std::unique_ptr<ShaderProgram>& programSlot() {
+    static std::unique_ptr<ShaderProgram>* const slot = new std::unique_ptr<ShaderProgram>();
+    return *slot;
+}
+
+}  // namespace
+
+ShaderProgram* VectorEngine::sharedProgram() noexcept {
+    return programSlot().get();
+}
 
 VectorEngine::VectorEngine(const std::string& file, float aspect) {
     createShader();
@@ -24,7 +37,7 @@ void VectorEngine::createShader() {
     constructor->AddPiece(VertexBody, ShaderPieceKind::Inline, "\tgl_Position = ftransform();");
     constructor->AddPiece(VertexBody, ShaderPieceKind::Inline, "\tgl_FrontColor = gl_Color;");
     constructor->AddPiece(FragmentBody, ShaderPieceKind::Inline, "\tgl_FragColor = gl_Color;");
-    program = std::make_unique<ShaderProgram>(constructor);
+    programSlot() = std::make_unique<ShaderProgram>(constructor);
 }
 
 void VectorEngine::loadSvg(const std::string& file, float aspect) {

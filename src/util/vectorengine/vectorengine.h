@@ -41,8 +41,9 @@ public:
     // The value of one property of a CSS-like style text (svg_style.h).
     static std::string styleValue(std::string_view style, std::string_view key);
 
-    // The program slot shared by every engine; nothing draws with it yet.
-    static std::unique_ptr<ShaderProgram> program;
+    // The program in the slot shared by every engine (null before the first engine); nothing
+    // draws with it yet.
+    static ShaderProgram* sharedProgram() noexcept;
 
     int32_t viewWidth = 200;
     int32_t viewHeight = 200;

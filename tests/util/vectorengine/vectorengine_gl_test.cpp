@@ -23,8 +23,8 @@ TEST_F(VectorEngineTest, ReadsTheDrawingAndBuildsTheProgram) {
     TempDataFolder folder;
     folder.write("data/drawing.svg", kDrawing);
     VectorEngine engine("data/drawing.svg", 2.0f);
-    ASSERT_NE(VectorEngine::program, nullptr);
-    EXPECT_EQ(VectorEngine::program->name(), "VectorEngine");
+    ASSERT_NE(VectorEngine::sharedProgram(), nullptr);
+    EXPECT_EQ(VectorEngine::sharedProgram()->name(), "VectorEngine");
     EXPECT_EQ(engine.viewWidth, 400);
     EXPECT_EQ(engine.viewHeight, 200);
     ASSERT_EQ(engine.paths.size(), 2u);
@@ -46,10 +46,10 @@ TEST_F(VectorEngineTest, ANewEngineReplacesTheSharedProgram) {
     TempDataFolder folder;
     folder.write("data/drawing.svg", kDrawing);
     VectorEngine first("data/drawing.svg", 1.0f);
-    const uint32_t firstProgram = VectorEngine::program->program_id();
+    const uint32_t firstProgram = VectorEngine::sharedProgram()->program_id();
     VectorEngine second("data/drawing.svg", 1.0f);
     // The new program is built before the old one goes, so it has another name.
-    EXPECT_NE(VectorEngine::program->program_id(), firstProgram);
+    EXPECT_NE(VectorEngine::sharedProgram()->program_id(), firstProgram);
     EXPECT_FALSE(glIsProgram(firstProgram));
 }
 
