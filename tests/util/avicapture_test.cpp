@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/avi_probe.h"
+#include "support/temp_dir.h"
 #include "util/aviwriter.h"
 
 namespace {
@@ -77,6 +79,48 @@ TEST(CaptureTiming, EndsWhenTheMusicStopsMovingOrThereIsNone) {
     EXPECT_FALSE(capture_reached_end(true, 1000, 6880));
     EXPECT_TRUE(capture_reached_end(true, 6880, 6880));
     EXPECT_TRUE(capture_reached_end(false, 0, 33));
+}
+
+// The capture loop without a renderer: every frame with its slice, until the slices run out. The
+// files hold the music exactly, at a rate whose frames are not a whole number of sample frames.
+TEST(CaptureLoop, FilesHoldTheWholeMusicOnceAtAnyRate) {
+    constexpr uint32_t kRate = 32000;
+    constexpr uint32_t kSampleFrames = 48007;  // 1.5 s and 7 sample frames
+    std::vector<int16_t> music(kSampleFrames * 2);
+    for (size_t i = 0; i < music.size(); ++i) {
+        music[i] = static_cast<int16_t>(static_cast<int32_t>(i * 2654435761u % 65536) - 32768);
+    }
+    ScopedTempDir dir("avicapture-test");
+    AVIWriter writer(64 * 1024);  // a few files
+    ASSERT_TRUE(writer.create(dir.file("Demo.avi"), 30.0f));
+    writer.set_size(8, 2);
+    writer.set_audio_format(platform::avi::WaveFormat::pcm16(2, kRate));
+    const std::vector<uint8_t> frame(AVIWriter::frame_bytes(8, 2), 0x40);
+    int32_t frames = 0;
+    for (;; ++frames) {
+        const AudioSlice slice = capture_audio_slice(frames, 2, kRate, 30, static_cast<uint32_t>(music.size()));
+        if (slice.count == 0) {
+            break;
+        }
+        ASSERT_TRUE(writer.write_frame(frame));
+        ASSERT_TRUE(writer.write_audio(std::span(music).subspan(slice.start, slice.count), slice.count / 2));
+    }
+    const int32_t files = writer.file_index();
+    writer.close();
+    // ceil(48007 x 30 / 32000) frames.
+    EXPECT_EQ(frames, 46);
+    ASSERT_GT(files, 1);
+
+    std::vector<int16_t> audio;
+    int32_t videoFrames = 0;
+    for (int32_t file = 1; file <= files; ++file) {
+        const std::string name = dir.file(AVIWriter::numbered_file_name("Demo", file));
+        videoFrames += std::stoi(avi_probe::probe(name)["0.nb_frames"]);
+        const std::vector<int16_t> part = avi_probe::decode_audio(name);
+        audio.insert(audio.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(videoFrames, frames);
+    EXPECT_TRUE(audio == music);
 }
 
 TEST(CaptureFrame, PadsPackedRowsInPlace) {

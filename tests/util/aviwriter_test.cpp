@@ -2,71 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/avi_probe.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using platform::avi::WaveFormat;
-
-// Standard output of a shell command (its paths are test-made and quoted).
-std::vector<uint8_t> run_command(const std::string& command) {
-    std::vector<uint8_t> out;
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) {
-        return out;
-    }
-    std::array<uint8_t, 65536> buffer{};
-    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) {
-        out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-    }
-    return out;
-}
-
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
-
-// ffprobe's view of a file: "0.codec_type" -> "video" and so on, per stream.
-std::map<std::string, std::string> probe(const std::string& path) {
-    const std::vector<uint8_t> text =
-        run_command("ffprobe -v error -count_packets -show_streams -of flat=s=. " + quoted(path));
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(std::string(text.begin(), text.end()));
-    for (std::string line; std::getline(lines, line);) {
-        const size_t equals = line.find('=');
-        const std::string prefix = "streams.stream.";
-        if (equals == std::string::npos || line.rfind(prefix, 0) != 0) {
-            continue;
-        }
-        std::string value = line.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == '"') {
-            value = value.substr(1, value.size() - 2);
-        }
-        fields[line.substr(prefix.size(), equals - prefix.size())] = value;
-    }
-    return fields;
-}
-
-// The decoded video as top-down BGR rows, and the decoded audio as 16-bit values.
-std::vector<uint8_t> decode_video(const std::string& path) {
-    return run_command("ffmpeg -v error -i " + quoted(path) + " -map 0:v:0 -f rawvideo -pix_fmt bgr24 -");
-}
-
-std::vector<int16_t> decode_audio(const std::string& path) {
-    const std::vector<uint8_t> bytes = run_command("ffmpeg -v error -i " + quoted(path) + " -map 0:a:0 -f s16le -");
-    std::vector<int16_t> values(bytes.size() / 2);
-    for (size_t i = 0; i < values.size(); ++i) {
-        values[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    }
-    return values;
-}
+using avi_probe::decode_audio;
+using avi_probe::decode_video;
+using avi_probe::probe;
 
 uint8_t pixel_byte(int32_t x, int32_t y, int32_t frame, int32_t channel) {
     return static_cast<uint8_t>(x * 7 + y * 13 + frame * 29 + channel * 85);

@@ -1,0 +1,35 @@
+// The input blocks the scene manager owns and hands to every scene. Indexed by virtual-key code
+// (keyboard) or button number (mouse: 1 left, 2 right). `pressed` bytes and `wheel` are one-shot:
+// the reader that acts on them sets them back to 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct KeyboardState {
+    std::array<uint8_t, 256> held{};
+    std::array<uint8_t, 256> pressed{};
+};
+
+struct MouseState {
+    int32_t frame = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t previousX = 0;
+    int32_t previousY = 0;
+    int32_t deltaX = 0;
+    int32_t deltaY = 0;
+    std::array<uint8_t, 256> held{};
+    std::array<uint8_t, 256> pressed{};
+    int32_t wheel = 0;
+    bool captured = false;  // the window keeps the cursor at its centre while set
+
+    // Once per frame: the movement since the previous update.
+    void update(int32_t frameNumber) noexcept {
+        frame = frameNumber;
+        deltaX = x - previousX;
+        deltaY = y - previousY;
+        previousX = x;
+        previousY = y;
+    }
+};

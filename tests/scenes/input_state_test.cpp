@@ -1,0 +1,53 @@
+#include "scenes/input_state.h"
+
+#include <gtest/gtest.h>
+
+#include "scenes/scene.h"
+
+namespace {
+
+TEST(MouseState, UpdateTakesTheMovementSinceThePreviousFrame) {
+    MouseState mouse;
+    EXPECT_EQ(mouse.deltaX, 0);
+    mouse.x = 10;
+    mouse.y = -4;
+    mouse.update(7);
+    EXPECT_EQ(mouse.frame, 7);
+    EXPECT_EQ(mouse.deltaX, 10);
+    EXPECT_EQ(mouse.deltaY, -4);
+    mouse.update(8);
+    EXPECT_EQ(mouse.deltaX, 0);
+    EXPECT_EQ(mouse.deltaY, 0);
+    mouse.x = 13;
+    mouse.update(9);
+    EXPECT_EQ(mouse.deltaX, 3);
+}
+
+TEST(InputBlocks, StartZeroed) {
+    const KeyboardState keyboard;
+    const MouseState mouse;
+    for (size_t key = 0; key < 256; ++key) {
+        ASSERT_EQ(keyboard.held[key], 0);
+        ASSERT_EQ(keyboard.pressed[key], 0);
+        ASSERT_EQ(mouse.held[key], 0);
+    }
+    EXPECT_FALSE(mouse.captured);
+    EXPECT_EQ(mouse.wheel, 0);
+}
+
+class EmptyScene : public Scene {
+public:
+    void init() override {}
+    void draw() override {}
+};
+
+TEST(Scene, DefaultsBeforeTheManagerSetsThem) {
+    const EmptyScene scene;
+    EXPECT_FLOAT_EQ(scene.aspect, 16.0f / 9.0f);
+    EXPECT_EQ(scene.width, 0);
+    EXPECT_EQ(scene.height, 0);
+    EXPECT_EQ(scene.music, nullptr);
+    EXPECT_EQ(scene.keyboard, nullptr);
+}
+
+}  // namespace
