@@ -22,12 +22,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "platform/avi/avi_formats.h"
 #include "util/music/sync_value.h"
@@ -102,12 +101,12 @@ public:
 
     // Read directly by the scene manager, the scenes and the effects.
     platform::avi::WaveFormat format;
-    std::vector<float> samples_float;     // the whole piece, interleaved, sample_count values
-    std::vector<int16_t> samples_pcm16;   // the same as 16-bit values; only with AVI capture
-    uint32_t sample_count = 0;            // 16-bit values of the piece over all channels
+    std::vector<float> samples_float;    // the whole piece, interleaved, sample_count values
+    std::vector<int16_t> samples_pcm16;  // the same as 16-bit values; only with AVI capture
+    uint32_t sample_count = 0;           // 16-bit values of the piece over all channels
     bool dummy = true;
     int32_t dummy_ms = 0;
-    uint32_t dummy_last_count = 0;        // millisecond counter at the dummy clock's last advance
+    uint32_t dummy_last_count = 0;  // millisecond counter at the dummy clock's last advance
     double bpm = 0.0;
     double beat_offset = 0.0;
     int32_t rows_per_beat = kRowsPerBeat;
@@ -116,6 +115,7 @@ public:
     bool paused = false;
 
 private:
+    // Declared before the streams, so that the streams are always released first.
     std::unique_ptr<platform::AudioOutput> output_;
 
 public:

@@ -94,7 +94,8 @@ bool SyncDevice::save_tracks() {
     for (const auto& track : tracks_) {
         const std::vector<uint8_t> bytes = encode_track_file(track->keys());
         std::ofstream file(track_path(track->name()), std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        if (!file ||
+            !file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
             return false;
         }
     }
@@ -170,4 +171,6 @@ void SyncDevice::on_pause(bool paused) {
     }
 }
 
-void SyncDevice::on_save_tracks() { save_tracks(); }
+void SyncDevice::on_save_tracks() {
+    save_tracks();
+}

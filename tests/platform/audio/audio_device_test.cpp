@@ -1,7 +1,6 @@
 // The SDL path of the audio output, on SDL's "disk" driver: a real device that writes what it is
 // given to a file in real time, so the mixing and the clock can be checked without a sound card.
-#include "platform/audio/audio_stream.h"
-
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -10,9 +9,8 @@
 #include <fstream>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "audio_test_support.h"
+#include "platform/audio/audio_stream.h"
 #include "platform/clock/clock.h"
 
 namespace {

@@ -3,10 +3,11 @@
 //   BM_MusicDecodeAtStartUp     building Music: decoding, both streams and the float samples
 //                               (should stay within 1.5 x the yardstick)
 //   BM_GetFft                   one frame's spectrum (should stay under 0.8 ms, 5% of 60 Hz)
+#include <benchmark/benchmark.h>
 #include <sndfile.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +16,6 @@
 #include <numbers>
 #include <random>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "brumsystem.h"
 #include "platform/audio/audio_output.h"
@@ -47,7 +46,8 @@ const std::vector<uint8_t>& three_minute_mp3() {
         for (int second = 0; second < kSeconds; ++second) {
             for (int n = 0; n < kRate; ++n) {
                 const double t = second + static_cast<double>(n) / kRate;
-                const double chord = std::sin(2 * std::numbers::pi * 220 * t) + std::sin(2 * std::numbers::pi * 277 * t) +
+                const double chord = std::sin(2 * std::numbers::pi * 220 * t) +
+                                     std::sin(2 * std::numbers::pi * 277 * t) +
                                      std::sin(2 * std::numbers::pi * (330 + second) * t);
                 block[2 * n] = static_cast<float>(0.2 * chord) + noise(random);
                 block[2 * n + 1] = static_cast<float>(0.2 * chord) + noise(random);

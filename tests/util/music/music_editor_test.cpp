@@ -1,10 +1,10 @@
 // The music clock with the sync client on, against a stand-in for the sync-tracker editor.
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <thread>
-
-#include <fmt/core.h>
-#include <gtest/gtest.h>
 
 #include "music_test_support.h"
 #include "platform/clock/clock.h"
@@ -159,8 +159,9 @@ TEST_F(MusicEditorTest, AFailedSaveAtTheEndIsShownAndShutdownGoesOn) {
     std::ofstream("data") << "a file where the folder should be";
     testing::internal::CaptureStderr();
     music.reset();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[message box] Failed to save sync tracks!\nFailed to save sync tracks, check your directory structure!\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "[message box] Failed to save sync tracks!\nFailed to save sync tracks, check your directory structure!\n");
 #else
     GTEST_SKIP() << "an attended build shows a real box";
 #endif

@@ -1,13 +1,14 @@
 #include "util/music/music.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
-
 #include "music_test_support.h"
 #include "platform/audio/audio_stream.h"
+#include "platform/audio/audio_test_support.h"
 #include "platform/clock/clock.h"
 
 namespace {
@@ -264,6 +265,14 @@ TEST_F(MusicDeathTest, RefusesFormatsItDoesNotPlay) {
 
 TEST_F(MusicDeathTest, RefusesMonoMusic) {
     use_music("sine440_mono.mp3", "data/music/mono.mp3");
+    EXPECT_EXIT(construct(), testing::ExitedWithCode(1), "music\\.cpp:[0-9]+:\nAssert failed");
+}
+
+TEST_F(MusicDeathTest, RefusesEightBitMusic) {
+    // The name decides the loader, the bytes the format: 8-bit stereo samples under an Ogg name.
+    DataFile::add_entry(DataFileEntry{"data/music/eight.ogg",
+                                      audio_test::wav_bytes(2, 44100, 8, std::vector<uint8_t>(800, 128)), false});
+    config().musicFile = "data/music/eight.ogg";
     EXPECT_EXIT(construct(), testing::ExitedWithCode(1), "music\\.cpp:[0-9]+:\nAssert failed");
 }
 

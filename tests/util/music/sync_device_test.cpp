@@ -1,13 +1,13 @@
 #include "util/music/sync_device.h"
 
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
-
-#include <fmt/core.h>
-#include <gtest/gtest.h>
 
 #include "util/music/track_file.h"
 #include "util/sync_client/fake_editor.h"
@@ -20,9 +20,8 @@ namespace fs = std::filesystem;
 class ScratchFolder {
 public:
     ScratchFolder() {
-        path_ = fs::temp_directory_path() /
-                ("brv_sync_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ = fs::temp_directory_path() / ("brv_sync_" + std::to_string(::getpid()) + "_" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -137,7 +136,9 @@ struct ClockStub {
 
     SyncCallbacks callbacks() const {
         return SyncCallbacks{
-            [](void* data, int32_t flag) { static_cast<ClockStub*>(data)->calls.push_back(fmt::format("pause {}", flag)); },
+            [](void* data, int32_t flag) {
+                static_cast<ClockStub*>(data)->calls.push_back(fmt::format("pause {}", flag));
+            },
             [](void* data, int32_t row) { static_cast<ClockStub*>(data)->calls.push_back(fmt::format("row {}", row)); },
             [](void* data) { return static_cast<int32_t>(static_cast<ClockStub*>(data)->playing); }};
     }
@@ -185,8 +186,8 @@ TEST_F(SyncDeviceEditorTest, AsksForTracksInOpeningOrderAndTakesKeysLive) {
     EXPECT_EQ(second->keys(), (std::vector<SyncKey>{{0, 7.0f, 0}, {16, 9.0f, 0}}));
 
     editor_.send(FakeEditor::delete_key(0, 0));
-    editor_.send(FakeEditor::delete_key(0, 4));   // no key there
-    editor_.send(FakeEditor::delete_key(9, 0));   // no such track
+    editor_.send(FakeEditor::delete_key(0, 4));  // no key there
+    editor_.send(FakeEditor::delete_key(9, 0));  // no such track
     editor_.send(FakeEditor::set_key(5, 0, 1.0f, 0));
     ASSERT_TRUE(update(0));
     EXPECT_EQ(first->keys(), (std::vector<SyncKey>{{8, 3.0f, 0}}));
