@@ -46,21 +46,22 @@ SyncTrack* SyncDevice::get_track(const std::string& name, float default_value) {
             return track.get();
         }
     }
+    std::unique_ptr<SyncTrack> track;
     try {
-        tracks_.push_back(std::make_unique<SyncTrack>(name));
+        track = std::make_unique<SyncTrack>(name);
+        tracks_.reserve(tracks_.size() + 1);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    SyncTrack& track = *tracks_.back();
-    if (!load_track(track)) {
-        tracks_.pop_back();
+    // Loaded before it joins the list, so that a reader's exception leaves the device as it was.
+    if (!load_track(*track)) {
         return nullptr;
     }
-    if (track.num_keys() == 0 && !track.set_key(SyncKey{0, default_value, SyncKey::kStep})) {
-        tracks_.pop_back();
+    if (track->num_keys() == 0 && !track->set_key(SyncKey{0, default_value, SyncKey::kStep})) {
         return nullptr;
     }
-    return &track;
+    tracks_.push_back(std::move(track));
+    return tracks_.back().get();
 }
 
 bool SyncDevice::load_track(SyncTrack& track) {

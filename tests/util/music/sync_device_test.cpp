@@ -87,6 +87,16 @@ TEST(SyncDevicePlayer, RefusesADamagedTrackFile) {
     EXPECT_EQ(device.num_tracks(), 0u);
 }
 
+TEST(SyncDevicePlayer, AReaderThatThrowsLeavesNoTrackBehind) {
+    SyncDevice device("data/sync_tracker/", false);
+    device.set_track_file_reader([](const std::string& path) -> std::vector<uint8_t> {
+        throw std::runtime_error("Could not find datafile entry for file " + path);
+    });
+    EXPECT_THROW(device.get_track("gone", 1.0f), std::runtime_error);
+    EXPECT_EQ(device.num_tracks(), 0u);
+    EXPECT_THROW(device.get_track("gone", 1.0f), std::runtime_error);
+}
+
 TEST(SyncDevicePlayer, ReadsFromDiskByDefault) {
     ScratchFolder scratch;
     const std::string base = (scratch.path() / "tracks/").string();
