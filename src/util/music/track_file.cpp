@@ -1,8 +1,8 @@
 #include "util/music/track_file.h"
 
-#include <fmt/core.h>
-
 #include <bit>
+
+#include <fmt/core.h>
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The SDL path of the audio output, on SDL's "disk" driver: a real device that writes what it is
 // given to a file in real time, so the mixing and the clock can be checked without a sound card.
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -8,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "audio_test_support.h"
 #include "platform/audio/audio_stream.h"

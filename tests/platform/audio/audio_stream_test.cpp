@@ -1,9 +1,9 @@
 #include "platform/audio/audio_stream.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "audio_test_support.h"
 #include "platform/clock/clock.h"

@@ -1,10 +1,10 @@
 #include "platform/audio/decoded_audio.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "audio_test_support.h"
 

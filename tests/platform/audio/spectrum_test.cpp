@@ -1,10 +1,10 @@
 #include "platform/audio/spectrum.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "audio_test_support.h"
 #include "platform/audio/audio_mixer.h"

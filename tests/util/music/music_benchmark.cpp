@@ -3,7 +3,6 @@
 //   BM_MusicDecodeAtStartUp     building Music: decoding, both streams and the float samples
 //                               (should stay within 1.5 x the yardstick)
 //   BM_GetFft                   one frame's spectrum (should stay under 0.8 ms, 5% of 60 Hz)
-#include <benchmark/benchmark.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include <numbers>
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "brumsystem.h"
 #include "platform/audio/audio_output.h"

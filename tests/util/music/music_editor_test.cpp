@@ -1,10 +1,10 @@
 // The music clock with the sync client on, against a stand-in for the sync-tracker editor.
-#include <fmt/core.h>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <optional>
 #include <thread>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
 
 #include "music_test_support.h"
 #include "platform/clock/clock.h"

@@ -1,10 +1,10 @@
 #include "util/music/music.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "music_test_support.h"
 #include "platform/audio/audio_stream.h"

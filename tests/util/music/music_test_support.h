@@ -2,7 +2,6 @@
 // entry store as the source of music and track files, so no test touches the asset tree.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "brumsystem.h"
 #include "platform/audio/audio_output.h"

@@ -1,13 +1,13 @@
 #include "util/music/sync_device.h"
 
-#include <fmt/core.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
 
 #include "util/music/track_file.h"
 #include "util/sync_client/fake_editor.h"

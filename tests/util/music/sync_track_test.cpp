@@ -1,9 +1,9 @@
 #include "util/music/sync_track.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace {
 

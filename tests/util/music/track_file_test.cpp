@@ -1,10 +1,10 @@
 #include "util/music/track_file.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cstring>
 #include <random>
+
+#include <gtest/gtest.h>
 
 namespace {
 

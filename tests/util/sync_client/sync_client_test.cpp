@@ -1,11 +1,11 @@
 #include "util/sync_client/sync_client.h"
 
-#include <fmt/core.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
 #include <variant>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
 
 #include "util/sync_client/fake_editor.h"
 
