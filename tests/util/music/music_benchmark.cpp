@@ -4,6 +4,7 @@
 //                               (should stay within 1.5 x the yardstick)
 //   BM_GetFft                   one frame's spectrum (should stay under 0.8 ms, 5% of 60 Hz)
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -32,7 +33,8 @@ const std::string kMusicName = "data/music/benchmark.mp3";
 // Three minutes of chords and noise, encoded once per run with libsndfile's MP3 encoder.
 const std::vector<uint8_t>& three_minute_mp3() {
     static const std::vector<uint8_t> bytes = [] {
-        const std::filesystem::path path = std::filesystem::temp_directory_path() / "brv_music_benchmark.mp3";
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                           ("brv_music_benchmark_" + std::to_string(getpid()) + ".mp3");
         SF_INFO info{};
         info.samplerate = kRate;
         info.channels = 2;

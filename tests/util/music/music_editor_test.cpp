@@ -112,7 +112,11 @@ TEST_F(MusicEditorTest, ReportsTheRowWhilePlayingAndNotWhilePaused) {
     editor_.send(FakeEditor::pause(false));
     frame(*music);
     EXPECT_FALSE(music->paused);
-    EXPECT_EQ(editor_.read_set_row(), 32);
+    // The first row after resuming: 2.0 s is row 32, plus what the frame took.
+    const std::optional<int32_t> resumed = editor_.read_set_row();
+    ASSERT_TRUE(resumed.has_value());
+    EXPECT_GE(*resumed, 32);
+    EXPECT_LE(*resumed, 40);
 }
 
 TEST_F(MusicEditorTest, SavesTheTracksWhenAskedAndAtTheEnd) {
