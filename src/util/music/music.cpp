@@ -14,6 +14,7 @@
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
+#include "util/music/notes/note_data.h"
 #include "util/music/sync_device.h"
 
 Music* g_currentMusic = nullptr;

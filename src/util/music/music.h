@@ -10,7 +10,14 @@
 // With a music file (".mp3" or ".ogg", or a music description ".xml") the clock is the position of
 // the playing stream; the whole piece is also decoded into samples_float (and samples_pcm16 for AVI
 // capture) for the effects that look at samples and spectra. Without one it is a millisecond clock
-// (dummy mode) with the same interface. Time formulas:
+// (dummy mode) with the same interface. A music description also brings note data: its tempo
+// (times the description's multiplier) replaces the configured BPM, and scenes ask the note
+// queries how strongly each note of a track sounds at a beat:
+//
+//   const int32_t pads = music.track_index("Pads");
+//   const std::vector<float> levels = music.modulator_values(pads, music.get_beats());
+//
+// Time formulas:
 //
 //   get_seconds  = raw seconds - output latency          (dummy: milliseconds x 0.001)
 //   get_beats    = get_seconds x bpm / 60 + beat_offset
@@ -30,6 +37,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/avi/avi_formats.h"
+#include "util/music/notes/note_queries.h"
 #include "util/music/sync_value.h"
 
 namespace platform {
@@ -37,7 +45,10 @@ class AudioOutput;
 class AudioStream;
 }  // namespace platform
 
+class Modulator;
 class SyncDevice;
+class TiXmlElement;
+struct NoteData;
 
 class Music {
 public:
@@ -54,6 +65,11 @@ public:
     // Loading (steps of construction; load_stream is also the music description's way to its audio).
     void load_stream(const std::string& path);
     void load_xml(const std::string& path);
+    // The music description's parts (util/music/notes): note data, modulators and range templates.
+    void load_modulator_templates(const std::string& path, Modulator& modulator);
+    void load_xml_modulators(const TiXmlElement* element, const std::string& folder);
+    void load_midi_notes(const std::string& path);
+    void load_als_notes(const std::string& path);
     void decode_float_buffer();
     void decode_pcm16_buffer();
 
@@ -100,6 +116,15 @@ public:
 
     SyncDevice& sync_device() { return *sync_device_; }
 
+    // Note queries over the note data of a music description (util/music/notes/note_queries.h).
+    int32_t track_count() const;
+    int32_t note_count(int32_t track) const;
+    std::vector<uint8_t> track_keys(int32_t track) const;
+    std::vector<float> modulator_values(uint32_t track, double time);
+    float modulator_max(uint32_t track, double time);
+    int32_t track_index(const std::string& name) const { return NoteQueries::track_index(notes.get(), name); }
+    std::string track_name(int32_t track) const { return NoteQueries::track_name(notes.get(), track); }
+
     // Read directly by the scene manager, the scenes and the effects.
     platform::avi::WaveFormat format;
     std::vector<float> samples_float;     // the whole piece, interleaved, sample_count values
@@ -108,6 +133,7 @@ public:
     bool dummy = true;
     int32_t dummy_ms = 0;
     uint32_t dummy_last_count = 0;        // millisecond counter at the dummy clock's last advance
+    std::unique_ptr<NoteData> notes;      // the note data of a music description; empty otherwise
     double bpm = 0.0;
     double beat_offset = 0.0;
     int32_t rows_per_beat = kRowsPerBeat;
