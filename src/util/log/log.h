@@ -40,9 +40,12 @@ void LogLine(fmt::format_string<First, Rest...> format, First&& first, Rest&&...
 }
 
 #ifdef BRV_VERBOSE_LOG
-template <typename... Args>
-void LogVerbose(Args&&... args) {
-    LogLine(std::forward<Args>(args)...);
+inline void LogVerbose(std::string_view message) { LogLine(message); }
+
+// The format string is checked where LogVerbose is called, as for LogLine.
+template <typename First, typename... Rest>
+void LogVerbose(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
+    LogLine(format, std::forward<First>(first), std::forward<Rest>(rest)...);
 }
 #else
 // Compiled out: nothing is formatted or printed.
