@@ -42,6 +42,7 @@ void runMainLoop(Scenes& scenes) {
 int run() {
     configureSceneSet(kBuildSceneSet, kBuildDataFileMode);
     SystemConfig& config = *getSystemGlobals().config;
+    config.aviCapture = kBuildAviCapture;
     LogVerbose("[Starting run of {}]", config.title);
 
     const int dialogResult = show_setup_dialog();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,12 +16,14 @@
 #include "platform/window/window.h"
 #include "scenes/gl_state.h"
 #include "scenes/scene.h"
+#include "util/avicapture.h"
 #include "util/data/data.h"
 #include "util/data/loading_screen.h"
 #include "util/easydraw/easydraw.h"
 #include "util/fbo/fbo.h"
 #include "util/frametimer.h"
 #include "util/letterbox.h"
+#include "util/log/exit_msg.h"
 #include "util/log/log.h"
 #include "util/music/music.h"
 #include "util/shaderprogram/shaderprogram.h"
@@ -83,6 +88,10 @@ Scenes::Scenes() {
     LogVerbose("  Done setting up composition buffers");
 
     music_ = std::make_unique<Music>();
+    capturing_ = config.aviCapture;
+    if (capturing_) {
+        setUpCapture();
+    }
     openCommonTracks();
     LogVerbose("=== Loading post processing effects ===");
 
@@ -98,7 +107,83 @@ Scenes::Scenes() {
 Scenes::~Scenes() {
     LogVerbose("Scenes destructor: destroying scenes");
     scenes_.clear();
+    if (capturing_) {
+        LogVerbose("Video dumping cleanup");
+        frameBuffer_ = {};
+        aviWriter_.close();
+        LogLine("Finished AVI writing");
+    }
     music_.reset();
+}
+
+void Scenes::setUpCapture() {
+    const SystemConfig& config = *getSystemGlobals().config;
+    platform::set_cursor_visible(true);
+    const std::string fileName = fmt::format("{}.avi", config.title);
+    captureFps_ = 30;
+    if (!aviWriter_.create(fileName, static_cast<float>(captureFps_))) {
+        ExitMsg(__FILE__, __LINE__, "Failed to open video file {}", fileName);
+    }
+    captureWidth_ = config.width;
+    captureHeight_ = config.height;
+    aviWriter_.set_size(captureWidth_, captureHeight_);
+    // Room for the rows as the writer stores them, padded to 4 bytes each.
+    frameBuffer_.assign(AVIWriter::frame_bytes(captureWidth_, captureHeight_), 0);
+    aviWriter_.set_audio_format(music_->format);
+    LogLine("Dumping to video file {}", fileName);
+}
+
+void Scenes::captureFrame() {
+    // Packed rows (alignment 1) so that no width makes GL write past the buffer; the rows are then
+    // spread to the padded rows the writer stores.
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    if (!frameBuffer_.empty()) {
+        glReadPixels(0, 0, captureWidth_, captureHeight_, GL_BGR, GL_UNSIGNED_BYTE, frameBuffer_.data());
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    if (!pad_rows_for_avi(frameBuffer_, captureWidth_, captureHeight_) || !aviWriter_.write_frame(frameBuffer_)) {
+        ExitMsg(__FILE__, __LINE__, "Failed to write avi frame");
+    }
+
+    const AudioSlice slice = captureAudioSlice(frameCount_);
+    if (slice.count == 0) {
+        // No decoded 16-bit music, or a frame after the music's end.
+        LogLine("Dumped frame {}, no audio", frameCount_);
+        return;
+    }
+    const std::span<const int16_t> values(music_->samples_pcm16.data() + slice.start, slice.count);
+    if (!aviWriter_.write_audio(values, static_cast<int32_t>(slice.count / music_->format.channels))) {
+        ExitMsg(__FILE__, __LINE__, "Failed to write avi audio frame");
+    }
+    LogLine("Dumped frame {} and wrote {} samples of audio (audio sum: {})", frameCount_, slice.count,
+            audio_sum16(values));
+}
+
+AudioSlice Scenes::captureAudioSlice(int32_t frame) const {
+    const std::vector<int16_t>& music = music_->samples_pcm16;
+    if (music.empty()) {
+        return {};
+    }
+    const auto total = static_cast<uint32_t>(std::min<size_t>(music_->sample_count, music.size()));
+    return capture_audio_slice(frame, music_->format.channels, music_->format.samplesPerSecond,
+                               static_cast<uint32_t>(captureFps_), total);
+}
+
+void Scenes::advanceCapture() {
+    const int32_t before = music_->raw_position();
+    music_->set_position(capture_position_seconds(frameCount_, captureFps_));
+    const int32_t after = music_->raw_position();
+    // A frame whose time is the music's very end would have no sound: the capture stops before it.
+    const bool samplesLeft = music_->samples_pcm16.empty() || captureAudioSlice(frameCount_).count != 0;
+    if (capture_reached_end(!music_->dummy, samplesLeft, before, after)) {
+        platform::post_quit_message();
+        quitPosted_ = true;
+        LogLine("  Finished dumping, quit event posted");
+    }
 }
 
 void Scenes::openCommonTracks() {
@@ -164,6 +249,11 @@ void Scenes::start() {
     while (music_->get_beats() < 0.0 && platform::milliseconds_since_boot() < waitEnd) {
         platform::sleep_milliseconds(10);
         music_->update();
+    }
+    if (capturing_) {
+        // Capture moves the music itself, frame by frame.
+        music_->set_position(0.0);
+        music_->toggle_pause();
     }
 }
 
@@ -268,6 +358,12 @@ void Scenes::drawFrame() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawBufferQuad(*compositionFbos_[1]);
 
+    if (capturing_) {
+        captureFrame();
+    }
     platform::swap_buffers(config.hdc);
     ++frameCount_;
+    if (capturing_) {
+        advanceCapture();
+    }
 }

@@ -5,6 +5,10 @@
 //   Scenes scenes;        // loads everything while the loading screen shows
 //   scenes.start();       // holds the loading screen, starts the music, waits for beat 0
 //   scenes.drawFrame();   // once per main-loop turn
+//
+// With AVI capture on (a capture build), the music stays paused and every frame moves it on by
+// 1/30 s: each frame is written with its slice of the decoded music into numbered AVI files named
+// after the production, whatever the speed of rendering, until the music ends.
 #pragma once
 
 #include <array>
@@ -13,7 +17,9 @@
 #include <vector>
 
 #include "scenes/input_state.h"
+#include "util/aviwriter.h"
 
+struct AudioSlice;
 class FBO;
 class Music;
 class Scene;
@@ -55,6 +61,11 @@ private:
     void bindSceneManagerProgram();
     void drawBufferQuad(FBO& buffer) const;
     void resolveInto(FBO& target) const;
+    void setUpCapture();
+    void captureFrame();
+    // The decoded 16-bit music that goes with a captured frame; empty past the end or without it.
+    AudioSlice captureAudioSlice(int32_t frame) const;
+    void advanceCapture();
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     int32_t windowWidth_ = 0;
@@ -68,4 +79,12 @@ private:
     int32_t frameCount_ = 0;
     bool quitPosted_ = false;
     std::unique_ptr<ShaderProgram> sceneManagerProgram_;
+
+    // AVI capture.
+    bool capturing_ = false;
+    AVIWriter aviWriter_;
+    int32_t captureWidth_ = 0;
+    int32_t captureHeight_ = 0;
+    int32_t captureFps_ = 30;
+    std::vector<uint8_t> frameBuffer_;  // one frame in the writer's padded rows
 };

@@ -36,8 +36,8 @@ double capture_position_seconds(int32_t frame, int32_t framesPerSecond) noexcept
     return std::max(static_cast<double>(static_cast<float>(frame) / static_cast<float>(framesPerSecond)), 0.0);
 }
 
-bool capture_reached_end(bool hasMusic, uint32_t positionBefore, uint32_t positionAfter) noexcept {
-    return !hasMusic || positionBefore == positionAfter;
+bool capture_reached_end(bool hasMusic, bool samplesLeft, int32_t positionBefore, int32_t positionAfter) noexcept {
+    return !hasMusic || !samplesLeft || positionBefore == positionAfter;
 }
 
 uint16_t audio_sum16(std::span<const int16_t> values) noexcept {

@@ -22,7 +22,8 @@ struct AudioSlice {
     bool operator==(const AudioSlice&) const = default;
 };
 
-// 16-bit values of all channels per captured frame, rounded down (2 x 44100 / 30 = 2940).
+// 16-bit values of all channels per captured frame, rounded down (2 x 44100 / 30 = 2940): the
+// length of every slice when the rate is a multiple of the frame rate.
 uint32_t capture_samples_per_frame(uint32_t channels, uint32_t samplesPerSecond, uint32_t framesPerSecond) noexcept;
 
 // The music that belongs to captured frame `frame` at framesPerSecond: the sample frames from
@@ -36,9 +37,10 @@ AudioSlice capture_audio_slice(int32_t frame, uint32_t channels, uint32_t sample
 double capture_position_seconds(int32_t frame, int32_t framesPerSecond) noexcept;
 
 // Whether a capture has reached its end after moving the music to the next frame's time: the
-// music position did not move (the end of the music), or there is no music to follow at all (the
-// millisecond clock moves for ever, so such a capture is the one frame at time 0).
-bool capture_reached_end(bool hasMusic, uint32_t positionBefore, uint32_t positionAfter) noexcept;
+// decoded music has no samples left for the next frame, the music position did not move (the end
+// of the music), or there is no music to follow at all (the millisecond clock moves for ever, so
+// such a capture is the one frame at time 0).
+bool capture_reached_end(bool hasMusic, bool samplesLeft, int32_t positionBefore, int32_t positionAfter) noexcept;
 
 // The values' sum wrapped to 16 bits, as the capture log shows it (0 to 65535).
 uint16_t audio_sum16(std::span<const int16_t> values) noexcept;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# End to end: the capture build plays the production on a small private X display (its one display
+# mode becomes the capture size), writes the AVI file, and the file is read back: the frame count
+# is the music's length x 30, rate and sizes are right, the audio is the decoded music, and the
+# log's per-frame audio sums are those of the file's audio.
+#
+#   capture_test.sh <project root> <capture program>
+set -uo pipefail
+
+if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
+  export BRV_PRIVATE_DISPLAY=1
+  exec xvfb-run --auto-servernum --server-args="-screen 0 256x144x24" bash "$0" "$@"
+fi
+
+root=$1
+program=$2
+
+# shellcheck source=tools/drive_program.sh
+source "$root/tools/drive_program.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+ln -s "$root/data" data
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- program output (without the per-frame lines) ---"
+  grep -v "Dumped frame" capture.log 2>/dev/null
+  exit 1
+}
+
+start_program "$program" capture.log
+press_in_dialog Return || fail "no set-up dialog"
+wait_for_exit 300 || fail "the capture did not end"
+[ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
+for line in "] Dumping to video file ZAG - Kjelhus.avi" "]   Finished dumping, quit event posted" \
+            "] Finished AVI writing"; do
+  grep -qF -- "$line" capture.log || fail "\"$line\" not in the log"
+done
+[ -f "ZAG - Kjelhus.01.avi" ] || fail "no ZAG - Kjelhus.01.avi"
+[ ! -e "ZAG - Kjelhus.02.avi" ] || fail "a second file for a short capture"
+
+/usr/bin/python3 "$root/tests/capture/check_capture.py" "ZAG - Kjelhus.01.avi" \
+  data/scenes/quorl2025/music/holmgard-forever.mp3 capture.log 256 144 || fail "the capture file"
+echo "PASSED: capture"
