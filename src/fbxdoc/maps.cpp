@@ -15,6 +15,22 @@ bool needsGrowth(uint64_t count, uint64_t capacity) noexcept {
     return 4 * count >= 3 * capacity;
 }
 
+// Moves the slots into a table of the grown capacity, re-placing the occupied ones in old slot order.
+template <typename Slot, typename Index, typename Place>
+void regrow(std::unique_ptr<Slot[]>& slots, uint64_t& capacity, FreeSlots& free, Index& index, Place place) {
+    auto old = std::move(slots);
+    const uint64_t old_capacity = capacity;
+    capacity = grownCapacity(capacity);
+    slots = std::make_unique<Slot[]>(capacity);
+    free.reset(capacity);
+    index.clear();
+    for (uint64_t i = 0; i < old_capacity; ++i) {
+        if (old[i].occupied) {
+            place(old[i]);
+        }
+    }
+}
+
 }  // namespace
 
 uint64_t hashId(uint64_t id) noexcept {
@@ -93,18 +109,7 @@ void IdMap::place(Slot slot) {
 }
 
 void IdMap::grow() {
-    auto old = std::move(slots);
-    const uint64_t old_capacity = capacity;
-    capacity = grownCapacity(capacity);
-    slots = std::make_unique<Slot[]>(capacity);
-    free_.reset(capacity);
-    slot_of_.clear();
-    // Old slots are re-inserted in old slot order.
-    for (uint64_t i = 0; i < old_capacity; ++i) {
-        if (old[i].occupied) {
-            place(old[i]);
-        }
-    }
+    regrow(slots, capacity, free_, slot_of_, [this](const Slot& slot) { place(slot); });
 }
 
 const uint64_t* NameMap::find(const DataSpan& name) const noexcept {
@@ -132,17 +137,7 @@ void NameMap::place(Slot slot) {
 }
 
 void NameMap::grow() {
-    auto old = std::move(slots);
-    const uint64_t old_capacity = capacity;
-    capacity = grownCapacity(capacity);
-    slots = std::make_unique<Slot[]>(capacity);
-    free_.reset(capacity);
-    slot_of_.clear();
-    for (uint64_t i = 0; i < old_capacity; ++i) {
-        if (old[i].occupied) {
-            place(old[i]);
-        }
-    }
+    regrow(slots, capacity, free_, slot_of_, [this](const Slot& slot) { place(slot); });
 }
 
 }  // namespace fbxdoc
