@@ -40,9 +40,14 @@ void LogLine(fmt::format_string<First, Rest...> format, First&& first, Rest&&...
 }
 
 #ifdef BRV_VERBOSE_LOG
-template <typename... Args>
-void LogVerbose(Args&&... args) {
-    LogLine(std::forward<Args>(args)...);
+// The same two forms as LogLine; the format string is checked when the program is compiled.
+inline void LogVerbose(std::string_view message) {
+    LogLine(message);
+}
+
+template <typename First, typename... Rest>
+void LogVerbose(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
+    LogLine(format, std::forward<First>(first), std::forward<Rest>(rest)...);
 }
 #else
 // Compiled out: nothing is formatted or printed.
