@@ -5,6 +5,10 @@
 #include <GL/glew.h>
 
 void resetGLState() {
+    // The texture-unit state below (coordinate generation, texture matrix, texturing switches, the
+    // 1D binding) belongs to the active unit: it is reset on unit 0, the unit left active at the end,
+    // whichever unit the scene left active.
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(1.0f);

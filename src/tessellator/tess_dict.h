@@ -2,16 +2,28 @@
 // to top in a circular doubly linked list around a head node. Their order is edge order at the
 // current event vertex (tessEdgeBelow), which the dictionary reads through the pointer it is given.
 // Nodes come from the dictionary's own pool; running out of memory throws std::bad_alloc.
+//
+// Above the list run express lanes (a skip list with heights drawn from a fixed-seed generator), so
+// that a search from the bottom costs the logarithm of the list's length rather than the length:
+// a sweep line can cross thousands of edges. The lanes only speed the search up: its answer is the
+// first node from the bottom that lies above the key, as a walk along the list would find it.
 #pragma once
+
+#include <cstdint>
 
 #include "tessellator/tess_bucket_pool.h"
 #include "tessellator/tess_mesh.h"
 #include "tessellator/tess_region.h"
 
 struct TessDictNode {
+    static constexpr int kLanes = 12;
+
     TessRegion* key = nullptr;
     TessDictNode* next = nullptr;      // the node above
     TessDictNode* previous = nullptr;  // the node below
+    int32_t lanes = 0;                 // how many express lanes the node is on
+    TessDictNode* laneNext[kLanes] = {};
+    TessDictNode* lanePrevious[kLanes] = {};
 };
 
 // Whether r1's upper edge lies below (or level with) r2's at the event vertex. Upper edges point
@@ -32,7 +44,7 @@ public:
     TessDictNode* insert(TessRegion* key) { return insertBefore(&head_, key); }
 
     // Walks up from the bottom to the first node whose key lies above `key`; the head when none does.
-    TessDictNode* search(const TessRegion* key) noexcept;
+    TessDictNode* search(const TessRegion* key);
 
     void remove(TessDictNode* node) noexcept;
 
@@ -40,9 +52,14 @@ public:
     TessDictNode* first() noexcept { return head_.next; }
 
 private:
+    int32_t drawLanes() noexcept;
+    void linkLanes(TessDictNode* node) noexcept;
+    TessDictNode* searchAlongList(const TessRegion* key) noexcept;
+
     bool below(const TessRegion* r1, const TessRegion* r2) const noexcept { return tessEdgeBelow(*event_, r1, r2); }
 
     TessDictNode head_;
     TessVertex* const* event_;
+    uint32_t laneSeed_ = 0x2545F491u;
     TessBucketPool<TessDictNode> pool_{"Dict", kNodesPerBlock};
 };

@@ -18,11 +18,15 @@ void initHalves(TessEdgePair* pair) noexcept {
     e->leftNext = twin;
     twin->originNext = twin;
     twin->leftNext = e;
+    tessLoopInitPair(e);
 }
 
 }  // namespace
 
 void tessRawSplice(TessHalfEdge* a, TessHalfEdge* b) noexcept {
+    if (a != b) {
+        tessLoopSplice(a, b);
+    }
     TessHalfEdge* p = a->originNext;
     TessHalfEdge* q = b->originNext;
     p->twin->leftNext = b;
@@ -87,11 +91,7 @@ void TessMesh::linkFaceBefore(TessFace* face, TessHalfEdge* loop, TessFace* befo
     before->prev = face;
     face->edge = loop;
     face->inside = before->inside;
-    TessHalfEdge* e = loop;
-    do {
-        e->leftFace = face;
-        e = e->leftNext;
-    } while (e != loop);
+    tessLoopSetFace(loop, face);
 }
 
 void TessMesh::removeVertex(TessVertex* vertex, TessVertex* replacement) {
@@ -112,12 +112,7 @@ void TessMesh::removeVertex(TessVertex* vertex, TessVertex* replacement) {
 }
 
 void TessMesh::removeFace(TessFace* face, TessFace* replacement) {
-    TessHalfEdge* start = face->edge;
-    TessHalfEdge* e = start;
-    do {
-        e->leftFace = replacement;
-        e = e->leftNext;
-    } while (e != start);
+    tessLoopSetFace(face->edge, replacement);
     face->prev->next = face->next;
     face->next->prev = face->prev;
     facePool_.give(face);
@@ -167,7 +162,7 @@ void TessMesh::splice(TessHalfEdge* a, TessHalfEdge* b) {
         return;
     }
     const bool joinVertices = b->origin != a->origin;
-    const bool joinLoops = b->leftFace != a->leftFace;
+    const bool joinLoops = b->leftFace() != a->leftFace();
     TessVertex* newVertex = joinVertices ? nullptr : vertexPool_.take();
     TessFace* newFace = nullptr;
     if (!joinLoops) {
@@ -182,7 +177,7 @@ void TessMesh::splice(TessHalfEdge* a, TessHalfEdge* b) {
         removeVertex(b->origin, a->origin);
     }
     if (joinLoops) {
-        removeFace(b->leftFace, a->leftFace);
+        removeFace(b->leftFace(), a->leftFace());
     }
     tessRawSplice(b, a);
     if (!joinVertices) {
@@ -190,19 +185,19 @@ void TessMesh::splice(TessHalfEdge* a, TessHalfEdge* b) {
         a->origin->edge = a;
     }
     if (!joinLoops) {
-        linkFaceBefore(newFace, b, a->leftFace);
-        a->leftFace->edge = a;
+        linkFaceBefore(newFace, b, a->leftFace());
+        a->leftFace()->edge = a;
     }
     afterOperation();
 }
 
 void TessMesh::deleteEdge(TessHalfEdge* e) {
     TessHalfEdge* twin = e->twin;
-    const bool joinLoops = e->leftFace != e->rightFace();
+    const bool joinLoops = e->leftFace() != e->rightFace();
     // A face is needed only when the origin side splits a loop in two.
     TessFace* newFace = (!joinLoops && e->originNext != e) ? facePool_.take() : nullptr;
     if (joinLoops) {
-        removeFace(e->leftFace, e->rightFace());
+        removeFace(e->leftFace(), e->rightFace());
     }
     if (e->originNext == e) {
         removeVertex(e->origin, nullptr);
@@ -211,14 +206,14 @@ void TessMesh::deleteEdge(TessHalfEdge* e) {
         e->origin->edge = e->originNext;
         tessRawSplice(e, e->originPrev());
         if (!joinLoops) {
-            linkFaceBefore(newFace, e, e->leftFace);
+            linkFaceBefore(newFace, e, e->leftFace());
         }
     }
     if (twin->originNext == twin) {
         removeVertex(twin->origin, nullptr);
-        removeFace(twin->leftFace, nullptr);
+        removeFace(twin->leftFace(), nullptr);
     } else {
-        e->leftFace->edge = twin->originPrev();
+        e->leftFace()->edge = twin->originPrev();
         twin->origin->edge = twin->originNext;
         tessRawSplice(twin, twin->originPrev());
     }
@@ -235,13 +230,13 @@ TessHalfEdge* TessMesh::splitEdge(TessHalfEdge* e) {
         edgePool_.give(pair);
         throw;
     }
+    TessFace* leftFace = e->leftFace();
+    TessFace* rightFace = e->rightFace();
     // A new edge from B (e's dest) to a new vertex V, hung into e's left face after e.
     TessHalfEdge* added = newPairBefore(pair, e);
     tessRawSplice(added, e->leftNext);
     added->origin = e->dest();
     linkVertexBefore(vertex, added->twin, added->origin);
-    added->leftFace = e->leftFace;
-    added->twin->leftFace = e->leftFace;
 
     // Move e's far end from B to V: the new half V to B follows e in the left loop.
     TessHalfEdge* n = added->twin;
@@ -249,7 +244,9 @@ TessHalfEdge* TessMesh::splitEdge(TessHalfEdge* e) {
     tessRawSplice(e->twin, n);
     e->twin->origin = n->origin;
     n->twin->origin->edge = n->twin;
-    n->twin->leftFace = e->twin->leftFace;
+    // n lies in e's left loop and n.twin in e's right loop, whatever the splices passed through.
+    tessLoopSetFace(e, leftFace);
+    tessLoopSetFace(e->twin, rightFace);
     n->winding = e->winding;
     n->twin->winding = e->twin->winding;
     afterOperation();
@@ -257,7 +254,7 @@ TessHalfEdge* TessMesh::splitEdge(TessHalfEdge* e) {
 }
 
 TessHalfEdge* TessMesh::connect(TessHalfEdge* a, TessHalfEdge* b) {
-    const bool joinLoops = b->leftFace != a->leftFace;
+    const bool joinLoops = b->leftFace() != a->leftFace();
     TessEdgePair* pair = edgePool_.take();
     TessFace* newFace = nullptr;
     if (!joinLoops) {
@@ -271,17 +268,16 @@ TessHalfEdge* TessMesh::connect(TessHalfEdge* a, TessHalfEdge* b) {
     TessHalfEdge* n = newPairBefore(pair, a);
     TessHalfEdge* nTwin = n->twin;
     if (joinLoops) {
-        removeFace(b->leftFace, a->leftFace);
+        removeFace(b->leftFace(), a->leftFace());
     }
+    // Both halves land in a's loop, which keeps its face: one loop joined, or one cut in two.
     tessRawSplice(n, a->leftNext);
     tessRawSplice(nTwin, b);
     n->origin = a->dest();
     nTwin->origin = b->origin;
-    n->leftFace = a->leftFace;
-    nTwin->leftFace = a->leftFace;
-    a->leftFace->edge = nTwin;
+    a->leftFace()->edge = nTwin;
     if (!joinLoops) {
-        linkFaceBefore(newFace, n, a->leftFace);
+        linkFaceBefore(newFace, n, a->leftFace());
     }
     afterOperation();
     return n;
@@ -337,9 +333,9 @@ void TessMesh::checkInvariants() const {
                 fail(fmt::format("a half-edge names an origin outside the vertex list ({})",
                                  static_cast<const void*>(h->origin)));
             }
-            if (!knownFace(h->leftFace)) {
+            if (!knownFace(h->leftFace())) {
                 fail(fmt::format("a half-edge names a left face outside the face list ({})",
-                                 static_cast<const void*>(h->leftFace)));
+                                 static_cast<const void*>(h->leftFace())));
             }
         }
         halfEdges += 2;
@@ -370,15 +366,27 @@ void TessMesh::checkInvariants() const {
         if (e == nullptr) {
             fail("a face has no edge");
         }
+        std::size_t length = 0;
         do {
-            if (e->leftFace != f) {
+            if (e->leftFace() != f) {
                 fail("a half-edge in a face loop has another left face");
             }
             if (++loopMembers > halfEdges) {
                 fail("a face loop does not close");
             }
+            ++length;
             e = e->leftNext;
         } while (e != f->edge);
+        // The loop's tree holds exactly the loop, in loop order.
+        const std::vector<const TessHalfEdge*> order = tessLoopInOrder(tessLoopRoot(f->edge));
+        if (order.size() != length) {
+            fail(fmt::format("a face loop of {} half-edges has a tree of {}", length, order.size()));
+        }
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (order[i]->leftNext != order[(i + 1) % order.size()]) {
+                fail("a face loop's tree is out of loop order");
+            }
+        }
     }
     if (ringMembers != halfEdges) {
         fail(fmt::format("origin rings hold {} of {} half-edges", ringMembers, halfEdges));

@@ -1,6 +1,8 @@
 // The half-edge mesh the tessellator works on: vertices, faces and edges, each edge stored as a pair
 // of opposite half-edges. Every half-edge knows the next half-edge counter-clockwise around its
 // origin (originNext) and around its left face (leftNext); everything else is derived from those.
+// A half-edge's left face is kept per loop rather than per half-edge (tess_face_loops.h), so that
+// joining and cutting long loops stays cheap.
 //
 // The operations keep the mesh consistent: each origin ring and each face loop is closed, and every
 // half-edge of a ring or loop names that vertex or face. A checked build (BRV_TESS_CHECKED) verifies
@@ -14,6 +16,7 @@
 #include <stdexcept>
 
 #include "tessellator/tess_bucket_pool.h"
+#include "tessellator/tess_face_loops.h"
 
 struct TessVertex;
 struct TessFace;
@@ -25,12 +28,18 @@ struct TessHalfEdge {
     TessHalfEdge* originNext = nullptr;  // next half-edge counter-clockwise around the origin
     TessHalfEdge* leftNext = nullptr;    // next half-edge counter-clockwise around the left face
     TessVertex* origin = nullptr;
-    TessFace* leftFace = nullptr;
     TessRegion* region = nullptr;  // the sweep region whose upper edge this is, if any
     int32_t winding = 0;           // winding change when crossing from the right face to the left face
 
+    // The face loop index (tess_face_loops.h): this half-edge's place in its loop's splay tree,
+    // and at the root the loop's face. Reading the face reshapes the tree, hence mutable.
+    mutable TessHalfEdge* loopParent = nullptr;
+    mutable TessHalfEdge* loopChild[2] = {nullptr, nullptr};
+    mutable TessFace* loopFace = nullptr;
+
+    TessFace* leftFace() const noexcept { return tessLoopFace(this); }
     TessVertex* dest() const noexcept { return twin->origin; }
-    TessFace* rightFace() const noexcept { return twin->leftFace; }
+    TessFace* rightFace() const noexcept { return twin->leftFace(); }
     TessHalfEdge* originPrev() const noexcept { return twin->leftNext; }
     TessHalfEdge* leftPrev() const noexcept { return originNext->twin; }
     TessHalfEdge* rightPrev() const noexcept { return twin->originNext; }

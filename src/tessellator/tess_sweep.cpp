@@ -170,7 +170,7 @@ void TessSweep::dropRegion(TessRegion* r) noexcept {
 
 void TessSweep::closeRegion(TessRegion* r) noexcept {
     TessHalfEdge* e = r->upperEdge;
-    TessFace* f = e->leftFace;
+    TessFace* f = e->leftFace();
     f->inside = static_cast<uint8_t>(r->inside != 0);
     f->edge = e;
     dropRegion(r);
@@ -466,7 +466,7 @@ bool TessSweep::orderLeftEnds(TessRegion* regUp) {
         regUp->dirty = 1;
         TessHalfEdge* e = mesh_.splitEdge(eUp);
         mesh_.splice(eLo->twin, e);
-        e->leftFace->inside = static_cast<uint8_t>(regUp->inside != 0);
+        e->leftFace()->inside = static_cast<uint8_t>(regUp->inside != 0);
     } else {
         if (tessSideOf(eLo->dest(), eUp->dest(), eLo->origin) > 0.0f) {
             return false;

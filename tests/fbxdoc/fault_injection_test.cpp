@@ -14,6 +14,10 @@ extern "C" const char* __asan_default_options() {
     return "max_allocation_size_mb=256:allocator_may_return_null=0";
 }
 
+namespace fbxtest {
+std::vector<uint8_t> readTestFile(const std::string& name);
+}
+
 namespace {
 
 using namespace fbxtest;
@@ -87,5 +91,105 @@ TEST_P(BinaryFaults, DamagedFilesAreRefusedOrReadSafely) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BinaryFaults, testing::Values(7400u, 7500u));
+
+// An ASCII document that reaches every object parser.
+const char* const ascii_sample =
+    "FBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\n"
+    "Objects:  {\n"
+    "\tModel: 1, \"Model::m\", \"Mesh\" {\n\t\tProperties70:  {\n"
+    "\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\",0,90,0\n\t\t}\n\t}\n"
+    "\tGeometry: 2, \"Geometry::g\", \"Mesh\" {\n"
+    "\t\tVertices: *12 {\n\t\t\ta: 0,0,0,1,0,0,1,1,0,0,1,0\n\t\t}\n"
+    "\t\tPolygonVertexIndex: *6 {\n\t\t\ta: 0,1,2,-4,3,-1\n\t\t}\n"
+    "\t\tLayerElementNormal: 0 {\n\t\t\tMappingInformationType: \"ByPolygon\"\n"
+    "\t\t\tReferenceInformationType: \"Direct\"\n\t\t\tNormals: *6 {\n\t\t\t\ta: 0,0,1,0,0,1\n\t\t\t}\n\t\t}\n"
+    "\t\tLayerElementUV: 0 {\n\t\t\tMappingInformationType: \"ByVertice\"\n"
+    "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tUV: *4 {\n\t\t\t\ta: 0,0,1,1\n\t\t\t}\n"
+    "\t\t\tUVIndex: *4 {\n\t\t\t\ta: 0,1,1,0\n\t\t\t}\n\t\t}\n"
+    "\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"ByPolygon\"\n"
+    "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tMaterials: *2 {\n\t\t\t\ta: 0,1\n\t\t\t}\n\t\t}\n"
+    "\t}\n"
+    "\tMaterial: 3, \"Material::a\", \"\" {\n\t\tProperties70:  {\n"
+    "\t\t\tP: \"DiffuseColor\", \"Color\", \"\", \"A\",0.5,0.5,0.5\n\t\t}\n\t}\n"
+    "\tMaterial: 4, \"Material::b\", \"\" {\n\t}\n"
+    "\tTexture: 5, \"Texture::t\", \"\" {\n\t\tMedia: \"Video::v\"\n\t}\n"
+    "\tVideo: 6, \"Video::v\", \"Clip\" {\n\t\tFilename: \"v.png\"\n\t\tContent: , \"aGVsbG8=\"\n\t}\n"
+    "\tNodeAttribute: 7, \"NodeAttribute::l\", \"Light\" {\n\t}\n"
+    "\tNodeAttribute: 8, \"NodeAttribute::c\", \"Camera\" {\n\t}\n"
+    "\tDeformer: 9, \"Deformer::s\", \"Skin\" {\n\t}\n"
+    "\tDeformer: 10, \"Deformer::k\", \"Cluster\" {\n\t\tIndexes: *2 {\n\t\t\ta: 0,3\n\t\t}\n"
+    "\t\tWeights: *2 {\n\t\t\ta: 1,0.5\n\t\t}\n\t}\n"
+    "\tModel: 11, \"Model::bone\", \"LimbNode\" {\n\t}\n"
+    "\tAnimationStack: 12, \"AnimStack::s\", \"\" {\n\t}\n"
+    "\tAnimationLayer: 13, \"AnimLayer::l\", \"\" {\n\t}\n"
+    "\tAnimationCurveNode: 14, \"AnimCurveNode::T\", \"\" {\n\t}\n"
+    "\tAnimationCurve: 15, \"AnimCurve::\", \"\" {\n\t\tKeyTime: *2 {\n\t\t\ta: 0,46186158000\n\t\t}\n"
+    "\t\tKeyValueFloat: *2 {\n\t\t\ta: 0,10\n\t\t}\n\t}\n"
+    "}\n"
+    "Connections:  {\n"
+    "\tC: \"OO\",1,0\n\tC: \"OO\",2,1\n\tC: \"OO\",3,1\n\tC: \"OO\",4,1\n\tC: \"OP\",5,3, \"DiffuseColor\"\n"
+    "\tC: \"OO\",7,1\n\tC: \"OO\",9,2\n\tC: \"OO\",10,9\n\tC: \"OO\",11,10\n\tC: \"OO\",11,0\n"
+    "\tC: \"OO\",13,12\n\tC: \"OO\",14,13\n\tC: \"OP\",14,11, \"Lcl Translation\"\n\tC: \"OP\",15,14, \"d|X\"\n"
+    "}\n"
+    "Takes:  {\n\tTake: \"s\" {\n\t\tLocalTime: 0,46186158000\n\t}\n}\n";
+
+TEST(TextFaults, DamagedTextsAreRefusedOrReadSafely) {
+    const std::string text = ascii_sample;
+    ScenePtr intact = load(text);
+    ASSERT_TRUE(intact);
+    exerciseScene(*intact);
+    size_t loaded = 0;
+    const auto check = [&](const std::string& damaged) {
+        ScenePtr scene = load(damaged);
+        if (scene) {
+            ++loaded;
+            exerciseScene(*scene);
+        }
+    };
+    for (size_t size = 0; size < text.size(); ++size) {
+        check(text.substr(0, size));
+    }
+    std::string damaged = text;
+    // Each place gets a line end, a quote and one more of the characters the grammar cares about.
+    const char others[] = {',', '{', '}', '*', ':', '-', '9', ' ', ';', '.'};
+    for (size_t i = 0; i < text.size(); ++i) {
+        for (char c : {'\n', '"', others[(i * 7) % sizeof(others)]}) {
+            damaged[i] = c;
+            check(damaged);
+        }
+        damaged[i] = text[i];
+    }
+    EXPECT_GT(loaded, text.size());
+}
+
+// Damage at sampled places of the exported files (every place would take too long).
+TEST(BlenderFileFaults, DamagedExportsAreRefusedOrReadSafely) {
+    for (const char* name : {"static_scene.fbx", "animated_scene.fbx", "skinned_scene.fbx"}) {
+        const std::vector<uint8_t> file = readTestFile(name);
+        ASSERT_FALSE(file.empty()) << name;
+        uint32_t seed = 12345;
+        const auto next = [&seed](size_t bound) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<size_t>(seed >> 8) % bound;
+        };
+        for (int round = 0; round < 400; ++round) {
+            std::vector<uint8_t> damaged(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(next(file.size())));
+            if (ScenePtr scene = load(damaged)) {
+                exerciseScene(*scene);
+            }
+            damaged = file;
+            const size_t at = next(file.size() - 4);
+            const uint32_t patches[] = {0xffffffffu, 0x7fffffffu, 0x00010000u, 0u};
+            if (round % 2) {
+                std::memcpy(damaged.data() + at, &patches[next(4)], 4);
+            } else {
+                damaged[at] ^= static_cast<uint8_t>(1u << next(8));
+            }
+            if (ScenePtr scene = load(damaged)) {
+                exerciseScene(*scene);
+            }
+        }
+    }
+}
 
 }  // namespace

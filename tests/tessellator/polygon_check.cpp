@@ -126,16 +126,18 @@ Polygon combPolygon(int teeth, float toothWidth, float toothHeight) {
 
 Polygon spiralPolygon(int segments, float width) {
     // A band along an Archimedean spiral: the outer side outwards, then the inner side back in.
+    // Steps shrink as the radius grows so that no chord cuts into the neighbouring turn.
     const double turnGap = 3.0 * width;  // distance between neighbouring turns of the centre line
     Polygon outerSide;
     Polygon innerSide;
+    double angle = 2.0 * std::numbers::pi;
     for (int i = 0; i <= segments; ++i) {
-        const double angle = 0.2 * i + 2.0 * std::numbers::pi;
         const double r = turnGap * angle / (2.0 * std::numbers::pi);
         outerSide.push_back(Point{static_cast<float>((r + width / 2) * std::cos(angle)),
                                   static_cast<float>((r + width / 2) * std::sin(angle))});
         innerSide.push_back(Point{static_cast<float>((r - width / 2) * std::cos(angle)),
                                   static_cast<float>((r - width / 2) * std::sin(angle))});
+        angle += std::min(0.2, 2.0 * width / r);
     }
     Polygon polygon = outerSide;
     polygon.insert(polygon.end(), innerSide.rbegin(), innerSide.rend());

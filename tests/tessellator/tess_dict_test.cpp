@@ -73,3 +73,42 @@ TEST(TessDict, EdgesStartingAtTheEventAreOrderedBySlope) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many regions inserted in scrambled order and half removed again: the list stays sorted and
+// every search agrees with a plain walk (the checked build compares the two on each search).
+TEST(TessDict, ExpressLanesKeepSearchesRightOverThousandsOfRegions) {
+    std::vector<float> heights;
+    for (int i = 0; i < 1200; ++i) {
+        heights.push_back(static_cast<float>((i * 7919) % 1200));
+    }
+    Lines lines(heights);
+    TessVertex event;
+    TessVertex* eventPointer = &event;
+    TessDict dict(&eventPointer);
+    for (TessRegion& r : lines.regions) {
+        r.node = dict.insert(&r);
+    }
+    for (std::size_t i = 0; i < lines.regions.size(); i += 2) {
+        dict.remove(lines.regions[i].node);
+    }
+    float previous = -1.0f;
+    int count = 0;
+    for (TessDictNode* node = dict.first(); node != dict.head(); node = node->next) {
+        EXPECT_GT(node->key->upperEdge->origin->sy, previous);
+        previous = node->key->upperEdge->origin->sy;
+        ++count;
+    }
+    EXPECT_EQ(count, 600);
+    for (float y = -0.5f; y < 1201.0f; y += 13.0f) {
+        Lines probe({y});
+        TessDictNode* found = dict.search(&probe.regions[0]);
+        if (found != dict.head()) {
+            EXPECT_GT(found->key->upperEdge->origin->sy, y);
+            EXPECT_TRUE(found->previous == dict.head() || found->previous->key->upperEdge->origin->sy < y);
+        }
+    }
+}
+
+}  // namespace

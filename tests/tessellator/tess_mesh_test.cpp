@@ -50,7 +50,7 @@ TEST(TessMesh, MakeEdgeGivesTwoVerticesOneFaceAndOneEdge) {
     EXPECT_EQ(countFaces(*mesh), 1);
     EXPECT_EQ(countEdges(*mesh), 1);
     EXPECT_EQ(e->leftNext, e->twin);
-    EXPECT_EQ(e->leftFace, e->rightFace());
+    EXPECT_EQ(e->leftFace(), e->rightFace());
     // The vertex list holds the returned half's origin first.
     EXPECT_EQ(mesh->vertexHead().next, e->origin);
     EXPECT_EQ(mesh->vertexHead().next->next, e->dest());
@@ -65,7 +65,7 @@ TEST(TessMesh, AContourLoopHasTwoFacesAndOneRingPerVertex) {
     EXPECT_EQ(countFaces(*mesh), 2);
     EXPECT_EQ(loopLength(e), 5);
     EXPECT_EQ(loopLength(e->twin), 5);
-    EXPECT_NE(e->leftFace, e->rightFace());
+    EXPECT_NE(e->leftFace(), e->rightFace());
 }
 
 TEST(TessMesh, SplitEdgeKeepsWindingsAndPutsTheNewHalfAfterTheOld) {
@@ -81,7 +81,7 @@ TEST(TessMesh, SplitEdgeKeepsWindingsAndPutsTheNewHalfAfterTheOld) {
     EXPECT_EQ(e->dest(), n->origin);
     EXPECT_EQ(n->winding, 1);
     EXPECT_EQ(n->twin->winding, -1);
-    EXPECT_EQ(n->leftFace, e->leftFace);
+    EXPECT_EQ(n->leftFace(), e->leftFace());
     EXPECT_EQ(n->rightFace(), e->rightFace());
     EXPECT_EQ(countVertices(*mesh), 4);
 }
@@ -163,7 +163,7 @@ TEST(TessMesh, TriangulateMonotoneFaceCutsAConvexFaceIntoAFan) {
         h->origin->sy = ys[i];
         h = h->leftNext;
     }
-    TessFace* face = e->leftFace;
+    TessFace* face = e->leftFace();
     mesh->triangulateMonotoneFace(face);
     mesh->checkInvariants();
     EXPECT_EQ(countFaces(*mesh), 5);  // four triangles and the outside
@@ -173,6 +173,54 @@ TEST(TessMesh, TriangulateMonotoneFaceCutsAConvexFaceIntoAFan) {
             EXPECT_EQ(loopLength(f->edge), 3);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Random connects, splits, splices and deletions on one mesh; the checked build verifies the whole
+// mesh, its face loops and their trees after every one of them.
+TEST(TessMesh, SurvivesLongRandomSequencesOfOperations) {
+    auto mesh = TessMesh::create();
+    makeLoop(*mesh, 40);
+    uint32_t state = 99;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    auto randomEdge = [&]() -> TessHalfEdge* {
+        std::vector<TessHalfEdge*> halves;
+        for (TessHalfEdge* e = mesh->edgeHead().next; e != &mesh->edgeHead(); e = e->next) {
+            halves.push_back(e);
+            halves.push_back(e->twin);
+        }
+        return halves.empty() ? nullptr : halves[next(static_cast<uint32_t>(halves.size()))];
+    };
+    for (int step = 0; step < 600; ++step) {
+        TessHalfEdge* a = randomEdge();
+        if (a == nullptr) {
+            makeLoop(*mesh, 5);
+            continue;
+        }
+        switch (next(4)) {
+            case 0: {
+                // Connect to another corner of the same face, or join two faces.
+                TessHalfEdge* b = a;
+                for (uint32_t k = next(6); k > 0; --k) b = b->leftNext;
+                if (next(3) == 0) b = randomEdge();
+                mesh->connect(a, b);
+                break;
+            }
+            case 1: mesh->splitEdge(a); break;
+            case 2: mesh->splice(a, randomEdge()); break;
+            default:
+                if (countEdges(*mesh) > 20) mesh->deleteEdge(a);
+                break;
+        }
+        mesh->checkInvariants();
+    }
+    EXPECT_GT(countEdges(*mesh), 0);
 }
 
 }  // namespace

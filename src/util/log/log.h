@@ -40,11 +40,9 @@ void LogLine(fmt::format_string<First, Rest...> format, First&& first, Rest&&...
 }
 
 #ifdef BRV_VERBOSE_LOG
-// The same two forms as LogLine; the format string is checked when the program is compiled.
-inline void LogVerbose(std::string_view message) {
-    LogLine(message);
-}
+inline void LogVerbose(std::string_view message) { LogLine(message); }
 
+// The format string is checked where LogVerbose is called, as for LogLine.
 template <typename First, typename... Rest>
 void LogVerbose(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
     LogLine(format, std::forward<First>(first), std::forward<Rest>(rest)...);

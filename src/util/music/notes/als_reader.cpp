@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "util/data/data.h"
 #include "util/log/log.h"
 #include "util/music/notes/description_numbers.h"
 #include "util/music/notes/music_load_error.h"
@@ -196,4 +197,8 @@ void AlsReader::read_clip(NoteTrack& track, const TiXmlElement& clip) const {
 
 std::unique_ptr<NoteData> parse_als_text(std::span<const uint8_t> xml, std::string_view path) {
     return AlsReader(path).read(xml);
+}
+
+std::unique_ptr<NoteData> parse_als(const std::string& path) {
+    return parse_als_text(DataFile::load_gzip(path, "rb", true), path);
 }

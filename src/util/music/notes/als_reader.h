@@ -11,9 +11,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "util/music/notes/note_data.h"
 
 // `path` names the set in messages. The XML may end with a terminating zero.
 std::unique_ptr<NoteData> parse_als_text(std::span<const uint8_t> xml, std::string_view path);
+
+// Reads a gzip-compressed Live set through the data-file layer.
+std::unique_ptr<NoteData> parse_als(const std::string& path);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "util/data/data.h"
 #include "util/log/log.h"
 #include "util/music/notes/music_load_error.h"
 
@@ -350,4 +351,10 @@ double midi_tempo_bpm(uint32_t microseconds_per_quarter) {
     const float bpm = 60000000.0f / static_cast<float>(microseconds_per_quarter);
     const float hundredths = static_cast<float>(static_cast<double>(bpm) * 100.0 + 0.5);
     return static_cast<float>(std::floor(hundredths)) * 0.01f;
+}
+
+std::unique_ptr<NoteData> load_midi(const std::string& path) {
+    // The terminating zero that the data layer appends lies after the last chunk, where nothing
+    // is read.
+    return parse_midi(DataFile::load(path, "rb", true), path);
 }

@@ -11,12 +11,16 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "util/music/notes/note_data.h"
 
 // `name` is the file's name for messages.
 std::unique_ptr<NoteData> parse_midi(std::span<const uint8_t> bytes, std::string_view name);
+
+// Reads a MIDI file through the data-file layer.
+std::unique_ptr<NoteData> load_midi(const std::string& path);
 
 // Beats per minute of a set-tempo value (microseconds per quarter note), rounded to two decimals.
 double midi_tempo_bpm(uint32_t microseconds_per_quarter);

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "util/data/data.h"
 #include "util/log/log.h"
 #include "util/music/modulators/modulator.h"
 #include "util/music/notes/description_elements.h"
@@ -71,4 +72,8 @@ void append_template_ranges(std::span<const uint8_t> text, const std::string& pa
         modulator.range_max.push_back(range_max);
         modulator.range_period.push_back(period);
     }
+}
+
+void load_template_file(const std::string& path, Modulator& modulator) {
+    append_template_ranges(DataFile::load(path, "rb", true), path, modulator);
 }

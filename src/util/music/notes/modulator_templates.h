@@ -18,3 +18,6 @@ class Modulator;
 // Appends the ranges of the template held in `text` (which may end with a terminating zero) to the
 // modulator's range table; `path` names the file in messages. Refusals are MusicLoadError.
 void append_template_ranges(std::span<const uint8_t> text, const std::string& path, Modulator& modulator);
+
+// Reads a template file through the data-file layer and appends its ranges.
+void load_template_file(const std::string& path, Modulator& modulator);

@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "util/data/data.h"
 #include "util/log/log.h"
 #include "util/music/notes/description_numbers.h"
 #include "util/music/notes/music_load_error.h"
@@ -68,4 +69,8 @@ MusicDescription parse_music_description(std::span<const uint8_t> text, const st
     }
     description.first_modulator = root->FirstChildElement();
     return description;
+}
+
+MusicDescription load_music_description(const std::string& path) {
+    return parse_music_description(DataFile::load(path, "rb", true), path);
 }

@@ -44,6 +44,9 @@ struct MusicDescription {
 // std::invalid_argument or std::out_of_range as the standard conversion does.
 MusicDescription parse_music_description(std::span<const uint8_t> text, const std::string& path);
 
+// Reads a music description through the data-file layer.
+MusicDescription load_music_description(const std::string& path);
+
 // The folder of a path: up to and including its last "/", empty without one.
 std::string description_folder(std::string_view path);
 

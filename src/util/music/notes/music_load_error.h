@@ -17,6 +17,8 @@
 
 #include <fmt/core.h>
 
+#include "util/log/exit_msg.h"
+
 class MusicLoadError : public std::runtime_error {
 public:
     MusicLoadError(std::string_view file, int32_t line, const std::string& message)
@@ -38,4 +40,15 @@ template <typename First, typename... Rest>
 [[noreturn]] void throw_load_error(std::string_view file, int32_t line, fmt::format_string<First, Rest...> format,
                                    First&& first, Rest&&... rest) {
     throw MusicLoadError(file, line, fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...));
+}
+
+// Runs a load; a refusal ends the program through the fatal-error exit with the refusal's own file,
+// line and message.
+template <typename Load>
+decltype(auto) exit_on_load_error(Load&& load) {
+    try {
+        return load();
+    } catch (const MusicLoadError& error) {
+        ExitMsg(error.file(), error.line(), std::string_view(error.what()));
+    }
 }

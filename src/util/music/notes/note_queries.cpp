@@ -146,6 +146,14 @@ std::vector<float> modulator_values(NoteData* notes, double bpm, uint32_t track_
     if (time < 0.0) {
         return values;
     }
+    // A controller's value at `time` is the same for every note: its period is looked up once.
+    if (!track.events.empty()) {
+        for (const std::unique_ptr<Modulator>& modulator : track.modulators) {
+            if (modulator->controller >= 0) {
+                apply_controller(track, time, *modulator);
+            }
+        }
+    }
     double last_change = -1.0;
     std::vector<size_t> held;
     for (size_t index = 0; index < track.events.size(); ++index) {
@@ -160,9 +168,6 @@ std::vector<float> modulator_values(NoteData* notes, double bpm, uint32_t track_
         }
         double product = 1.0;
         for (const std::unique_ptr<Modulator>& modulator : track.modulators) {
-            if (modulator->controller >= 0) {
-                apply_controller(track, time, *modulator);
-            }
             product *= modulator->value(static_cast<float>(bpm), time, state.note_off, state.note_on);
         }
         values[index] = static_cast<float>(product);

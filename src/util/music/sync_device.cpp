@@ -1,0 +1,173 @@
+#include "util/music/sync_device.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "util/log/log.h"
+#include "util/music/track_file.h"
+
+namespace {
+
+std::vector<uint8_t> read_file_from_disk(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return {};
+    }
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void create_track_folders(const std::string& base) {
+    namespace fs = std::filesystem;
+    for (size_t slash = base.find('/', 1); slash != std::string::npos; slash = base.find('/', slash + 1)) {
+        const fs::path folder = base.substr(0, slash);
+        std::error_code error;
+        const fs::file_status status = fs::status(folder, error);
+        if (fs::is_directory(status)) {
+            continue;
+        }
+        if (fs::exists(status) || !fs::create_directory(folder, error)) {
+            return;
+        }
+    }
+}
+
+SyncDevice::SyncDevice(std::string base, bool editor)
+    : base_(std::move(base)), editor_(editor), reader_(read_file_from_disk) {}
+
+SyncDevice::~SyncDevice() = default;
+
+SyncTrack* SyncDevice::get_track(const std::string& name, float default_value) {
+    for (const auto& track : tracks_) {
+        if (track->name() == name) {
+            return track.get();
+        }
+    }
+    try {
+        tracks_.push_back(std::make_unique<SyncTrack>(name));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    SyncTrack& track = *tracks_.back();
+    if (!load_track(track)) {
+        tracks_.pop_back();
+        return nullptr;
+    }
+    if (track.num_keys() == 0 && !track.set_key(SyncKey{0, default_value, SyncKey::kStep})) {
+        tracks_.pop_back();
+        return nullptr;
+    }
+    return &track;
+}
+
+bool SyncDevice::load_track(SyncTrack& track) {
+    if (editor_) {
+        // Without an editor the track is asked for when the connection comes (back): every
+        // connection asks for all tracks again.
+        if (client_.connected()) {
+            client_.send_get_track(track.name());
+        }
+        return true;
+    }
+    const std::string path = track_path(track.name());
+    const std::vector<uint8_t> bytes = reader_(path);
+    if (bytes.empty()) {
+        return false;
+    }
+    TrackFileContents contents = decode_track_file(bytes);
+    if (!contents.error.empty()) {
+        LogLine("Refused track file {}: {}", path, contents.error);
+        return false;
+    }
+    track.set_keys(std::move(contents.keys));
+    return true;
+}
+
+bool SyncDevice::save_tracks() {
+    if (!editor_) {
+        return true;
+    }
+    create_track_folders(base_);
+    for (const auto& track : tracks_) {
+        const std::vector<uint8_t> bytes = encode_track_file(track->keys());
+        std::ofstream file(track_path(track->name()), std::ios::binary | std::ios::trunc);
+        if (!file || !file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SyncDevice::connect(const std::string& host) {
+    if (!editor_) {
+        return true;
+    }
+    if (!client_.connect(host)) {
+        return false;
+    }
+    for (const auto& track : tracks_) {
+        track->clear_keys();
+    }
+    for (const auto& track : tracks_) {
+        if (!client_.send_get_track(track->name())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SyncDevice::update(int32_t row, const SyncCallbacks& callbacks, void* data) {
+    if (!editor_) {
+        return true;
+    }
+    if (!client_.connected()) {
+        return false;
+    }
+    callbacks_ = &callbacks;
+    callback_data_ = data;
+    const bool commands_done = client_.process_commands(*this);
+    callbacks_ = nullptr;
+    callback_data_ = nullptr;
+    if (!commands_done) {
+        return false;
+    }
+    const bool playing = callbacks.is_playing != nullptr && callbacks.is_playing(data) != 0;
+    if (playing && row != row_) {
+        if (!client_.send_set_row(row)) {
+            return false;
+        }
+        row_ = row;
+    }
+    return true;
+}
+
+bool SyncDevice::on_set_key(uint32_t track, int32_t row, float value, uint8_t type) {
+    if (track >= tracks_.size()) {
+        return true;  // a track this client never asked for: nothing to change
+    }
+    return tracks_[track]->set_key(SyncKey{row, value, type});
+}
+
+bool SyncDevice::on_delete_key(uint32_t track, int32_t row) {
+    if (track < tracks_.size()) {
+        tracks_[track]->delete_key(row);  // a row without a key leaves the track as it is
+    }
+    return true;
+}
+
+void SyncDevice::on_set_row(int32_t row) {
+    if (callbacks_ != nullptr && callbacks_->set_row != nullptr) {
+        callbacks_->set_row(callback_data_, row);
+    }
+}
+
+void SyncDevice::on_pause(bool paused) {
+    if (callbacks_ != nullptr && callbacks_->pause != nullptr) {
+        callbacks_->pause(callback_data_, paused ? 1 : 0);
+    }
+}
+
+void SyncDevice::on_save_tracks() { save_tracks(); }

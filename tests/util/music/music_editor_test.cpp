@@ -1,0 +1,185 @@
+// The music clock with the sync client on, against a stand-in for the sync-tracker editor.
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "music_test_support.h"
+#include "platform/clock/clock.h"
+#include "util/music/sync_device.h"
+#include "util/sync_client/fake_editor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MusicEditorTest : public music_test::MusicTest {
+protected:
+    void SetUp() override {
+        MusicTest::SetUp();
+        sync_protocol::set_port(editor_.port());
+        config().syncClient = 1;
+        config().setSyncHost("127.0.0.1");
+    }
+    void TearDown() override {
+        sync_protocol::set_port(sync_protocol::kPort);
+        MusicTest::TearDown();
+    }
+
+    // Builds the music, which connects to the editor on construction.
+    std::unique_ptr<Music> connect_music() {
+        editor_.expect_client();
+        auto music = std::make_unique<Music>();
+        EXPECT_TRUE(editor_.client_accepted());
+        return music;
+    }
+
+    static void frame(Music& music) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        music.update();
+    }
+
+    music_test::ScratchDirectory scratch_;
+    FakeEditor editor_;
+};
+
+TEST_F(MusicEditorTest, TracksComeFromTheEditorAndChangeLive) {
+    auto music = connect_music();
+    music->open_track("cameraFoV", 45.0f);
+    music->open_track("cameraFoV", 60.0f);
+    music->open_track("lightIntensity", 1.0f);
+    EXPECT_EQ(editor_.read_get_track(), "cameraFoV");
+    EXPECT_EQ(editor_.read_get_track(), "lightIntensity");
+    EXPECT_TRUE(editor_.silent_for(50));  // a name is asked for once
+    EXPECT_FLOAT_EQ(music->get_value("cameraFoV"), 45.0f);
+
+    music->start();
+    music->toggle_pause();
+    editor_.send(FakeEditor::set_key(0, 0, 30.0f, SyncKey::kLinear));
+    editor_.send(FakeEditor::set_key(0, 16, 50.0f, SyncKey::kStep));
+    frame(*music);
+    music->set_seconds(0.5);  // row 8
+    EXPECT_NEAR(music->get_value("cameraFoV"), 40.0f + 20.0f * 0.03f / 16.0f, 1e-4f);
+    editor_.send(FakeEditor::delete_key(0, 16));
+    frame(*music);
+    EXPECT_FLOAT_EQ(music->get_value("cameraFoV"), 30.0f);
+    EXPECT_FLOAT_EQ(music->get_value("lightIntensity"), 1.0f);
+}
+
+TEST_F(MusicEditorTest, SetRowMovesTheClockInBothModes) {
+    struct Case {
+        const char* music;
+        float beat_offset;
+        double seconds;
+    };
+    for (const Case& test : {Case{"", 0.0f, 5.0}, Case{"", -0.04f, 5.02}, Case{"sine440_stereo_6s.ogg", 0.0f, 5.0},
+                             Case{"sine440_stereo_6s.ogg", -0.04f, 5.02}}) {
+        SCOPED_TRACE(testing::Message() << test.music << " offset " << test.beat_offset);
+        MusicEditorTest::SetUp();
+        if (*test.music != '\0') {
+            use_music(test.music);
+        }
+        config().beatOffset = test.beat_offset;
+        auto music = connect_music();
+        music->start();
+        editor_.send(FakeEditor::pause(true));
+        editor_.send(FakeEditor::set_row(80));
+        frame(*music);
+        EXPECT_TRUE(music->paused);
+        EXPECT_NEAR(music->raw_seconds(), test.seconds, 1e-3);
+    }
+}
+
+TEST_F(MusicEditorTest, ReportsTheRowWhilePlayingAndNotWhilePaused) {
+    auto music = connect_music();
+    music->start();
+    music->set_seconds(1.0);
+    music->update();  // 1.0 s at 120 BPM is row 16
+    EXPECT_EQ(editor_.read_set_row(), 16);
+    music->update();
+    EXPECT_TRUE(editor_.silent_for(50));  // the same row is not sent again
+
+    editor_.send(FakeEditor::pause(true));
+    frame(*music);
+    EXPECT_TRUE(music->paused);
+    EXPECT_TRUE(music->is_playing());  // paused is not the end of the run
+    music->set_seconds(2.0);
+    frame(*music);
+    EXPECT_TRUE(editor_.silent_for(50));
+
+    editor_.send(FakeEditor::pause(false));
+    frame(*music);
+    EXPECT_FALSE(music->paused);
+    EXPECT_EQ(editor_.read_set_row(), 32);
+}
+
+TEST_F(MusicEditorTest, SavesTheTracksWhenAskedAndAtTheEnd) {
+    auto music = connect_music();
+    music->open_track("alpha", 2.0f);
+    editor_.send(FakeEditor::set_key(0, 8, 4.0f, SyncKey::kRamp));
+    editor_.send(FakeEditor::save());
+    frame(*music);
+    const std::vector<uint8_t> saved = music_test::read_file("data/sync_tracker/_alpha.track");
+    EXPECT_EQ(saved, encode_track_file({{0, 2.0f, 0}, {8, 4.0f, SyncKey::kRamp}}));
+
+    editor_.send(FakeEditor::delete_key(0, 0));
+    frame(*music);
+    music.reset();
+    EXPECT_EQ(music_test::read_file("data/sync_tracker/_alpha.track"), encode_track_file({{8, 4.0f, SyncKey::kRamp}}));
+}
+
+TEST_F(MusicEditorTest, ReconnectsToTheConfiguredHostAfterADisconnection) {
+    auto music = connect_music();
+    music->open_track("alpha", 2.0f);
+    EXPECT_EQ(editor_.read_get_track(), "alpha");
+    music->start();
+    music->toggle_pause();
+    frame(*music);
+    EXPECT_TRUE(music->sync_device().connected());
+
+    // The frame that meets the unknown command drops the connection and connects again at once:
+    // to the configured host, where the editor listens.
+    editor_.send({sync_protocol::kGetTrack});
+    editor_.expect_client();
+    testing::internal::CaptureStderr();
+    frame(*music);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "unknown cmd: 02\n");
+    ASSERT_TRUE(editor_.client_accepted());
+    EXPECT_TRUE(music->sync_device().connected());
+    EXPECT_EQ(editor_.read_get_track(), "alpha");
+    EXPECT_FLOAT_EQ(music->get_value("alpha"), 0.0f);  // emptied until the editor sends keys
+}
+
+TEST_F(MusicEditorTest, AFailedSaveAtTheEndIsShownAndShutdownGoesOn) {
+#ifdef BRV_UNATTENDED
+    auto music = connect_music();
+    music->open_track("alpha", 2.0f);
+    std::ofstream("data") << "a file where the folder should be";
+    testing::internal::CaptureStderr();
+    music.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[message box] Failed to save sync tracks!\nFailed to save sync tracks, check your directory structure!\n");
+#else
+    GTEST_SKIP() << "an attended build shows a real box";
+#endif
+}
+
+void construct_without_editor() {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    Music music;
+}
+
+TEST_F(MusicEditorTest, NoEditorAtStartIsFatal) {
+    uint16_t closed_port = 0;
+    {
+        FakeEditor gone;
+        closed_port = gone.port();
+    }
+    sync_protocol::set_port(closed_port);
+    const std::string expected = fmt::format("Sync tracker failed to connect to host 127\\.0\\.0\\.1:{}", closed_port);
+    EXPECT_EXIT(construct_without_editor(), testing::ExitedWithCode(1), expected);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "util/music/sync_track.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SyncTrack track_of(std::initializer_list<SyncKey> keys) {
+    SyncTrack track("test");
+    for (const SyncKey& key : keys) {
+        EXPECT_TRUE(track.set_key(key));
+    }
+    return track;
+}
+
+TEST(SyncTrack, InterpolatesEachKeyTypeTowardsTheNextKey) {
+    struct Case {
+        int32_t type;
+        double row;
+        float expected;
+    };
+    const Case cases[] = {
+        {SyncKey::kStep, 4.0, 0.0f},      {SyncKey::kStep, 7.99, 0.0f},       {SyncKey::kLinear, 4.0, 0.5f},
+        {SyncKey::kLinear, 4.5, 0.5625f}, {SyncKey::kLinear, 2.0, 0.25f},     {SyncKey::kSmooth, 4.0, 0.5f},
+        {SyncKey::kSmooth, 2.0, 0.15625f}, {SyncKey::kRamp, 4.0, 0.25f},      {SyncKey::kRamp, 2.0, 0.0625f},
+        {7, 4.0, 0.0f},                   {-1, 4.0, 0.0f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << test.type << " at row " << test.row);
+        const SyncTrack track = track_of({{0, 0.0f, test.type}, {8, 1.0f, SyncKey::kStep}});
+        EXPECT_FLOAT_EQ(track.get_value(test.row), test.expected);
+    }
+}
+
+TEST(SyncTrack, HoldsTheEndValuesOutsideTheKeys) {
+    const SyncTrack track = track_of({{8, 2.0f, SyncKey::kLinear}, {16, 4.0f, SyncKey::kLinear}});
+    for (const double row : {-3.0, 0.0, 7.99}) {
+        EXPECT_FLOAT_EQ(track.get_value(row), 2.0f) << row;
+    }
+    // The last key is never interpolated from, whatever its type.
+    for (const double row : {16.0, 16.5, 1e6, 1e12}) {
+        EXPECT_FLOAT_EQ(track.get_value(row), 4.0f) << row;
+    }
+    EXPECT_FLOAT_EQ(track.get_value(-1e12), 2.0f);
+    EXPECT_FLOAT_EQ(track.get_value(std::numeric_limits<double>::quiet_NaN()), 2.0f);
+    EXPECT_FLOAT_EQ(SyncTrack("empty").get_value(5.0), 0.0f);
+    EXPECT_FLOAT_EQ(track_of({{3, 7.0f, SyncKey::kLinear}}).get_value(100.0), 7.0f);
+}
+
+TEST(SyncTrack, KeepsKeysSortedAndOnePerRow) {
+    SyncTrack track = track_of({{16, 1.0f, 0}, {0, 2.0f, 1}, {8, 3.0f, 2}});
+    ASSERT_EQ(track.num_keys(), 3);
+    EXPECT_EQ(track.keys()[0].row, 0);
+    EXPECT_EQ(track.keys()[1].row, 8);
+    EXPECT_EQ(track.keys()[2].row, 16);
+
+    ASSERT_TRUE(track.set_key({8, 5.0f, SyncKey::kRamp}));
+    EXPECT_EQ(track.num_keys(), 3);
+    EXPECT_EQ(track.keys()[1], (SyncKey{8, 5.0f, SyncKey::kRamp}));
+
+    EXPECT_TRUE(track.delete_key(0));
+    EXPECT_FALSE(track.delete_key(0));
+    EXPECT_FALSE(track.delete_key(9));
+    EXPECT_EQ(track.num_keys(), 2);
+    EXPECT_TRUE(track.delete_key(8));
+    EXPECT_TRUE(track.delete_key(16));
+    EXPECT_EQ(track.num_keys(), 0);
+    EXPECT_FLOAT_EQ(track.get_value(16.0), 0.0f);
+}
+
+TEST(SyncTrack, TheKeySearchGivesTheComplementOfTheInsertionPlace) {
+    const std::vector<SyncKey> keys = {{-4, 0, 0}, {0, 0, 0}, {10, 0, 0}};
+    EXPECT_EQ(find_key(keys, -4), 0);
+    EXPECT_EQ(find_key(keys, 10), 2);
+    EXPECT_EQ(find_key(keys, -5), ~0);
+    EXPECT_EQ(find_key(keys, 5), ~2);
+    EXPECT_EQ(find_key(keys, 11), ~3);
+    EXPECT_EQ(find_key({}, 0), ~0);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "util/sync_client/sync_client.h"
+
+#include <chrono>
+#include <thread>
+#include <variant>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "util/sync_client/fake_editor.h"
+
+namespace {
+
+struct Recorded {
+    std::string what;
+    uint32_t track = 0;
+    int32_t row = 0;
+    float value = 0.0f;
+    uint8_t type = 0;
+    bool operator==(const Recorded&) const = default;
+};
+
+class RecordingHandler : public SyncCommandHandler {
+public:
+    bool on_set_key(uint32_t track, int32_t row, float value, uint8_t type) override {
+        seen.push_back({"key", track, row, value, type});
+        return accept_keys;
+    }
+    bool on_delete_key(uint32_t track, int32_t row) override {
+        seen.push_back({"delete", track, row});
+        return true;
+    }
+    void on_set_row(int32_t row) override { seen.push_back({"row", 0, row}); }
+    void on_pause(bool paused) override { seen.push_back({"pause", 0, paused ? 1 : 0}); }
+    void on_save_tracks() override { seen.push_back({"save"}); }
+
+    std::vector<Recorded> seen;
+    bool accept_keys = true;
+};
+
+class SyncClientTest : public testing::Test {
+protected:
+    void connect_client() {
+        editor_.expect_client();
+        ASSERT_TRUE(client_.connect("127.0.0.1", editor_.port()));
+        ASSERT_TRUE(editor_.client_accepted());
+    }
+
+    // Lets the bytes arrive before the client looks for them.
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
+    FakeEditor editor_;
+    SyncClient client_;
+    RecordingHandler handler_;
+};
+
+TEST_F(SyncClientTest, GreetsTheEditor) {
+    connect_client();
+    EXPECT_TRUE(client_.connected());
+    EXPECT_TRUE(client_.process_commands(handler_));
+    EXPECT_TRUE(handler_.seen.empty());
+}
+
+TEST_F(SyncClientTest, RefusesAWrongGreeting) {
+    for (const std::string answer : {"hello, dema!", "Hello, demo!", "hello, demo?"}) {
+        editor_.expect_client(answer);
+        EXPECT_FALSE(client_.connect("127.0.0.1", editor_.port())) << answer;
+        EXPECT_FALSE(client_.connected());
+        editor_.client_accepted();
+    }
+}
+
+TEST_F(SyncClientTest, AcceptsAGreetingThatArrivesInPieces) {
+    editor_.expect_client(std::string(sync_protocol::kEditorGreeting), true);
+    EXPECT_TRUE(client_.connect("127.0.0.1", editor_.port()));
+    EXPECT_TRUE(editor_.client_accepted());
+}
+
+TEST_F(SyncClientTest, FailsWithoutAnEditor) {
+    uint16_t closed_port = 0;
+    {
+        FakeEditor gone;
+        closed_port = gone.port();
+    }
+    EXPECT_FALSE(client_.connect("127.0.0.1", closed_port));
+    EXPECT_FALSE(client_.connect("no-such-host.invalid", editor_.port()));
+    EXPECT_FALSE(client_.connected());
+    RecordingHandler handler;
+    EXPECT_FALSE(client_.process_commands(handler));
+    EXPECT_FALSE(client_.send_set_row(3));
+}
+
+TEST_F(SyncClientTest, SendsGetTrackAndSetRowInNetworkOrder) {
+    connect_client();
+    ASSERT_TRUE(client_.send_get_track("cameraFoV"));
+    ASSERT_TRUE(client_.send_set_row(0x01020304));
+    const std::vector<uint8_t> expected = {2, 0, 0, 0, 9, 'c', 'a', 'm', 'e', 'r', 'a', 'F', 'o', 'V',
+                                           3, 1, 2, 3, 4};
+    EXPECT_EQ(editor_.receive(expected.size()), expected);
+}
+
+TEST_F(SyncClientTest, CarriesOutEveryCommandEvenWhenTcpSplitsIt) {
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split ? "split" : "whole");
+        connect_client();
+        handler_.seen.clear();
+        std::vector<uint8_t> bytes;
+        for (const auto& command : {FakeEditor::set_key(1, 16, 1.5f, 2), FakeEditor::delete_key(0, -8),
+                                    FakeEditor::set_row(80), FakeEditor::pause(true), FakeEditor::pause(false),
+                                    FakeEditor::save()}) {
+            bytes.insert(bytes.end(), command.begin(), command.end());
+        }
+        if (split) {
+            // One byte at a time, from another thread, while the client reads.
+            std::thread sender([&] { editor_.send_split(bytes, 1); });
+            settle();
+            EXPECT_TRUE(client_.process_commands(handler_));
+            sender.join();
+            settle();
+            EXPECT_TRUE(client_.process_commands(handler_));
+        } else {
+            editor_.send(bytes);
+            settle();
+            EXPECT_TRUE(client_.process_commands(handler_));
+        }
+        const std::vector<Recorded> expected = {{"key", 1, 16, 1.5f, 2}, {"delete", 0, -8}, {"row", 0, 80},
+                                                {"pause", 0, 1},         {"pause", 0, 0},   {"save"}};
+        EXPECT_EQ(handler_.seen, expected);
+        EXPECT_TRUE(client_.connected());
+    }
+}
+
+TEST_F(SyncClientTest, AnUnknownCommandIsReportedAndEndsTheConnection) {
+    for (const uint8_t command : {uint8_t{2}, uint8_t{6}, uint8_t{0xff}}) {
+        connect_client();
+        editor_.send({command, 0, 0, 0, 0});
+        settle();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(client_.process_commands(handler_));
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed, fmt::format("unknown cmd: {:02x}\n", command));
+        EXPECT_FALSE(client_.connected());
+        EXPECT_TRUE(editor_.client_closed());
+    }
+}
+
+TEST_F(SyncClientTest, ALostConnectionOrATruncatedCommandIsAFailure) {
+    connect_client();
+    editor_.drop();
+    settle();
+    EXPECT_FALSE(client_.process_commands(handler_));
+    EXPECT_FALSE(client_.connected());
+
+    connect_client();
+    std::vector<uint8_t> cut = FakeEditor::set_key(0, 1, 2.0f, 1);
+    cut.resize(7);
+    editor_.send(cut);
+    editor_.drop();
+    settle();
+    EXPECT_FALSE(client_.process_commands(handler_));
+    EXPECT_TRUE(handler_.seen.empty());
+
+    // Sending to an editor that has gone is an ordinary failure, not a signal.
+    connect_client();
+    editor_.drop();
+    settle();
+    bool sent = true;
+    for (int i = 0; i < 50 && sent; ++i) {
+        sent = client_.send_set_row(i);
+    }
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(client_.connected());
+}
+
+TEST_F(SyncClientTest, AHandlerThatFailsEndsTheConnection) {
+    connect_client();
+    handler_.accept_keys = false;
+    editor_.send(FakeEditor::set_key(0, 0, 1.0f, 0));
+    settle();
+    EXPECT_FALSE(client_.process_commands(handler_));
+    EXPECT_FALSE(client_.connected());
+}
+
+}  // namespace
