@@ -20,6 +20,15 @@ static_assert(kShadowPassAttributes == 0xB44);
 
 std::string Vec3Text(const glm::vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
 
+const char* LightTypeName(int32_t type) {
+    switch (type) {
+        case 0: return "directional";
+        case 1: return "point";
+        case 2: return "spot";
+        default: return "other";
+    }
+}
+
 }  // namespace
 
 std::string LightName(const std::string& name) {
@@ -124,7 +133,7 @@ void Light::EndShadowPass() {
 }
 
 std::string Light::Print() const {
-    std::string text = fmt::format("      Light [{}] type {} ({}):\n", name, type, enabled ? "enabled" : "disabled");
+    std::string text = fmt::format("      Light [{}] type {} ({}):\n", name, type, LightTypeName(type));
     text += fmt::format("       position = {}\n", Vec3Text(glm::vec3(position)));
     text += fmt::format("       color = {}\n", Vec3Text(color));
     text += fmt::format("       intensity = {}\n", intensity);

@@ -92,6 +92,35 @@ TEST_F(TextTest, PrintAtDrawsInsideTheTextsBoxOnly) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(TextTest, PrintingUnbindsTheTexturesOfUnitsZeroToSeven) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    for (GLenum unit = 0; unit < 8; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    Text text(kFont, 100, Text::kOutlineFont);
+    text.Reshape(kGlTestWidth, kGlTestHeight);
+    text.SetGLState();
+    text.Print("%d", 1);
+    ResetMatrices();
+    GLint value = -1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+    EXPECT_EQ(value, GL_TEXTURE0);
+    for (GLenum unit = 0; unit < 8; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+        EXPECT_EQ(value, 0) << "unit " << unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(1, &texture);
+    // Print draws at the model-view position (the origin here), so the digit sits at the bottom left.
+    const Box lit = LitBox(ReadPixels());
+    EXPECT_GT(lit.count, 0);
+    EXPECT_LE(lit.left, 2);
+    EXPECT_LE(lit.bottom, 2);
+}
+
 TEST_F(TextTest, LayoutAlignedToTheTopOfTheBoxStaysInTheUpperPart) {
     Text text(kFont, 300, Text::kOutlineFont);
     text.Reshape(kGlTestWidth, kGlTestHeight);
