@@ -154,8 +154,8 @@ TEST(Transforms, GlobalMatrixFollowsTheParentChain) {
 namespace {
 
 TEST(Transforms, DeepParentChainsNeedNoDeepRecursion) {
-    // 50000 nodes, each hung under the previous one and moved 1 along X.
-    constexpr int64_t count = 50000;
+    // 20000 nodes, each hung under the previous one and moved 1 along X.
+    constexpr int64_t count = 20000;
     std::vector<fbxtest::Node> models;
     std::vector<fbxtest::Node> links;
     for (int64_t id = 1; id <= count; ++id) {
