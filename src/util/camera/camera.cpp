@@ -45,14 +45,6 @@ constexpr size_t kRightButton = 2;
 
 glm::vec3 Scaled(const glm::vec3& v, double factor) { return v * static_cast<float>(factor); }
 
-// A track value truncated toward zero; NaN counts as 0 and values beyond the range stop at its ends.
-int32_t TruncateToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 }  // namespace
 
 Camera::Camera() = default;
@@ -219,7 +211,7 @@ void Camera::ApplyEffects(int32_t musicPosition, const CameraEffectValues& value
     focusRange = values.focusRange;
     focusFalloff = values.focusFalloff;
     focusDebug = values.focusDebug;
-    focusSamples = TruncateToInt(values.focusSamples);
+    focusSamples = TruncateToInt32(values.focusSamples);
     focusScale = values.focusScale;
 }
 
