@@ -121,12 +121,13 @@ void Camera::Roll(float degrees) {
 }
 
 void Camera::SetFromMatrix(const glm::mat4& world) {
-    glm::vec3 scale;
-    glm::quat rotation;
-    glm::vec3 translation;
-    glm::vec3 skew;
-    glm::vec4 perspective;
-    // A matrix that does not decompose leaves the outputs as they come; the view follows them.
+    glm::vec3 scale(1.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    glm::vec3 translation(0.0f);
+    glm::vec3 skew(0.0f);
+    glm::vec4 perspective(0.0f, 0.0f, 0.0f, 1.0f);
+    // A matrix that does not decompose (a zero scale) leaves these starting values: the view
+    // becomes the identity instead of depending on uninitialised memory.
     glm::decompose(world, scale, rotation, translation, skew, perspective);
     view = glm::inverse(glm::translate(glm::mat4(1.0f), translation) * glm::mat4_cast(rotation));
 }
