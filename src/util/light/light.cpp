@@ -95,12 +95,16 @@ void Light::CreateShadowTextures() {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_DEPTH_TEXTURE_MODE, GL_LUMINANCE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        for (GLenum face = 0; face < 6; ++face) {
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
-                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        }
-        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    } else {
+        // A size raised after the first pass: the faces grow with it, so the viewport of the
+        // pass never reaches past them.
+        glBindTexture(GL_TEXTURE_CUBE_MAP, shadowCubeTexture);
     }
+    for (GLenum face = 0; face < 6; ++face) {
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     if (shadowFramebuffer == 0) glGenFramebuffers(1, &shadowFramebuffer);
     shadowAllocatedSize = shadowSize;
 }

@@ -17,6 +17,7 @@
 #include "util/easydraw/custom_mesh.h"
 #include "util/easydraw/easydraw.h"
 #include "util/letterbox.h"
+#include "util/loading_screen/ascii_loading_screen.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
 #include "util/shaderprogram/shaderconstructor.h"
@@ -173,6 +174,7 @@ void pump(float fade, bool force) {
     const SystemConfig& config = *getSystemGlobals().config;
     switch (config.loadingScreenKind) {
     case 0: drawBarScreen(fade, view.width, view.height, progress); break;
+    case 1: draw_loading_screen_ascii(view.width, view.height, progress.counter, progress.count); break;
     case 2: drawCirclesScreen(fade, progress); break;
     default: ExitMsg(__FILE__, __LINE__, "Unknown loading screen");
     }

@@ -1,7 +1,8 @@
-// The loading screens drawn while the engine starts: the loader image with a progress bar (kind 0)
-// and a glowing ring (kind 2). install_loading_screens() makes them the data layer's loading-screen
-// pump, so every file load keeps the window alive (at most one frame per 16 ms unless forced) and
-// Escape held during loading ends the process with exit code 1.
+// The loading screens drawn while the engine starts: the loader image with a progress bar (kind 0),
+// a bar in the ASCII engine's cells (kind 1, ascii_loading_screen.h) and a glowing ring (kind 2).
+// install_loading_screens() makes them the data layer's loading-screen pump, so every file load
+// keeps the window alive (at most one frame per 16 ms unless forced) and Escape held during loading
+// ends the process with exit code 1.
 #pragma once
 
 #include <cstdint>

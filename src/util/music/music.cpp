@@ -292,8 +292,7 @@ void Music::update() {
         dummy_ms += static_cast<int32_t>(now - dummy_last_count);
         dummy_last_count = now;
     }
-    const double row_now = std::floor(row_time());
-    const int32_t row = std::isnan(row_now) ? 0 : truncate_to_int(row_now);
+    const int32_t row = truncate_to_int(std::floor(row_time()));
     if (!sync_device_->update(row, kSyncCallbacks, &play_stream)) {
         // The editor is gone (or never came): try again every frame, at the configured host.
         sync_device_->connect(sync_host_);

@@ -199,6 +199,25 @@ TEST_F(TextDeathTest, UseBeforeReshapeAndUnknownKindsAreFatal) {
             text.PrintLayout(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0, 4, "x");
         },
         testing::ExitedWithCode(1), "Unrecognized Y alignment of text!");
+    // Bytes that are no font, and a font cut short.
+    EXPECT_EXIT(
+        {
+            DataFile::reset();
+            g_dataFileMode = 1;
+            DataFile::add_entry(DataFileEntry{"data/fonts/junk.ttf", std::vector<uint8_t>(300, 0x41), false});
+            Text text("data/fonts/junk.ttf", 20, Text::kOutlineFont);
+        },
+        testing::ExitedWithCode(1), "Failed to create font from data/fonts/junk.ttf");
+    EXPECT_EXIT(
+        {
+            std::vector<uint8_t> bytes = DataFile::load(kFont, "rb", false);
+            bytes.resize(64);
+            DataFile::reset();
+            g_dataFileMode = 1;
+            DataFile::add_entry(DataFileEntry{"data/fonts/cut.ttf", bytes, false});
+            Text text("data/fonts/cut.ttf", 20, Text::kBufferFont);
+        },
+        testing::ExitedWithCode(1), "Failed to create font from data/fonts/cut.ttf");
 }
 
 }  // namespace
