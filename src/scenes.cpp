@@ -11,6 +11,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "brumsystem.h"
+#include "effects/postproc.h"
+#include "effects/postproc_chain.h"
+#include "effects/postproc_set.h"
 #include "platform/clock/clock.h"
 #include "platform/random/random.h"
 #include "platform/window/window.h"
@@ -19,7 +22,6 @@
 #include "util/avicapture.h"
 #include "util/data/data.h"
 #include "util/data/loading_screen.h"
-#include "util/easydraw/easydraw.h"
 #include "util/fbo/fbo.h"
 #include "util/frametimer.h"
 #include "util/letterbox.h"
@@ -94,6 +96,8 @@ Scenes::Scenes() {
     }
     openCommonTracks();
     LogVerbose("=== Loading post processing effects ===");
+    effects_ = Effects::make_postprocs();
+    openPostProcTracks();
 
     resize(config.width, config.height);
 
@@ -192,6 +196,14 @@ void Scenes::openCommonTracks() {
     }
 }
 
+void Scenes::openPostProcTracks() {
+    for (const std::unique_ptr<Effects::PostProc>& effect : effects_) {
+        for (const Effects::PostProcTrack& track : Effects::postproc_tracks(*effect)) {
+            music_->open_track(track.name, track.defaultValue, true);
+        }
+    }
+}
+
 void Scenes::loadProduction() {
     const SystemConfig& config = *getSystemGlobals().config;
     switch (config.sceneSet) {
@@ -285,13 +297,26 @@ void Scenes::bindSceneManagerProgram() {
     sceneManagerProgram_->SetUniformInt("Texture", 0);
 }
 
-void Scenes::drawBufferQuad(FBO& buffer) const {
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glActiveTexture(GL_TEXTURE0);
-    buffer.bind_texture(0);
-    draw_rect(0.0f, 0.0f, 1.0f, 1.0f);
-    glPopAttrib();
+// The chain of the active effects, the last pass into the letterboxed window area; without one,
+// buffer 1 goes there through the built-in program.
+void Scenes::postProcess() {
+    const Effects::TrackReader track = [this](const std::string& name) { return music_->get_value(name); };
+    const std::vector<Effects::PostProcPass> passes =
+        Effects::plan_postproc_chain(Effects::postproc_chain_values(effects_, track), compositionFbos_.size());
+    if (passes.empty()) {
+        resetGLState();
+        bindSceneManagerProgram();
+        letterbox();
+        Effects::draw_buffer_quad(*compositionFbos_[1]);
+        return;
+    }
+    Effects::PostProcFrame frame;
+    frame.viewWidth = viewWidth_;
+    frame.viewHeight = viewHeight_;
+    frame.beats = [this] { return music_->get_beats(); };
+    frame.loadParams = [&track](Effects::PostProc& effect) { Effects::load_postproc_params(effect, track); };
+    frame.bindWindowArea = [this] { letterbox(); };
+    Effects::run_postproc_chain(passes, effects_, compositionFbos_, frame);
 }
 
 void Scenes::resolveInto(FBO& target) const {
@@ -336,10 +361,7 @@ void Scenes::drawFrame() {
     sceneBuffer.unbind();
     resolveInto(*compositionFbos_[1]);
 
-    resetGLState();
-    bindSceneManagerProgram();
-    letterbox();
-    drawBufferQuad(*compositionFbos_[1]);
+    postProcess();
 
     // The overlay: the fourth scene once more, over the finished image.
     sceneBuffer.bind(true);
@@ -354,9 +376,7 @@ void Scenes::drawFrame() {
     resetGLState();
     bindSceneManagerProgram();
     letterbox();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawBufferQuad(*compositionFbos_[1]);
+    Effects::draw_buffer_over(*compositionFbos_[1]);
 
     if (capturing_) {
         captureFrame();
