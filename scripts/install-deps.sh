@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libgtk-3-dev libsndfile1-dev libfftw3-dev
   # tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri xdotool ffmpeg python3-mido python3-numpy
+  xvfb xauth libgl1-mesa-dri xdotool ffmpeg python3-mido python3-numpy fonts-dejavu-core
 )
 
 missing=()

@@ -10,16 +10,6 @@ namespace {
 
 using namespace fbxtest;
 
-const fbxdoc::Object* objectOf(const fbxdoc::Scene& scene, uint64_t id) {
-    const fbxdoc::ObjectEntry* entry = scene.object_map.find(id);
-    return entry ? entry->object : nullptr;
-}
-
-std::string objectsDocument(const std::string& objects, const std::string& connections = "") {
-    return "FBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n" + objects + "}\nConnections:  {\n" +
-           connections + "}\n";
-}
-
 TEST(Materials, DefaultsAndBothPropertyFormats) {
     const std::string objects =
         "\tMaterial: 1, \"Material::plain\", \"\" {\n\t}\n"
@@ -36,7 +26,7 @@ TEST(Materials, DefaultsAndBothPropertyFormats) {
         "\t\tProperties60:  {\n"
         "\t\t\tProperty: \"EmissiveColor\", \"ColorRGB\", \"\",0.1,0.2,0.3\n"
         "\t\t}\n\t}\n";
-    const ScenePtr scene = load(objectsDocument(objects));
+    const ScenePtr scene = load(asciiDocument(objects));
     ASSERT_TRUE(scene);
     const auto* plain = static_cast<const fbxdoc::Material*>(objectOf(*scene, 1));
     EXPECT_EQ(plain->getDiffuseColor().g, 1.0f);
@@ -94,7 +84,7 @@ TEST(Textures, EmbeddedMediaRawAndBase64) {
         "\t\tContent: , \"iVBORw0KGgo=\"\n"
         "\t}\n"
         "\tTexture: 6, \"Texture::t\", \"\" {\n\t\tMedia: \"Video::image\"\n\t}\n";
-    const ScenePtr text = load(objectsDocument(objects));
+    const ScenePtr text = load(asciiDocument(objects));
     ASSERT_TRUE(text);
     ASSERT_EQ(text->getEmbeddedDataCount(), 1);
     EXPECT_TRUE(text->isEmbeddedBase64(0));
@@ -123,7 +113,7 @@ TEST(NodeAttributes, LightsAndCamerasWithDefaults) {
         "\t\t\tP: \"AutoComputeClipPanes\", \"bool\", \"\", \"\",0\n"
         "\t\t}\n\t}\n"
         "\tNodeAttribute: 4, \"NodeAttribute::plaincam\", \"Camera\" {\n\t}\n";
-    const ScenePtr scene = load(objectsDocument(objects));
+    const ScenePtr scene = load(asciiDocument(objects));
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->getLightCount(), 2);
     ASSERT_EQ(scene->getCameraCount(), 2);

@@ -13,16 +13,6 @@ namespace {
 using namespace fbxtest;
 using Type = fbxdoc::Object::Type;
 
-std::string document(const std::string& objects, const std::string& connections) {
-    return "FBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n" + objects + "}\nConnections:  {\n" +
-           connections + "}\n";
-}
-
-const fbxdoc::Object* objectOf(const fbxdoc::Scene& scene, uint64_t id) {
-    const fbxdoc::ObjectEntry* entry = scene.object_map.find(id);
-    return entry ? entry->object : nullptr;
-}
-
 TEST(Objects, ElementNamesAndClassesMakeTheirKinds) {
     const std::string objects =
         "\tGeometry: 1, \"Geometry::g\", \"Mesh\" {\n\t}\n"
@@ -46,7 +36,7 @@ TEST(Objects, ElementNamesAndClassesMakeTheirKinds) {
         "\tPose: 19, \"Pose::p\", \"BindPose\" {\n\t}\n"
         "\tVideo: 20, \"Video::v\", \"Clip\" {\n\t}\n"
         "\tUnknown: 21, \"x\", \"y\" {\n\t}\n";
-    const ScenePtr scene = load(document(objects, "\tC: \"OO\",12,1\n"));
+    const ScenePtr scene = load(asciiDocument(objects, "\tC: \"OO\",12,1\n"));
     ASSERT_TRUE(scene);
     const std::pair<uint64_t, Type> expected[] = {
         {1, Type::GEOMETRY},       {2, Type::SHAPE},
@@ -130,7 +120,7 @@ TEST(Objects, LinkFailures) {
          false},
     };
     for (const LinkCase& c : cases) {
-        EXPECT_EQ(load(document(objects, c.connections)) != nullptr, c.loads) << c.name;
+        EXPECT_EQ(load(asciiDocument(objects, c.connections)) != nullptr, c.loads) << c.name;
     }
 }
 
@@ -146,7 +136,7 @@ TEST(Objects, MaterialsAndTexturesLinkInConnectionOrder) {
         "\tC: \"OO\",3,1\n\tC: \"OO\",2,1\n"
         "\tC: \"OP\",4,2, \"DiffuseColor\"\n\tC: \"OP\",5,2, \"DiffuseColor\"\n"
         "\tC: \"OP\",6,2, \"Bump\"\n\tC: \"OP\",6,2, \"EmissiveColor\"\n";
-    const ScenePtr scene = load(document(objects, connections));
+    const ScenePtr scene = load(asciiDocument(objects, connections));
     ASSERT_TRUE(scene);
     const auto* mesh = static_cast<const fbxdoc::Mesh*>(objectOf(*scene, 1));
     ASSERT_EQ(mesh->getMaterialCount(), 2);

@@ -21,15 +21,23 @@ int64_t now_ns() noexcept {
     return performance_counter() * (1'000'000'000 / performance_frequency());
 }
 
-double frames_of(const AudioVoice& voice) noexcept { return static_cast<double>(voice.piece->frame_count()); }
+double frames_of(const AudioVoice& voice) noexcept {
+    return static_cast<double>(voice.piece->frame_count());
+}
 
 }  // namespace
 
-uint32_t audio_layer_version() noexcept { return kAudioLayerVersion; }
+uint32_t audio_layer_version() noexcept {
+    return kAudioLayerVersion;
+}
 
-void set_audio_output_mode(AudioOutputMode mode) noexcept { g_output_mode = mode; }
+void set_audio_output_mode(AudioOutputMode mode) noexcept {
+    g_output_mode = mode;
+}
 
-AudioOutputMode audio_output_mode() noexcept { return g_output_mode; }
+AudioOutputMode audio_output_mode() noexcept {
+    return g_output_mode;
+}
 
 std::unique_ptr<AudioOutput> AudioOutput::open(uint32_t rate) {
     std::unique_ptr<AudioOutput> output(new AudioOutput(rate));

@@ -49,7 +49,9 @@ AudioStreamInfo AudioStream::info() const noexcept {
     return AudioStreamInfo{piece_->rate, piece_->channels, piece_->eight_bit, kind_ == AudioStreamKind::DecodeOnly};
 }
 
-int64_t AudioStream::bytes_per_frame() const noexcept { return int64_t{piece_->channels} * 2; }
+int64_t AudioStream::bytes_per_frame() const noexcept {
+    return int64_t{piece_->channels} * 2;
+}
 
 int64_t AudioStream::length_bytes() const noexcept {
     return static_cast<int64_t>(piece_->frame_count()) * bytes_per_frame();
@@ -101,7 +103,9 @@ uint64_t AudioStream::position_frame() const {
     return decode_frame_;
 }
 
-int64_t AudioStream::position_bytes() const { return static_cast<int64_t>(position_frame()) * bytes_per_frame(); }
+int64_t AudioStream::position_bytes() const {
+    return static_cast<int64_t>(position_frame()) * bytes_per_frame();
+}
 
 AudioError AudioStream::set_position_bytes(int64_t bytes) {
     if (bytes < 0 || bytes > length_bytes()) {

@@ -16,9 +16,13 @@ struct MemoryReader {
     sf_count_t position = 0;
 };
 
-MemoryReader& reader_of(void* user) { return *static_cast<MemoryReader*>(user); }
+MemoryReader& reader_of(void* user) {
+    return *static_cast<MemoryReader*>(user);
+}
 
-sf_count_t memory_length(void* user) { return static_cast<sf_count_t>(reader_of(user).bytes.size()); }
+sf_count_t memory_length(void* user) {
+    return static_cast<sf_count_t>(reader_of(user).bytes.size());
+}
 
 sf_count_t memory_seek(sf_count_t offset, int whence, void* user) {
     MemoryReader& reader = reader_of(user);
@@ -48,9 +52,13 @@ sf_count_t memory_read(void* destination, sf_count_t count, void* user) {
     return copied;
 }
 
-sf_count_t memory_write(const void*, sf_count_t, void*) { return 0; }
+sf_count_t memory_write(const void*, sf_count_t, void*) {
+    return 0;
+}
 
-sf_count_t memory_tell(void* user) { return reader_of(user).position; }
+sf_count_t memory_tell(void* user) {
+    return reader_of(user).position;
+}
 
 struct SndfileCloser {
     void operator()(SNDFILE* file) const noexcept { sf_close(file); }
@@ -108,7 +116,8 @@ std::shared_ptr<const DecodedAudio> decode_audio(std::span<const uint8_t> bytes,
                 piece->samples.resize(used);
                 break;
             }
-            const sf_count_t frames = std::min(kFramesPerRead, (max_samples - static_cast<sf_count_t>(used)) / channels);
+            const sf_count_t frames =
+                std::min(kFramesPerRead, (max_samples - static_cast<sf_count_t>(used)) / channels);
             piece->samples.resize(used + static_cast<size_t>(frames * channels));
             const sf_count_t read = sf_readf_float(file.get(), piece->samples.data() + used, frames);
             piece->samples.resize(used + static_cast<size_t>(std::max<sf_count_t>(read, 0) * channels));

@@ -45,14 +45,6 @@ constexpr size_t kRightButton = 2;
 
 glm::vec3 Scaled(const glm::vec3& v, double factor) { return v * static_cast<float>(factor); }
 
-// A track value truncated toward zero; NaN counts as 0 and values beyond the range stop at its ends.
-int32_t TruncateToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 }  // namespace
 
 Camera::Camera() = default;
@@ -129,12 +121,13 @@ void Camera::Roll(float degrees) {
 }
 
 void Camera::SetFromMatrix(const glm::mat4& world) {
-    glm::vec3 scale;
-    glm::quat rotation;
-    glm::vec3 translation;
-    glm::vec3 skew;
-    glm::vec4 perspective;
-    // A matrix that does not decompose leaves the outputs as they come; the view follows them.
+    glm::vec3 scale(1.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    glm::vec3 translation(0.0f);
+    glm::vec3 skew(0.0f);
+    glm::vec4 perspective(0.0f, 0.0f, 0.0f, 1.0f);
+    // A matrix that does not decompose (a zero scale) leaves these starting values: the view
+    // becomes the identity instead of depending on uninitialised memory.
     glm::decompose(world, scale, rotation, translation, skew, perspective);
     view = glm::inverse(glm::translate(glm::mat4(1.0f), translation) * glm::mat4_cast(rotation));
 }
@@ -219,7 +212,7 @@ void Camera::ApplyEffects(int32_t musicPosition, const CameraEffectValues& value
     focusRange = values.focusRange;
     focusFalloff = values.focusFalloff;
     focusDebug = values.focusDebug;
-    focusSamples = TruncateToInt(values.focusSamples);
+    focusSamples = TruncateToInt32(values.focusSamples);
     focusScale = values.focusScale;
 }
 

@@ -20,6 +20,15 @@ static_assert(kShadowPassAttributes == 0xB44);
 
 std::string Vec3Text(const glm::vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
 
+const char* LightTypeName(int32_t type) {
+    switch (type) {
+        case 0: return "directional";
+        case 1: return "point";
+        case 2: return "spot";
+        default: return "other";
+    }
+}
+
 }  // namespace
 
 std::string LightName(const std::string& name) {
@@ -86,12 +95,16 @@ void Light::CreateShadowTextures() {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_DEPTH_TEXTURE_MODE, GL_LUMINANCE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        for (GLenum face = 0; face < 6; ++face) {
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
-                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        }
-        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    } else {
+        // A size raised after the first pass: the faces grow with it, so the viewport of the
+        // pass never reaches past them.
+        glBindTexture(GL_TEXTURE_CUBE_MAP, shadowCubeTexture);
     }
+    for (GLenum face = 0; face < 6; ++face) {
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     if (shadowFramebuffer == 0) glGenFramebuffers(1, &shadowFramebuffer);
     shadowAllocatedSize = shadowSize;
 }
@@ -124,7 +137,7 @@ void Light::EndShadowPass() {
 }
 
 std::string Light::Print() const {
-    std::string text = fmt::format("      Light [{}] type {} ({}):\n", name, type, enabled ? "enabled" : "disabled");
+    std::string text = fmt::format("      Light [{}] type {} ({}):\n", name, type, LightTypeName(type));
     text += fmt::format("       position = {}\n", Vec3Text(glm::vec3(position)));
     text += fmt::format("       color = {}\n", Vec3Text(color));
     text += fmt::format("       intensity = {}\n", intensity);

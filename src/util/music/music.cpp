@@ -19,7 +19,9 @@
 
 Music* g_currentMusic = nullptr;
 
-uint32_t music_millisecond_counter() { return static_cast<uint32_t>(platform::milliseconds_since_boot()); }
+uint32_t music_millisecond_counter() {
+    return static_cast<uint32_t>(platform::milliseconds_since_boot());
+}
 
 namespace {
 
@@ -131,12 +133,10 @@ Music::Music() {
     }
     if (sync_client_ == 0) {
         // Player mode: track files come from the data directory or the data pack.
-        sync_device_->set_track_file_reader(
-            [](const std::string& path) { return DataFile::load(path, "rb", false); });
+        sync_device_->set_track_file_reader([](const std::string& path) { return DataFile::load(path, "rb", false); });
     }
     if (!sync_device_->connect(sync_host_)) {
-        ExitMsg(__FILE__, __LINE__, "Sync tracker failed to connect to host {}:{}", sync_host_,
-                sync_protocol::port());
+        ExitMsg(__FILE__, __LINE__, "Sync tracker failed to connect to host {}:{}", sync_host_, sync_protocol::port());
     }
     LogVerbose("  Music has {} total rows ({} beats).", row_time(), get_beats());
     LogVerbose("  BPM: {}", bpm);
@@ -209,10 +209,9 @@ void Music::load_stream(const std::string& path) {
     format.avgBytesPerSecond = format.blockAlign * format.samplesPerSecond;
     format.extraSize = 0;
     LogVerbose("    {} bytes", length);
-    LogVerbose("  Bass streaming '{}' ({:02}:{:02}), {}kb, {}ch, {}bits, {}hz",
-               path.substr(path.find_last_of('/') + 1), static_cast<int64_t>(length_seconds()) / 60,
-               static_cast<int64_t>(length_seconds()) % 60, music_bytes_.size() / 1024, format.channels,
-               format.bitsPerSample, format.samplesPerSecond);
+    LogVerbose("  Bass streaming '{}' ({:02}:{:02}), {}kb, {}ch, {}bits, {}hz", path.substr(path.find_last_of('/') + 1),
+               static_cast<int64_t>(length_seconds()) / 60, static_cast<int64_t>(length_seconds()) % 60,
+               music_bytes_.size() / 1024, format.channels, format.bitsPerSample, format.samplesPerSecond);
 
     if (format.channels != 2 || info.eight_bit) {
         ExitMsg(__FILE__, __LINE__, "Assert failed");
@@ -237,8 +236,8 @@ void decode_whole_piece(platform::AudioStream& stream, std::span<Sample> buffer,
         const auto position = static_cast<int64_t>(delivered) * 2;  // bytes of 16-bit PCM before it
         const platform::AudioError positioned = stream.set_position_bytes(position);
         if (positioned != platform::AudioError::Ok) {
-            ExitMsg(__FILE__, __LINE__, "Failed to set BASS position to {} for buffer: {}",
-                    delivered * sizeof(Sample), static_cast<int32_t>(positioned));
+            ExitMsg(__FILE__, __LINE__, "Failed to set BASS position to {} for buffer: {}", delivered * sizeof(Sample),
+                    static_cast<int32_t>(positioned));
         }
         size_t count = 0;
         const platform::AudioError error = read(stream, buffer.subspan(delivered), count);
@@ -293,8 +292,7 @@ void Music::update() {
         dummy_ms += static_cast<int32_t>(now - dummy_last_count);
         dummy_last_count = now;
     }
-    const double row_now = std::floor(row_time());
-    const int32_t row = std::isnan(row_now) ? 0 : truncate_to_int(row_now);
+    const int32_t row = truncate_to_int(std::floor(row_time()));
     if (!sync_device_->update(row, kSyncCallbacks, &play_stream)) {
         // The editor is gone (or never came): try again every frame, at the configured host.
         sync_device_->connect(sync_host_);
@@ -315,9 +313,13 @@ double Music::raw_seconds() const {
     return play_stream->bytes_to_seconds(play_stream->position_bytes());
 }
 
-double Music::get_seconds() const { return dummy ? raw_seconds() : raw_seconds() - latency_s; }
+double Music::get_seconds() const {
+    return dummy ? raw_seconds() : raw_seconds() - latency_s;
+}
 
-double Music::get_beats() const { return get_seconds() * bpm / 60.0 + beat_offset; }
+double Music::get_beats() const {
+    return get_seconds() * bpm / 60.0 + beat_offset;
+}
 
 double Music::row_time() const {
     return rows_per_beat * bpm * (raw_seconds() / 60.0) + rows_per_beat * beat_offset;
@@ -436,7 +438,9 @@ float Music::get_value(const std::string& name) const {
     return value.track->get_value(row_time() + kValueRowLead);
 }
 
-int32_t Music::get_int(const std::string& name) const { return truncate_to_int(get_value(name)); }
+int32_t Music::get_int(const std::string& name) const {
+    return truncate_to_int(get_value(name));
+}
 
 glm::vec3 Music::get_vec3(const std::string& a, const std::string& b, const std::string& c) const {
     const float z = get_value(c);

@@ -142,6 +142,7 @@ public:
     bool paused = false;
 
 private:
+    // Declared before the streams, so that the streams are always released first.
     std::unique_ptr<platform::AudioOutput> output_;
 
 public:

@@ -46,21 +46,22 @@ SyncTrack* SyncDevice::get_track(const std::string& name, float default_value) {
             return track.get();
         }
     }
+    std::unique_ptr<SyncTrack> track;
     try {
-        tracks_.push_back(std::make_unique<SyncTrack>(name));
+        track = std::make_unique<SyncTrack>(name);
+        tracks_.reserve(tracks_.size() + 1);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    SyncTrack& track = *tracks_.back();
-    if (!load_track(track)) {
-        tracks_.pop_back();
+    // Loaded before it joins the list, so that a reader's exception leaves the device as it was.
+    if (!load_track(*track)) {
         return nullptr;
     }
-    if (track.num_keys() == 0 && !track.set_key(SyncKey{0, default_value, SyncKey::kStep})) {
-        tracks_.pop_back();
+    if (track->num_keys() == 0 && !track->set_key(SyncKey{0, default_value, SyncKey::kStep})) {
         return nullptr;
     }
-    return &track;
+    tracks_.push_back(std::move(track));
+    return tracks_.back().get();
 }
 
 bool SyncDevice::load_track(SyncTrack& track) {
@@ -94,7 +95,8 @@ bool SyncDevice::save_tracks() {
     for (const auto& track : tracks_) {
         const std::vector<uint8_t> bytes = encode_track_file(track->keys());
         std::ofstream file(track_path(track->name()), std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        if (!file ||
+            !file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
             return false;
         }
     }
@@ -170,4 +172,6 @@ void SyncDevice::on_pause(bool paused) {
     }
 }
 
-void SyncDevice::on_save_tracks() { save_tracks(); }
+void SyncDevice::on_save_tracks() {
+    save_tracks();
+}

@@ -1,6 +1,7 @@
 #include "util/music/track_file.h"
 
 #include <bit>
+
 #include <fmt/core.h>
 
 namespace {
@@ -43,8 +44,7 @@ TrackFileContents decode_track_file(std::span<const uint8_t> bytes) {
     const size_t key_bytes = bytes.size() - kTrackFileHeaderBytes;
     if (count < 0 || key_bytes % kTrackFileKeyBytes != 0 ||
         key_bytes / kTrackFileKeyBytes != static_cast<size_t>(count)) {
-        contents.error = fmt::format("the key count {} does not match the file size of {} bytes", count,
-                                     bytes.size());
+        contents.error = fmt::format("the key count {} does not match the file size of {} bytes", count, bytes.size());
         return contents;
     }
     contents.keys.reserve(static_cast<size_t>(count));

@@ -45,9 +45,13 @@ bool SyncClient::receive_u32(uint32_t& value) {
     return true;
 }
 
-bool SyncClient::send_get_track(std::string_view name) { return send(sync_protocol::encode_get_track(name)); }
+bool SyncClient::send_get_track(std::string_view name) {
+    return send(sync_protocol::encode_get_track(name));
+}
 
-bool SyncClient::send_set_row(int32_t row) { return send(sync_protocol::encode_set_row(row)); }
+bool SyncClient::send_set_row(int32_t row) {
+    return send(sync_protocol::encode_set_row(row));
+}
 
 bool SyncClient::process_commands(SyncCommandHandler& handler) {
     for (;;) {
@@ -98,11 +102,7 @@ bool SyncClient::process_command(uint8_t command, SyncCommandHandler& handler) {
             handler.on_pause(flag[0] != 0);
             return true;
         }
-        case sync_protocol::kSaveTracks:
-            handler.on_save_tracks();
-            return true;
-        default:
-            std::fprintf(stderr, "unknown cmd: %02x\n", static_cast<unsigned>(command));
-            return false;
+        case sync_protocol::kSaveTracks: handler.on_save_tracks(); return true;
+        default: std::fprintf(stderr, "unknown cmd: %02x\n", static_cast<unsigned>(command)); return false;
     }
 }

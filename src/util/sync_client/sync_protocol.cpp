@@ -6,9 +6,13 @@ namespace {
 uint16_t g_port = kPort;
 }  // namespace
 
-void set_port(uint16_t port) noexcept { g_port = port; }
+void set_port(uint16_t port) noexcept {
+    g_port = port;
+}
 
-uint16_t port() noexcept { return g_port; }
+uint16_t port() noexcept {
+    return g_port;
+}
 
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {

@@ -23,6 +23,34 @@ inline std::vector<uint8_t> read_file(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// A canonical WAV file around the given sample bytes.
+inline std::vector<uint8_t> wav_bytes(uint16_t channels, uint32_t rate, uint16_t bits,
+                                      const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out;
+    auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        }
+    };
+    auto tag = [&out](const char* text) { out.insert(out.end(), text, text + 4); };
+    const uint16_t block = static_cast<uint16_t>(channels * bits / 8);
+    tag("RIFF");
+    put(static_cast<uint32_t>(36 + data.size()), 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * block, 4);
+    put(block, 2);
+    put(bits, 2);
+    tag("data");
+    put(static_cast<uint32_t>(data.size()), 4);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
 // A sine of the given frequency and amplitude on every channel.
 inline std::shared_ptr<platform::DecodedAudio> sine_piece(double frequency, float amplitude, uint32_t rate,
                                                           uint16_t channels, double seconds) {

@@ -13,33 +13,6 @@ namespace {
 using platform::AudioError;
 using platform::decode_audio;
 
-// A canonical WAV file around the given sample bytes.
-std::vector<uint8_t> wav_bytes(uint16_t channels, uint32_t rate, uint16_t bits, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> out;
-    auto put = [&out](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-        }
-    };
-    auto tag = [&out](const char* text) { out.insert(out.end(), text, text + 4); };
-    const uint16_t block = static_cast<uint16_t>(channels * bits / 8);
-    tag("RIFF");
-    put(static_cast<uint32_t>(36 + data.size()), 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(channels, 2);
-    put(rate, 4);
-    put(rate * block, 4);
-    put(block, 2);
-    put(bits, 2);
-    tag("data");
-    put(static_cast<uint32_t>(data.size()), 4);
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
 float peak(const platform::DecodedAudio& piece) {
     float largest = 0.0f;
     for (const float sample : piece.samples) {
@@ -53,8 +26,8 @@ TEST(DecodeAudio, DecodesTheCommittedMusicFiles) {
         std::string path;
         uint16_t channels;
     };
-    for (const Case& test : {Case{audio_test::kStereoMp3, 2}, Case{audio_test::kStereoOgg, 2},
-                             Case{audio_test::kMonoMp3, 1}}) {
+    for (const Case& test :
+         {Case{audio_test::kStereoMp3, 2}, Case{audio_test::kStereoOgg, 2}, Case{audio_test::kMonoMp3, 1}}) {
         SCOPED_TRACE(test.path);
         const std::vector<uint8_t> bytes = audio_test::read_file(test.path);
         ASSERT_FALSE(bytes.empty());
@@ -72,7 +45,7 @@ TEST(DecodeAudio, DecodesTheCommittedMusicFiles) {
 }
 
 TEST(DecodeAudio, ReportsEightBitSourcesAndScalesThem) {
-    const std::vector<uint8_t> bytes = wav_bytes(1, 8000, 8, {128, 255, 0, 192});
+    const std::vector<uint8_t> bytes = audio_test::wav_bytes(1, 8000, 8, {128, 255, 0, 192});
     AudioError error = AudioError::Ok;
     const auto piece = decode_audio(bytes, error);
     ASSERT_NE(piece, nullptr);
@@ -122,7 +95,7 @@ TEST(DecodeAudio, SurvivesTruncatedAndDamagedFiles) {
 }
 
 TEST(DecodeAudio, AHeaderClaimingHugeLengthAllocatesOnlyWhatIsThere) {
-    std::vector<uint8_t> bytes = wav_bytes(2, 44100, 16, std::vector<uint8_t>(400, 0));
+    std::vector<uint8_t> bytes = audio_test::wav_bytes(2, 44100, 16, std::vector<uint8_t>(400, 0));
     // Data chunk size far beyond the file: the decoder must read only the bytes that exist.
     const uint32_t huge = 0xFFFFFFF0u;
     std::memcpy(bytes.data() + 40, &huge, 4);

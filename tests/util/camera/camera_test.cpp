@@ -111,6 +111,10 @@ TEST(Camera, SetFromMatrixInvertsTheRigidPartOfANodeMatrix) {
         }
     }
     ExpectVec3Near(camera.eye, {0.0f, 0.0f, 0.0f});  // eye, target and up stay
+
+    // A matrix that cannot be decomposed gives the identity view.
+    camera.SetFromMatrix(glm::mat4(0.0f));
+    EXPECT_EQ(camera.view, glm::mat4(1.0f));
 }
 
 TEST(Camera, FollowPoseLooksRollsAndSetsTheFieldOfView) {

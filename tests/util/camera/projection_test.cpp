@@ -30,6 +30,15 @@ TEST(LetterboxViewport, FitsThePictureToTheWidthAndCentresIt) {
     }
 }
 
+TEST(LetterboxViewport, DegenerateAspectsGiveDefinedValues) {
+    EXPECT_EQ(LetterboxViewport(640, 480, 0.0f), (Viewport{0, (480 - INT32_MAX) / 2, 640, INT32_MAX}));
+    EXPECT_EQ(LetterboxViewport(640, 480, -0.0f), (Viewport{0, static_cast<int32_t>((480LL - INT32_MIN) / 2), 640,
+                                                           INT32_MIN}));
+    EXPECT_EQ(LetterboxViewport(640, 480, std::numeric_limits<float>::quiet_NaN()), (Viewport{0, 240, 640, 0}));
+    EXPECT_EQ(TruncateToInt32(-3.9f), -3);
+    EXPECT_EQ(TruncateToInt32(1e20f), INT32_MAX);
+}
+
 TEST(PerspectiveProjection, HasTheRightHandedEntriesAndZerosElsewhere) {
     // 90 degrees: t = 1. Aspect 2, near 1, far 3.
     const glm::mat4 projection = PerspectiveProjection(90.0f, 2.0f, 1.0f, 3.0f);

@@ -106,6 +106,19 @@ TEST(Light, TracksSetNearFarFromTheScaleAndTheColourFromHsl) {
     EXPECT_FLOAT_EQ(light.range, 40.0f);
 }
 
+TEST(Light, PrintDescribesTheLightAndTheConeOfASpot) {
+    Light light;
+    light.SetName("Spot");
+    light.type = 2;
+    light.SetPosition({1.0f, 2.0f, 3.0f});
+    const std::string text = light.Print();
+    EXPECT_NE(text.find("      Light [spot] type 2 (spot):\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("       position = (1, 2, 3)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("       cone = 0, 0.7853982"), std::string::npos) << text;
+    light.type = 1;
+    EXPECT_EQ(light.Print().find("cone"), std::string::npos);
+}
+
 TEST(TransformVec3, TransformsThreeValuesInPlace) {
     std::vector<float> values{9.0f, 9.0f, 1.0f, 2.0f, 3.0f};
     transform_vec3(glm::translate(glm::mat4(1.0f), glm::vec3(10.0f, 20.0f, 30.0f)), values, 2);

@@ -106,6 +106,27 @@ TEST_F(ShadowPassTest, BindsTheLayeredCubeAndRestoresTheState) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(ShadowPassTest, ARaisedSizeGrowsTheFacesOfTheSameCube) {
+    Light light;
+    light.shadowSize = kShadowSize / 2;
+    light.BeginShadowPass();
+    light.EndShadowPass();
+    const GLuint cube = light.shadowCubeTexture;
+    light.shadowSize = kShadowSize;
+    light.BeginShadowPass();
+    light.EndShadowPass();
+    EXPECT_EQ(light.shadowCubeTexture, cube);
+    EXPECT_EQ(light.shadowAllocatedSize, kShadowSize);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    for (GLenum face = 0; face < 6; ++face) {
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_TEXTURE_WIDTH, &width);
+        EXPECT_EQ(width, kShadowSize) << face;
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ShadowPassTest, FrontFaceCullingIsPushedAndPopped) {
     Light light;
     light.shadowSize = kShadowSize;

@@ -4,9 +4,10 @@
 //                               (should stay within 1.5 x the yardstick)
 //   BM_GetFft                   one frame's spectrum (should stay under 0.8 ms, 5% of 60 Hz)
 #include <sndfile.h>
+#include <unistd.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -32,7 +33,8 @@ const std::string kMusicName = "data/music/benchmark.mp3";
 // Three minutes of chords and noise, encoded once per run with libsndfile's MP3 encoder.
 const std::vector<uint8_t>& three_minute_mp3() {
     static const std::vector<uint8_t> bytes = [] {
-        const std::filesystem::path path = std::filesystem::temp_directory_path() / "brv_music_benchmark.mp3";
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                           ("brv_music_benchmark_" + std::to_string(getpid()) + ".mp3");
         SF_INFO info{};
         info.samplerate = kRate;
         info.channels = 2;
@@ -47,7 +49,8 @@ const std::vector<uint8_t>& three_minute_mp3() {
         for (int second = 0; second < kSeconds; ++second) {
             for (int n = 0; n < kRate; ++n) {
                 const double t = second + static_cast<double>(n) / kRate;
-                const double chord = std::sin(2 * std::numbers::pi * 220 * t) + std::sin(2 * std::numbers::pi * 277 * t) +
+                const double chord = std::sin(2 * std::numbers::pi * 220 * t) +
+                                     std::sin(2 * std::numbers::pi * 277 * t) +
                                      std::sin(2 * std::numbers::pi * (330 + second) * t);
                 block[2 * n] = static_cast<float>(0.2 * chord) + noise(random);
                 block[2 * n + 1] = static_cast<float>(0.2 * chord) + noise(random);

@@ -112,7 +112,11 @@ TEST_F(MusicEditorTest, ReportsTheRowWhilePlayingAndNotWhilePaused) {
     editor_.send(FakeEditor::pause(false));
     frame(*music);
     EXPECT_FALSE(music->paused);
-    EXPECT_EQ(editor_.read_set_row(), 32);
+    // The first row after resuming: 2.0 s is row 32, plus what the frame took.
+    const std::optional<int32_t> resumed = editor_.read_set_row();
+    ASSERT_TRUE(resumed.has_value());
+    EXPECT_GE(*resumed, 32);
+    EXPECT_LE(*resumed, 40);
 }
 
 TEST_F(MusicEditorTest, SavesTheTracksWhenAskedAndAtTheEnd) {
@@ -159,8 +163,9 @@ TEST_F(MusicEditorTest, AFailedSaveAtTheEndIsShownAndShutdownGoesOn) {
     std::ofstream("data") << "a file where the folder should be";
     testing::internal::CaptureStderr();
     music.reset();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[message box] Failed to save sync tracks!\nFailed to save sync tracks, check your directory structure!\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "[message box] Failed to save sync tracks!\nFailed to save sync tracks, check your directory structure!\n");
 #else
     GTEST_SKIP() << "an attended build shows a real box";
 #endif

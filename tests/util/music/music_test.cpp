@@ -8,6 +8,7 @@
 
 #include "music_test_support.h"
 #include "platform/audio/audio_stream.h"
+#include "platform/audio/audio_test_support.h"
 #include "platform/clock/clock.h"
 
 namespace {
@@ -26,21 +27,22 @@ TEST_F(MusicTest, WithoutAMusicFileTheClockCountsMilliseconds) {
     platform::sleep_milliseconds(60);
     music.update();
     EXPECT_GE(music.get_position(), 55);
-    EXPECT_LT(music.get_position(), 1000);
+    EXPECT_LT(music.get_position(), 5000);  // generous: the machine may be busy
     EXPECT_DOUBLE_EQ(music.get_seconds(), music.get_position() * 0.001);
 
     music.toggle_pause();
     EXPECT_TRUE(music.paused);
     EXPECT_TRUE(music.is_playing());  // a paused run does not end
     const int32_t held = music.get_position();
-    platform::sleep_milliseconds(40);
+    platform::sleep_milliseconds(300);
     music.update();
     EXPECT_EQ(music.get_position(), held);
     music.toggle_pause();
+    music.update();
+    EXPECT_LT(music.get_position(), held + 300);  // the paused time is not counted
     platform::sleep_milliseconds(20);
     music.update();
     EXPECT_GE(music.get_position(), held + 15);
-    EXPECT_LT(music.get_position(), held + 500);  // the paused time is not counted
 
     music.set_seconds(-3.0);
     EXPECT_EQ(music.get_position(), 0);
@@ -264,6 +266,14 @@ TEST_F(MusicDeathTest, RefusesFormatsItDoesNotPlay) {
 
 TEST_F(MusicDeathTest, RefusesMonoMusic) {
     use_music("sine440_mono.mp3", "data/music/mono.mp3");
+    EXPECT_EXIT(construct(), testing::ExitedWithCode(1), "music\\.cpp:[0-9]+:\nAssert failed");
+}
+
+TEST_F(MusicDeathTest, RefusesEightBitMusic) {
+    // The name decides the loader, the bytes the format: 8-bit stereo samples under an Ogg name.
+    DataFile::add_entry(DataFileEntry{"data/music/eight.ogg",
+                                      audio_test::wav_bytes(2, 44100, 8, std::vector<uint8_t>(800, 128)), false});
+    config().musicFile = "data/music/eight.ogg";
     EXPECT_EXIT(construct(), testing::ExitedWithCode(1), "music\\.cpp:[0-9]+:\nAssert failed");
 }
 

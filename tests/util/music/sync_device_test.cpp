@@ -20,9 +20,8 @@ namespace fs = std::filesystem;
 class ScratchFolder {
 public:
     ScratchFolder() {
-        path_ = fs::temp_directory_path() /
-                ("brv_sync_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ = fs::temp_directory_path() / ("brv_sync_" + std::to_string(::getpid()) + "_" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -88,6 +87,16 @@ TEST(SyncDevicePlayer, RefusesADamagedTrackFile) {
     EXPECT_EQ(device.num_tracks(), 0u);
 }
 
+TEST(SyncDevicePlayer, AReaderThatThrowsLeavesNoTrackBehind) {
+    SyncDevice device("data/sync_tracker/", false);
+    device.set_track_file_reader([](const std::string& path) -> std::vector<uint8_t> {
+        throw std::runtime_error("Could not find datafile entry for file " + path);
+    });
+    EXPECT_THROW(device.get_track("gone", 1.0f), std::runtime_error);
+    EXPECT_EQ(device.num_tracks(), 0u);
+    EXPECT_THROW(device.get_track("gone", 1.0f), std::runtime_error);
+}
+
 TEST(SyncDevicePlayer, ReadsFromDiskByDefault) {
     ScratchFolder scratch;
     const std::string base = (scratch.path() / "tracks/").string();
@@ -137,7 +146,9 @@ struct ClockStub {
 
     SyncCallbacks callbacks() const {
         return SyncCallbacks{
-            [](void* data, int32_t flag) { static_cast<ClockStub*>(data)->calls.push_back(fmt::format("pause {}", flag)); },
+            [](void* data, int32_t flag) {
+                static_cast<ClockStub*>(data)->calls.push_back(fmt::format("pause {}", flag));
+            },
             [](void* data, int32_t row) { static_cast<ClockStub*>(data)->calls.push_back(fmt::format("row {}", row)); },
             [](void* data) { return static_cast<int32_t>(static_cast<ClockStub*>(data)->playing); }};
     }
@@ -185,8 +196,8 @@ TEST_F(SyncDeviceEditorTest, AsksForTracksInOpeningOrderAndTakesKeysLive) {
     EXPECT_EQ(second->keys(), (std::vector<SyncKey>{{0, 7.0f, 0}, {16, 9.0f, 0}}));
 
     editor_.send(FakeEditor::delete_key(0, 0));
-    editor_.send(FakeEditor::delete_key(0, 4));   // no key there
-    editor_.send(FakeEditor::delete_key(9, 0));   // no such track
+    editor_.send(FakeEditor::delete_key(0, 4));  // no key there
+    editor_.send(FakeEditor::delete_key(9, 0));  // no such track
     editor_.send(FakeEditor::set_key(5, 0, 1.0f, 0));
     ASSERT_TRUE(update(0));
     EXPECT_EQ(first->keys(), (std::vector<SyncKey>{{8, 3.0f, 0}}));

@@ -22,10 +22,17 @@ TEST(SyncTrack, InterpolatesEachKeyTypeTowardsTheNextKey) {
         float expected;
     };
     const Case cases[] = {
-        {SyncKey::kStep, 4.0, 0.0f},      {SyncKey::kStep, 7.99, 0.0f},       {SyncKey::kLinear, 4.0, 0.5f},
-        {SyncKey::kLinear, 4.5, 0.5625f}, {SyncKey::kLinear, 2.0, 0.25f},     {SyncKey::kSmooth, 4.0, 0.5f},
-        {SyncKey::kSmooth, 2.0, 0.15625f}, {SyncKey::kRamp, 4.0, 0.25f},      {SyncKey::kRamp, 2.0, 0.0625f},
-        {7, 4.0, 0.0f},                   {-1, 4.0, 0.0f},
+        {SyncKey::kStep, 4.0, 0.0f},
+        {SyncKey::kStep, 7.99, 0.0f},
+        {SyncKey::kLinear, 4.0, 0.5f},
+        {SyncKey::kLinear, 4.5, 0.5625f},
+        {SyncKey::kLinear, 2.0, 0.25f},
+        {SyncKey::kSmooth, 4.0, 0.5f},
+        {SyncKey::kSmooth, 2.0, 0.15625f},
+        {SyncKey::kRamp, 4.0, 0.25f},
+        {SyncKey::kRamp, 2.0, 0.0625f},
+        {7, 4.0, 0.0f},
+        {-1, 4.0, 0.0f},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << "type " << test.type << " at row " << test.row);

@@ -9,8 +9,8 @@
 namespace {
 
 TEST(TrackFile, RoundTripsKeysInTheDocumentedLayout) {
-    const std::vector<SyncKey> keys = {{-8, -1.5f, SyncKey::kStep}, {0, 0.25f, SyncKey::kSmooth},
-                                       {0x01020304, 1e30f, SyncKey::kRamp}};
+    const std::vector<SyncKey> keys = {
+        {-8, -1.5f, SyncKey::kStep}, {0, 0.25f, SyncKey::kSmooth}, {0x01020304, 1e30f, SyncKey::kRamp}};
     const std::vector<uint8_t> bytes = encode_track_file(keys);
     ASSERT_EQ(bytes.size(), 4u + 9u * 3u);
     EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4)), (std::vector<uint8_t>{3, 0, 0, 0}));
@@ -52,7 +52,8 @@ TEST(TrackFile, RefusesSizesThatDoNotMatchTheCount) {
     const Case cases[] = {
         {{}, "the file holds 0 bytes, too few for a key count"},
         {{2, 0, 0}, "the file holds 3 bytes, too few for a key count"},
-        {std::vector<uint8_t>(good.begin(), good.end() - 1), "the key count 2 does not match the file size of 21 bytes"},
+        {std::vector<uint8_t>(good.begin(), good.end() - 1),
+         "the key count 2 does not match the file size of 21 bytes"},
         {longer, "the key count 2 does not match the file size of 23 bytes"},
         {huge, "the key count 2130706434 does not match the file size of 22 bytes"},
         {negative, "the key count -2147483646 does not match the file size of 22 bytes"},
@@ -65,8 +66,8 @@ TEST(TrackFile, RefusesSizesThatDoNotMatchTheCount) {
 }
 
 TEST(TrackFile, RefusesRowsThatDoNotAscend) {
-    for (const std::vector<SyncKey>& keys : {std::vector<SyncKey>{{8, 1, 0}, {8, 2, 0}},
-                                             std::vector<SyncKey>{{0, 1, 0}, {16, 2, 0}, {4, 3, 0}}}) {
+    for (const std::vector<SyncKey>& keys :
+         {std::vector<SyncKey>{{8, 1, 0}, {8, 2, 0}}, std::vector<SyncKey>{{0, 1, 0}, {16, 2, 0}, {4, 3, 0}}}) {
         const TrackFileContents decoded = decode_track_file(encode_track_file(keys));
         EXPECT_NE(decoded.error.find("not after row"), std::string::npos) << decoded.error;
         EXPECT_TRUE(decoded.keys.empty());

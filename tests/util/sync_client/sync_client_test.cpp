@@ -94,8 +94,7 @@ TEST_F(SyncClientTest, SendsGetTrackAndSetRowInNetworkOrder) {
     connect_client();
     ASSERT_TRUE(client_.send_get_track("cameraFoV"));
     ASSERT_TRUE(client_.send_set_row(0x01020304));
-    const std::vector<uint8_t> expected = {2, 0, 0, 0, 9, 'c', 'a', 'm', 'e', 'r', 'a', 'F', 'o', 'V',
-                                           3, 1, 2, 3, 4};
+    const std::vector<uint8_t> expected = {2, 0, 0, 0, 9, 'c', 'a', 'm', 'e', 'r', 'a', 'F', 'o', 'V', 3, 1, 2, 3, 4};
     EXPECT_EQ(editor_.receive(expected.size()), expected);
 }
 
@@ -105,9 +104,9 @@ TEST_F(SyncClientTest, CarriesOutEveryCommandEvenWhenTcpSplitsIt) {
         connect_client();
         handler_.seen.clear();
         std::vector<uint8_t> bytes;
-        for (const auto& command : {FakeEditor::set_key(1, 16, 1.5f, 2), FakeEditor::delete_key(0, -8),
-                                    FakeEditor::set_row(80), FakeEditor::pause(true), FakeEditor::pause(false),
-                                    FakeEditor::save()}) {
+        for (const auto& command :
+             {FakeEditor::set_key(1, 16, 1.5f, 2), FakeEditor::delete_key(0, -8), FakeEditor::set_row(80),
+              FakeEditor::pause(true), FakeEditor::pause(false), FakeEditor::save()}) {
             bytes.insert(bytes.end(), command.begin(), command.end());
         }
         if (split) {

@@ -1,5 +1,6 @@
 #include "util/texture/image_bytes.h"
 
+#include <initializer_list>
 #include <string>
 
 #include <zlib.h>
@@ -66,15 +67,21 @@ std::vector<uint8_t> EncodeHdr(int width, int height, const std::vector<uint8_t>
 // An 8 x 8 baseline JPEG with one component: quantisation all 1, one-code Huffman tables, a single
 // block whose DC difference is 0 and whose AC part is empty, so every pixel is mid grey (128).
 std::vector<uint8_t> GreyJpeg() {
-    std::vector<uint8_t> jpeg{0xff, 0xd8, 0xff, 0xdb, 0x00, 0x43, 0x00};
-    jpeg.insert(jpeg.end(), 64, 1);
-    jpeg.insert(jpeg.end(), {0xff, 0xc0, 0x00, 0x0b, 8, 0x00, 0x08, 0x00, 0x08, 1, 1, 0x11, 0});
+    std::vector<uint8_t> jpeg;
+    const auto append = [&jpeg](std::initializer_list<uint8_t> bytes) {
+        for (const uint8_t byte : bytes) {
+            jpeg.push_back(byte);
+        }
+    };
+    append({0xff, 0xd8, 0xff, 0xdb, 0x00, 0x43, 0x00});
+    jpeg.resize(jpeg.size() + 64, 1);
+    append({0xff, 0xc0, 0x00, 0x0b, 8, 0x00, 0x08, 0x00, 0x08, 1, 1, 0x11, 0});
     for (const uint8_t table : {0x00, 0x10}) {
-        jpeg.insert(jpeg.end(), {0xff, 0xc4, 0x00, 0x14, table, 1});
-        jpeg.insert(jpeg.end(), 15, 0);
+        append({0xff, 0xc4, 0x00, 0x14, table, 1});
+        jpeg.resize(jpeg.size() + 15, 0);
         jpeg.push_back(0x00);
     }
-    jpeg.insert(jpeg.end(), {0xff, 0xda, 0x00, 0x08, 1, 1, 0x00, 0, 63, 0});
-    jpeg.insert(jpeg.end(), {0x3f, 0xff, 0xd9});
+    append({0xff, 0xda, 0x00, 0x08, 1, 1, 0x00, 0, 63, 0});
+    append({0x3f, 0xff, 0xd9});
     return jpeg;
 }

@@ -64,8 +64,6 @@ TEST(TextureDefaults, RowsFlipForCallersThatWantTheOtherOrder) {
     EXPECT_FLOAT_EQ(texture.aspect_ratio(), 2.0f / 3.0f);
 }
 
-void logToStderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
-
 TEST(TextureDeathTest, ChecksBeforeAnyGlObject) {
     const std::vector<uint8_t> pixels(2 * 2 * 4, 0xff);
     EXPECT_EXIT(Texture("bytes", std::vector<uint8_t>{}), testing::ExitedWithCode(1),
@@ -88,7 +86,7 @@ TEST(TextureDeathTest, AnUnsupportedExtensionShowsItsBoxThenFails) {
 #ifdef BRV_UNATTENDED
     EXPECT_EXIT(
         {
-            logToStderr();
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the log goes to standard output
             Texture texture("data/photos/beach.JPG");
         },
         testing::ExitedWithCode(1),

@@ -1,0 +1,273 @@
+#include "scenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <GL/glew.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "brumsystem.h"
+#include "platform/clock/clock.h"
+#include "platform/random/random.h"
+#include "platform/window/window.h"
+#include "scenes/gl_state.h"
+#include "scenes/scene.h"
+#include "util/data/data.h"
+#include "util/data/loading_screen.h"
+#include "util/easydraw/easydraw.h"
+#include "util/fbo/fbo.h"
+#include "util/frametimer.h"
+#include "util/letterbox.h"
+#include "util/log/log.h"
+#include "util/music/music.h"
+#include "util/shaderprogram/shaderprogram.h"
+#include "util/shaderprogram/stock_shaders.h"
+
+namespace {
+
+constexpr int kInitialBufferSize = 512;
+constexpr FBOType kCompositionFboType = FBOTypeDepthBufferRGBA8NoMipmaps;
+constexpr FBOType kCommonFboType = FBOTypeDepthBufferRGBA8;
+constexpr const char* kActiveSceneTracks[] = {"ActiveScene1st", "ActiveScene2nd", "ActiveScene3rd", "ActiveScene4th"};
+
+}  // namespace
+
+std::vector<size_t> selected_scenes(const std::array<int32_t, 4>& trackValues, size_t sceneCount) {
+    std::vector<size_t> selected;
+    for (const int32_t value : trackValues) {
+        if (value >= 0 && static_cast<size_t>(value) < sceneCount) {
+            selected.push_back(static_cast<size_t>(value));
+        }
+    }
+    return selected;
+}
+
+const std::vector<CommonTrack>& common_tracks() {
+    static const std::vector<CommonTrack> tracks = {
+        {"ActiveScene1st", 0.0f},       {"ActiveScene2nd", -1.0f},        {"ActiveScene3rd", -1.0f},
+        {"ActiveScene4th", -1.0f},      {"cameraNumber", 0.0f},           {"cameraEyeX", 15.0f},
+        {"cameraEyeY", 15.0f},          {"cameraEyeZ", 15.0f},            {"cameraDstX", 0.0f},
+        {"cameraDstY", 0.0f},           {"cameraDstZ", 0.0f},             {"cameraUpX", 0.0f},
+        {"cameraUpY", 1.0f},            {"cameraUpZ", 0.0f},              {"cameraFoV", 45.0f},
+        {"cameraShake", 0.0f},          {"cameraRoll", 0.0f},             {"cameraFocusEnable", 0.0f},
+        {"cameraFocusDebug", 0.0f},     {"cameraFocusPoint", 0.2f},       {"cameraFocusRange", 0.1f},
+        {"cameraFocusFalloff", 2.0f},   {"cameraFocusSamples", 35.0f},    {"cameraFocusScale", 1.0f},
+        {"lightX", 5.0f},               {"lightY", 15.0f},                {"lightZ", 15.0f},
+        {"lightH", 1.0f},               {"lightS", 1.0f},                 {"lightL", 1.0f},
+        {"lightIntensity", 1.0f},       {"lightRange", -1.0f},            {"lightAmbient", 1.0f},
+        {"lightExposure", 2.2f},        {"lightIBL", 1.0f},               {"lightF0", 4.0f},
+        {"lightDrawSize", 0.1f},        {"lightShadows", 0.0f},           {"lightShadowStrength", 0.75f},
+        {"lightShadowClip", 1.0f},      {"lightShadowsPerFrame", 50.0f},  {"lightDirectionalOffset", 0.0f},
+        {"sceneGlowSamples", 35.0f},    {"sceneGlowScale", 3.0f},         {"sceneGlowIntensity", 1.0f},
+        {"sceneSkyBoxRot", 0.0f},       {"sceneSkyBoxHeight", 0.0f},      {"sceneForceDoubleSided", 0.0f},
+        {"sceneCullOutsideFrustum", 0.0f},
+    };
+    return tracks;
+}
+
+Scenes::Scenes() {
+    const SystemConfig& config = *getSystemGlobals().config;
+    aspect_ = static_cast<float>(config.aspectNumerator) / static_cast<float>(config.aspectDenominator);
+
+    set_frame_timer_base();
+
+    LogVerbose("=== Setting up common FBO ===");
+    commonFbo_ = std::make_shared<FBO>(kInitialBufferSize, kInitialBufferSize, kCommonFboType, 0);
+    LogVerbose("=== Setting up composition buffers ===");
+    compositionFbos_.push_back(
+        std::make_shared<FBO>(kInitialBufferSize, kInitialBufferSize, kCompositionFboType, config.samples));
+    for (int buffer = 1; buffer < 3; ++buffer) {
+        compositionFbos_.push_back(std::make_shared<FBO>(kInitialBufferSize, kInitialBufferSize, kCompositionFboType, 0));
+    }
+    LogVerbose("  Done setting up composition buffers");
+
+    music_ = std::make_unique<Music>();
+    openCommonTracks();
+    LogVerbose("=== Loading post processing effects ===");
+
+    resize(config.width, config.height);
+
+    LogVerbose("=== Loading Scenes ===");
+    const uint64_t loadStart = platform::milliseconds_since_boot();
+    loadProduction();
+    LogVerbose("=== Done loading {} scene(s) in {:.2f} seconds ===", scenes_.size(),
+               static_cast<double>(platform::milliseconds_since_boot() - loadStart) * 0.001);
+}
+
+Scenes::~Scenes() {
+    LogVerbose("Scenes destructor: destroying scenes");
+    scenes_.clear();
+    music_.reset();
+}
+
+void Scenes::openCommonTracks() {
+    for (const CommonTrack& track : common_tracks()) {
+        music_->open_track(track.name, track.defaultValue, true);
+    }
+}
+
+void Scenes::loadProduction() {
+    const SystemConfig& config = *getSystemGlobals().config;
+    switch (config.sceneSet) {
+    // The scene classes join these lists as they are built; until then a production plays its
+    // music over cleared frames.
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12: break;
+    default: throw std::runtime_error("Unrecognized production " + config.title);
+    }
+    for (const std::unique_ptr<Scene>& scene : scenes_) {
+        scene->keyboard = &keyboard;
+        scene->mouse = &mouse;
+        scene->music = music_.get();
+        scene->commonFbo = commonFbo_.get();
+        scene->aspect = aspect_;
+        resetGLState();
+        scene->init();
+        scene->resize(viewWidth_, viewHeight_);
+    }
+}
+
+void Scenes::start() {
+    const SystemConfig& config = *getSystemGlobals().config;
+    platform::srand(static_cast<uint32_t>(platform::milliseconds_since_boot()));
+
+    const uint64_t holdStart = platform::milliseconds_since_boot();
+    const uint64_t holdEnd = holdStart + config.loadingHoldMs;
+    uint64_t now = 0;
+    do {
+        now = platform::milliseconds_since_boot();
+        const double remaining = config.loadingHoldMs == 0
+                                     ? 0.0
+                                     : static_cast<double>(static_cast<int64_t>(holdEnd - now)) / config.loadingHoldMs;
+        update_loading_screen(static_cast<float>(std::max(remaining, 0.0)), true);
+        platform::sleep_milliseconds(5);
+    } while (now < holdEnd);
+    update_loading_screen(0.0f, true);
+    DataFile::init_finished();
+
+    music_->set_volume(config.musicVolume);
+    music_->start();
+
+    // The dummy clock only moves in Music::update, so the wait updates the music itself and gives
+    // up after a few seconds rather than hang before the first frame.
+    const uint64_t waitEnd = platform::milliseconds_since_boot() + 5000;
+    while (music_->get_beats() < 0.0 && platform::milliseconds_since_boot() < waitEnd) {
+        platform::sleep_milliseconds(10);
+        music_->update();
+    }
+}
+
+void Scenes::resize(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height == 0 ? 1 : height;
+    const Letterbox view = fit_letterbox(windowWidth_, windowHeight_, aspect_);
+    viewWidth_ = view.width;
+    viewHeight_ = view.height;
+    commonFbo_->resize(viewWidth_, viewHeight_);
+    for (const std::shared_ptr<FBO>& buffer : compositionFbos_) {
+        buffer->resize(viewWidth_, viewHeight_);
+    }
+}
+
+void Scenes::letterbox() const {
+    const int32_t x = (windowWidth_ - viewWidth_) / 2;
+    const int32_t y = (windowHeight_ - viewHeight_) / 2;
+    glViewport(x, y, viewWidth_, viewHeight_);
+    glScissor(x, y, viewWidth_, viewHeight_);
+}
+
+void Scenes::bindSceneManagerProgram() {
+    if (!sceneManagerProgram_) {
+        sceneManagerProgram_ = std::make_unique<ShaderProgram>(MakeTexture2DConstructor("SceneManager"));
+    }
+    sceneManagerProgram_->Bind();
+    sceneManagerProgram_->SetUniformMat4("ProjectionMatrix", glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f));
+    sceneManagerProgram_->SetUniformInt("Texture", 0);
+}
+
+void Scenes::drawBufferQuad(FBO& buffer) const {
+    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    buffer.bind_texture(0);
+    draw_rect(0.0f, 0.0f, 1.0f, 1.0f);
+    glPopAttrib();
+}
+
+void Scenes::resolveInto(FBO& target) const {
+    target.bind(true);
+    compositionFbos_[0]->blit_to_screen();
+    target.unbind();
+}
+
+void Scenes::drawFrame() {
+    const SystemConfig& config = *getSystemGlobals().config;
+    update_frame_time();
+    music_->update();
+    mouse.update(frameCount_);
+
+    if (config.syncClient == 0 && !music_->is_playing()) {
+        if (quitPosted_) {
+            return;
+        }
+        platform::post_quit_message();
+        quitPosted_ = true;
+        LogVerbose("  Music stopped, quit event posted");
+    }
+    if (quitPosted_) {
+        return;
+    }
+
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
+
+    std::array<int32_t, 4> trackValues{};
+    for (size_t index = 0; index < trackValues.size(); ++index) {
+        trackValues[index] = music_->get_int(kActiveSceneTracks[index]);
+    }
+
+    FBO& sceneBuffer = *compositionFbos_[0];
+    sceneBuffer.bind(true);
+    for (const size_t index : selected_scenes(trackValues, scenes_.size())) {
+        resetGLState();
+        scenes_[index]->resize(sceneBuffer._width, sceneBuffer._height);
+        scenes_[index]->draw();
+    }
+    sceneBuffer.unbind();
+    resolveInto(*compositionFbos_[1]);
+
+    resetGLState();
+    bindSceneManagerProgram();
+    letterbox();
+    drawBufferQuad(*compositionFbos_[1]);
+
+    // The overlay: the fourth scene once more, over the finished image.
+    sceneBuffer.bind(true);
+    const std::vector<size_t> overlay = selected_scenes({trackValues[3], -1, -1, -1}, scenes_.size());
+    for (const size_t index : overlay) {
+        resetGLState();
+        scenes_[index]->resize(sceneBuffer._width, sceneBuffer._height);
+        scenes_[index]->draw();
+    }
+    sceneBuffer.unbind();
+    resolveInto(*compositionFbos_[1]);
+    resetGLState();
+    bindSceneManagerProgram();
+    letterbox();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawBufferQuad(*compositionFbos_[1]);
+
+    platform::swap_buffers(config.hdc);
+    ++frameCount_;
+}

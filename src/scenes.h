@@ -1,0 +1,71 @@
+// The scene manager: builds the production's scene list with everything the scenes share (music
+// clock and sync tracks, input blocks, common and composition frame buffers) and composes each
+// frame from the scenes that the ActiveScene tracks select.
+//
+//   Scenes scenes;        // loads everything while the loading screen shows
+//   scenes.start();       // holds the loading screen, starts the music, waits for beat 0
+//   scenes.drawFrame();   // once per main-loop turn
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "scenes/input_state.h"
+
+class FBO;
+class Music;
+class Scene;
+class ShaderProgram;
+
+// The scene indices that the four ActiveScene track values select, in track order: values are
+// truncated toward zero and those outside 0 .. sceneCount - 1 are skipped; repeats stay.
+std::vector<size_t> selected_scenes(const std::array<int32_t, 4>& trackValues, size_t sceneCount);
+
+// The names of the tracks every production has, with their defaults, in opening order.
+struct CommonTrack {
+    const char* name;
+    float defaultValue;
+};
+const std::vector<CommonTrack>& common_tracks();
+
+class Scenes {
+public:
+    Scenes();
+    ~Scenes();
+    Scenes(const Scenes&) = delete;
+    Scenes& operator=(const Scenes&) = delete;
+
+    void start();
+    void drawFrame();
+    void resize(int width, int height);
+
+    int32_t viewWidth() const noexcept { return viewWidth_; }
+    int32_t viewHeight() const noexcept { return viewHeight_; }
+    Music& music() noexcept { return *music_; }
+
+    KeyboardState keyboard;
+    MouseState mouse;
+
+private:
+    void openCommonTracks();
+    void loadProduction();
+    void letterbox() const;
+    void bindSceneManagerProgram();
+    void drawBufferQuad(FBO& buffer) const;
+    void resolveInto(FBO& target) const;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    int32_t windowWidth_ = 0;
+    int32_t windowHeight_ = 0;
+    int32_t viewWidth_ = 0;
+    int32_t viewHeight_ = 0;
+    float aspect_ = 0.0f;
+    std::unique_ptr<Music> music_;
+    std::shared_ptr<FBO> commonFbo_;
+    std::vector<std::shared_ptr<FBO>> compositionFbos_;
+    int32_t frameCount_ = 0;
+    bool quitPosted_ = false;
+    std::unique_ptr<ShaderProgram> sceneManagerProgram_;
+};

@@ -1,0 +1,221 @@
+#include "util/text/text.h"
+
+#include <cstdarg>
+
+#include <FTGL/ftgl.h>
+#include <GL/glew.h>
+
+#include "util/data/data.h"
+#include "util/log/exit_msg.h"
+#include "util/shaderprogram/shaderconstructor.h"
+#include "util/shaderprogram/shaderprogram.h"
+
+namespace {
+
+std::unique_ptr<ShaderProgram> MakeTextProgram(const char* name, bool textured) {
+    auto constructor = std::make_shared<ShaderConstructor>(name, 120);
+    constructor->AddPiece(VertexBody, ShaderPieceKind::Inline, "\tgl_TexCoord[0] = gl_MultiTexCoord0;");
+    constructor->AddPiece(VertexBody, ShaderPieceKind::Inline, "\tgl_Position = ftransform();");
+    constructor->AddPiece(VertexBody, ShaderPieceKind::Inline, "\tgl_FrontColor = gl_Color;");
+    if (textured) {
+        constructor->AddPiece(FragmentGlobals, ShaderPieceKind::Inline, "uniform sampler2D tex;");
+        constructor->AddPiece(FragmentBody, ShaderPieceKind::Inline,
+                              "\tgl_FragColor = texture2D( tex, gl_TexCoord[0].st ).a * gl_Color;");
+    } else {
+        constructor->AddPiece(FragmentBody, ShaderPieceKind::Inline, "\tgl_FragColor = gl_Color;");
+    }
+    return std::make_unique<ShaderProgram>(constructor);
+}
+
+// The two programs are shared by every Text and kept for the run.
+ShaderProgram& OutlineProgram() {
+    static const std::unique_ptr<ShaderProgram> program = MakeTextProgram("TextOutline", false);
+    return *program;
+}
+
+ShaderProgram& BufferProgram() {
+    static const std::unique_ptr<ShaderProgram> program = MakeTextProgram("TextBuffer", true);
+    return *program;
+}
+
+FTGL::TextAlignment LayoutAlignment(int32_t alignment) {
+    switch (alignment) {
+        case 1: return FTGL::ALIGN_CENTER;
+        case 2: return FTGL::ALIGN_RIGHT;
+        case 3: return FTGL::ALIGN_JUSTIFY;
+        default: return FTGL::ALIGN_LEFT;
+    }
+}
+
+float BoxHeight(const FTBBox& box) { return box.Upper().Yf() - box.Lower().Yf(); }
+
+}  // namespace
+
+Text::Text(const std::string& fontPath, uint32_t faceSize, int32_t fontType) : type(fontType) {
+    fontBytes = DataFile::load(fontPath, "rb", true);
+    if (type == kOutlineFont) {
+        font = std::make_unique<FTOutlineFont>(fontBytes.data(), fontBytes.size());
+    } else if (type == kBufferFont) {
+        font = std::make_unique<FTBufferFont>(fontBytes.data(), fontBytes.size());
+    } else {
+        ExitMsg(__FILE__, __LINE__, "Unknown font type {}", type);
+    }
+    if (font->Error() != 0) {
+        ExitMsg(__FILE__, __LINE__, "Failed to create font from {}", fontPath);
+    }
+    font->CharMap(FT_ENCODING_UNICODE);
+    font->FaceSize(faceSize, 72);
+    font->Outset(1.0f);
+}
+
+Text::~Text() = default;
+
+void Text::Reshape(int32_t newWidth, int32_t newHeight) {
+    width = newWidth;
+    height = newHeight;
+}
+
+void Text::BindShader() {
+    if (type == kOutlineFont) {
+        OutlineProgram().Bind();
+    } else if (type == kBufferFont) {
+        BufferProgram().Bind();
+    } else {
+        ExitMsg(__FILE__, __LINE__, "Invalid font type");
+    }
+}
+
+void Text::SetGLState() {
+    if (width <= 0 || height <= 0) {
+        ExitMsg(__FILE__, __LINE__, "Can't set gl state before calling Text::Reshape() at least once!");
+    }
+    BindShader();
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    for (const GLenum coordinate : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
+        glDisable(coordinate);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Text::PrepareToPrint() const {
+    if (width <= 0 || height <= 0) {
+        ExitMsg(__FILE__, __LINE__, "Can't print before calling Text::Reshape() at least once!");
+    }
+}
+
+void Text::UnbindTextures() {
+    for (GLenum unit = 0; unit < 8; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Text::Render(const std::string& text) const {
+    font->Render(text.c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
+}
+
+void Text::Print(const char* format, ...) {
+    PrepareToPrint();
+    if (format == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = FormatTextV(format, arguments);
+    va_end(arguments);
+    UnbindTextures();
+    const float s = TextScale(width);
+    glPushMatrix();
+    glScalef(s, s, s);
+    Render(text);
+    glPopMatrix();
+}
+
+void Text::PrintAt(float x, float y, float xScale, const char* format, ...) {
+    PrepareToPrint();
+    if (format == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = FormatTextV(format, arguments);
+    va_end(arguments);
+    UnbindTextures();
+    const float s = TextScale(width);
+    glPushMatrix();
+    glTranslatef(x * static_cast<float>(width), y * static_cast<float>(height), 0.0f);
+    glScalef(s * xScale, s, s);
+    Render(text);
+    glPopMatrix();
+}
+
+void Text::PrintStyled(const TextStyle& style, const char* format, ...) {
+    PrepareToPrint();
+    if (format == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = FormatTextV(format, arguments);
+    va_end(arguments);
+    UnbindTextures();
+    for (const TextPass& pass : StyledTextPasses(style, width, height)) {
+        glPushMatrix();
+        glTranslatef(pass.translation.x, pass.translation.y, pass.translation.z);
+        glScalef(pass.scale.x, pass.scale.y, pass.scale.z);
+        glColor4f(pass.color.r, pass.color.g, pass.color.b, pass.color.a);
+        Render(text);
+        glPopMatrix();
+    }
+}
+
+void Text::PrintLayout(float x, float y, float lineLength, float boxHeight, float lineSpacing, int32_t alignment,
+                       int32_t vAlign, const char* format, ...) {
+    PrepareToPrint();
+    if (format == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = FormatTextV(format, arguments);
+    va_end(arguments);
+    UnbindTextures();
+
+    const float s = TextScale(width);
+    const float inverse = 1.0f / s;
+    const float virtualHeight = static_cast<float>(height) * inverse;
+    glPushMatrix();
+    glScalef(s, s, s);
+
+    FTSimpleLayout layout;
+    layout.SetAlignment(LayoutAlignment(alignment));
+    layout.SetFont(font.get());
+    layout.SetLineSpacing(lineSpacing);
+    layout.SetLineLength(static_cast<float>(width) * 100.0f);
+    LayoutMetrics metrics;
+    metrics.newlines = CountNewlines(text);
+    metrics.lineHeight = BoxHeight(layout.BBox(FirstLine(text).c_str()));
+    layout.SetLineLength(static_cast<float>(width) * inverse * lineLength);
+    metrics.textHeight = BoxHeight(layout.BBox(text.c_str()));
+
+    const std::optional<float> shift = LayoutVerticalShift(vAlign, metrics, lineSpacing, boxHeight, virtualHeight);
+    if (!shift) ExitMsg(__FILE__, __LINE__, "Unrecognized Y alignment of text!");
+    glTranslatef(static_cast<float>(width) * x * inverse, y * virtualHeight + *shift, 0.0f);
+    layout.Render(text.c_str(), -1, FTPoint(), FTGL::RENDER_ALL);
+    glPopMatrix();
+}
+
+void Text::PrintRaw(const char* format, ...) {
+    PrepareToPrint();
+    if (format == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = FormatTextV(format, arguments);
+    va_end(arguments);
+    UnbindTextures();
+    Render(text);
+}

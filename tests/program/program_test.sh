@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# End-to-end tests of the real program on a private X display (Xvfb), driven with xdotool.
+#
+#   program_test.sh <case> <project root> <plain-files program> <pack-writing program> <pack-reading program>
+#
+# Cases: quit, play, escape, pack, missing-track.
+set -uo pipefail
+
+if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
+  export BRV_PRIVATE_DISPLAY=1
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1280x720x24" bash "$0" "$@"
+fi
+
+case_name=$1
+root=$2
+plain_program=$3
+writer_program=$4
+reader_program=$5
+
+# shellcheck source=tools/drive_program.sh
+source "$root/tools/drive_program.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+ln -s "$root/data" data
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- program output ---"
+  cat "$work"/*.log 2>/dev/null
+  exit 1
+}
+
+expect_status() {
+  [ "$PROGRAM_STATUS" -eq "$1" ] || fail "exit code $PROGRAM_STATUS, expected $1"
+}
+
+expect_log() {
+  grep -qF -- "$2" "$1" || fail "\"$2\" not in $1"
+}
+
+# The brightest pixel of the middle of the screen now.
+brightest_now() {
+  ffmpeg -loglevel error -f x11grab -video_size 640x360 -i "${DISPLAY}+320,180" -frames:v 1 \
+    -f rawvideo -pix_fmt gray - 2>/dev/null | /usr/bin/python3 -c '
+import sys, numpy
+data = numpy.frombuffer(sys.stdin.buffer.read(), dtype=numpy.uint8)
+print(int(data.max()) if data.size else 0)'
+}
+
+# Waits up to 60 s for the loading screen to show (the middle of the screen lights up), then for
+# it to go (the production, which has no scenes yet, draws black frames).
+wait_for_loading_screen() {
+  local seen=0 brightest
+  for _ in $(seq 1 240); do
+    brightest=$(brightest_now)
+    if [ "$seen" = 0 ] && [ "$brightest" -gt 40 ]; then
+      seen=1
+    elif [ "$seen" = 1 ] && [ "$brightest" -lt 10 ]; then
+      return 0
+    fi
+    kill -0 "$PROGRAM_PID" 2>/dev/null || break
+    sleep 0.25
+  done
+  [ "$seen" = 1 ] || fail "the loading screen never showed"
+  fail "the loading screen never went"
+}
+
+case "$case_name" in
+quit)
+  start_program "$plain_program" quit.log
+  press_in_dialog Escape || fail "no set-up dialog"
+  wait_for_exit 30 || fail "the program did not end"
+  expect_status 0
+  expect_log quit.log "] Bye!"
+  ;;
+play)
+  # Plays the whole production from loose files and ends with the music.
+  start_program "$plain_program" play.log
+  press_in_dialog Return || fail "no set-up dialog"
+  wait_for_loading_screen
+  wait_for_exit 120 || fail "the program did not end with the music"
+  expect_status 0
+  ;;
+escape)
+  start_program "$plain_program" escape.log
+  press_in_dialog Return || fail "no set-up dialog"
+  wait_for_loading_screen
+  press_in_window Escape || fail "no program window"
+  wait_for_exit 30 || fail "Escape did not end the program"
+  expect_status 0
+  ;;
+pack)
+  # A pack-writing build writes data.brv; a pack-reading build plays from it without data/.
+  "$root/tools/make_pack.sh" "$writer_program" >pack.log 2>&1 || fail "no pack written"
+  mkdir player && mv data.brv player/ && cd player || exit 1
+  start_program "$reader_program" ../reader.log
+  press_in_dialog Return || fail "no set-up dialog"
+  wait_for_exit 120 || fail "the pack-reading program did not end with the music"
+  expect_status 0
+  ;;
+missing-track)
+  # A pack without one track file ends the run through the fatal exit.
+  "$root/tools/make_pack.sh" "$writer_program" >pack.log 2>&1 || fail "no pack written"
+  /usr/bin/python3 "$root/tools/pack_edit.py" data.brv --remove data/sync_tracker/_cameraFoV.track || fail "pack edit"
+  rm data
+  start_program "$reader_program" missing.log
+  press_in_dialog Return || fail "no set-up dialog"
+  wait_for_exit 60 || fail "the program did not end"
+  expect_status 1
+  expect_log missing.log "Caught Exception in main: Could not find datafile entry for file data/sync_tracker/_cameraFoV.track"
+  ;;
+*)
+  fail "unknown case $case_name"
+  ;;
+esac
+echo "PASSED: $case_name"

@@ -1,0 +1,67 @@
+# Functions that drive the program through its set-up dialog and window on an X display, with
+# xdotool. Sourced by tools/make_pack.sh and the program's end-to-end tests.
+#
+#   start_program <binary> <log file>   starts it in the background; sets PROGRAM_PID
+#   press_in_dialog <keys...>           waits for the set-up dialog and types keys into it
+#   press_in_window <keys...>           types keys into the program's window
+#   wait_for_exit <seconds>             waits for the program; sets PROGRAM_STATUS (124 on timeout)
+
+start_program() {
+  "$1" >"$2" 2>&1 &
+  PROGRAM_PID=$!
+}
+
+# The id of the program's newest visible window, waiting up to 60 s for one.
+find_window() {
+  local id=""
+  for _ in $(seq 1 600); do
+    id=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | tail -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      return 1
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+press_keys() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.3
+  xdotool key --clearmodifiers "$@"
+}
+
+press_in_dialog() {
+  local id
+  id=$(find_window) || return 1
+  # The dialog builds its controls after it maps; give it a moment to take the focus.
+  sleep 0.5
+  press_keys "$id" "$@"
+}
+
+press_in_window() {
+  local id
+  id=$(find_window) || return 1
+  press_keys "$id" "$@"
+}
+
+wait_for_exit() {
+  local seconds=$1
+  for _ in $(seq 1 $((seconds * 10))); do
+    if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      wait "$PROGRAM_PID"
+      PROGRAM_STATUS=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill -9 "$PROGRAM_PID" 2>/dev/null
+  wait "$PROGRAM_PID" 2>/dev/null
+  PROGRAM_STATUS=124
+  return 1
+}
