@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "brumsystem.h"
+#include "effects/postproc.h"
+#include "effects/postproc_chain.h"
+#include "effects/postproc_set.h"
 #include "platform/clock/clock.h"
 #include "platform/random/random.h"
 #include "platform/window/window.h"
@@ -15,7 +19,6 @@
 #include "scenes/scene.h"
 #include "util/data/data.h"
 #include "util/data/loading_screen.h"
-#include "util/easydraw/easydraw.h"
 #include "util/fbo/fbo.h"
 #include "util/frametimer.h"
 #include "util/letterbox.h"
@@ -85,6 +88,8 @@ Scenes::Scenes() {
     music_ = std::make_unique<Music>();
     openCommonTracks();
     LogVerbose("=== Loading post processing effects ===");
+    effects_ = Effects::make_postprocs();
+    openPostProcTracks();
 
     resize(config.width, config.height);
 
@@ -104,6 +109,14 @@ Scenes::~Scenes() {
 void Scenes::openCommonTracks() {
     for (const CommonTrack& track : common_tracks()) {
         music_->open_track(track.name, track.defaultValue, true);
+    }
+}
+
+void Scenes::openPostProcTracks() {
+    for (const std::unique_ptr<Effects::PostProc>& effect : effects_) {
+        for (const Effects::PostProcTrack& track : Effects::postproc_tracks(*effect)) {
+            music_->open_track(track.name, track.defaultValue, true);
+        }
     }
 }
 
@@ -195,13 +208,34 @@ void Scenes::bindSceneManagerProgram() {
     sceneManagerProgram_->SetUniformInt("Texture", 0);
 }
 
-void Scenes::drawBufferQuad(FBO& buffer) const {
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glActiveTexture(GL_TEXTURE0);
-    buffer.bind_texture(0);
-    draw_rect(0.0f, 0.0f, 1.0f, 1.0f);
-    glPopAttrib();
+// The chain of the active effects, the last pass into the letterboxed window area; without one,
+// buffer 1 goes there through the built-in program.
+void Scenes::postProcess() {
+    std::vector<float> trackValues;
+    trackValues.reserve(effects_.size());
+    for (const std::unique_ptr<Effects::PostProc>& effect : effects_) {
+        trackValues.push_back(music_->get_value("pp" + effect->name()));
+    }
+    const std::vector<Effects::PostProcPass> passes = Effects::plan_postproc_chain(trackValues, compositionFbos_.size());
+    if (passes.empty()) {
+        resetGLState();
+        bindSceneManagerProgram();
+        letterbox();
+        Effects::draw_buffer_quad(*compositionFbos_[1]);
+        return;
+    }
+    Effects::PostProcFrame frame;
+    frame.viewWidth = viewWidth_;
+    frame.viewHeight = viewHeight_;
+    frame.beats = [this] { return music_->get_beats(); };
+    frame.loadParams = [this](Effects::PostProc& effect) {
+        const std::vector<std::string>& names = effect.paramNames();
+        for (size_t index = 0; index < names.size(); ++index) {
+            effect.setParam(static_cast<int>(index), music_->get_value("pp" + names[index]));
+        }
+    };
+    frame.bindWindowArea = [this] { letterbox(); };
+    Effects::run_postproc_chain(passes, effects_, compositionFbos_, frame);
 }
 
 void Scenes::resolveInto(FBO& target) const {
@@ -246,10 +280,7 @@ void Scenes::drawFrame() {
     sceneBuffer.unbind();
     resolveInto(*compositionFbos_[1]);
 
-    resetGLState();
-    bindSceneManagerProgram();
-    letterbox();
-    drawBufferQuad(*compositionFbos_[1]);
+    postProcess();
 
     // The overlay: the fourth scene once more, over the finished image.
     sceneBuffer.bind(true);
@@ -264,9 +295,7 @@ void Scenes::drawFrame() {
     resetGLState();
     bindSceneManagerProgram();
     letterbox();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawBufferQuad(*compositionFbos_[1]);
+    Effects::draw_buffer_over(*compositionFbos_[1]);
 
     platform::swap_buffers(config.hdc);
     ++frameCount_;

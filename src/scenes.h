@@ -18,6 +18,9 @@ class FBO;
 class Music;
 class Scene;
 class ShaderProgram;
+namespace Effects {
+class PostProc;
+}
 
 // The scene indices that the four ActiveScene track values select, in track order: values are
 // truncated toward zero and those outside 0 .. sceneCount - 1 are skipped; repeats stay.
@@ -50,10 +53,11 @@ public:
 
 private:
     void openCommonTracks();
+    void openPostProcTracks();
     void loadProduction();
     void letterbox() const;
     void bindSceneManagerProgram();
-    void drawBufferQuad(FBO& buffer) const;
+    void postProcess();
     void resolveInto(FBO& target) const;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<Music> music_;
     std::shared_ptr<FBO> commonFbo_;
     std::vector<std::shared_ptr<FBO>> compositionFbos_;
+    std::vector<std::unique_ptr<Effects::PostProc>> effects_;
     int32_t frameCount_ = 0;
     bool quitPosted_ = false;
     std::unique_ptr<ShaderProgram> sceneManagerProgram_;

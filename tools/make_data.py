@@ -42,6 +42,25 @@ COMMON_TRACKS = [
     "sceneForceDoubleSided", "sceneCullOutsideFrustum",
 ]
 
+# The post-processing effects' tracks: "pp" + effect name (its place in the chain, off below 0) and
+# "pp" + effect name + parameter name, in the order the scene manager opens them.
+POSTPROC_PARAMS = [
+    ("Dither", ["Factor"]),
+    ("Fade", ["Value"]),
+    ("Blur", ["Scale", "Iterations"]),
+    ("Radblur", ["CntrX", "CntrY", "Step", "Strength"]),
+    ("Film", ["Color", "Monochrome", "BrownSepia", "GreenSepia", "BlueSepia", "Contrast", "Brightness",
+              "FilmgrainAmount", "ScanlineAmount"]),
+    ("Kaleidoscope", ["Rotation", "Divisions"]),
+    ("K2", ["Rotation", "Divisions"]),
+    ("Lens", ["H", "S", "L", "X", "Y", "Intensity", "SunSize", "FlareStr", "AnIntensity", "AnStretch", "AnBright"]),
+    ("Subdiv", ["NX", "NY", "OffX", "OffY", "Rot", "RotX", "RotY"]),
+    ("Noise", ["Alpha", "Time"]),
+    ("VHS", ["Alpha", "Time", "BandOn"]),
+]
+POSTPROC_TRACKS = [name for effect, params in POSTPROC_PARAMS
+                   for name in ["pp" + effect] + ["pp" + effect + param for param in params]]
+
 # Keys of the tracks that move in the stand-in production of scene set 11.
 TRACK_KEYS = {
     "ActiveScene1st": [(0, 0.0, 0)],
@@ -202,7 +221,7 @@ def main():
     make_music(os.path.join(scene_set_11, "music"), "holmgard-forever", bpm=120, bars=8)
 
     tracks = os.path.join(ROOT, "sync_tracker")
-    for name in COMMON_TRACKS:
+    for name in COMMON_TRACKS + POSTPROC_TRACKS:
         write_track(tracks, name, TRACK_KEYS.get(name, []))
     return 0
 

@@ -1,5 +1,8 @@
 #include "fbxdoc/maps.h"
 
+#include <cstring>
+#include <numeric>
+
 namespace fbxdoc {
 
 namespace {
@@ -12,28 +15,20 @@ bool needsGrowth(uint64_t count, uint64_t capacity) noexcept {
     return 4 * count >= 3 * capacity;
 }
 
-// The first unoccupied slot from the home slot of `hash`, probing forward and wrapping.
-template <typename Slot>
-uint64_t freeSlot(const Slot* slots, uint64_t capacity, uint64_t hash) noexcept {
-    uint64_t i = hash % capacity;
-    while (slots[i].occupied) {
-        i = (i + 1) % capacity;
-    }
-    return i;
-}
-
-// Moves the occupied slots, in old slot order, into a table of the grown capacity.
-template <typename Slot, typename Hash>
-void growTable(std::unique_ptr<Slot[]>& slots, uint64_t& capacity, Hash hash) {
-    const uint64_t new_capacity = grownCapacity(capacity);
-    auto grown = std::make_unique<Slot[]>(new_capacity);
-    for (uint64_t old = 0; old < capacity; ++old) {
-        if (slots[old].occupied) {
-            grown[freeSlot(grown.get(), new_capacity, hash(slots[old]))] = slots[old];
+// Moves the slots into a table of the grown capacity, re-placing the occupied ones in old slot order.
+template <typename Slot, typename Index, typename Place>
+void regrow(std::unique_ptr<Slot[]>& slots, uint64_t& capacity, FreeSlots& free, Index& index, Place place) {
+    auto old = std::move(slots);
+    const uint64_t old_capacity = capacity;
+    capacity = grownCapacity(capacity);
+    slots = std::make_unique<Slot[]>(capacity);
+    free.reset(capacity);
+    index.clear();
+    for (uint64_t i = 0; i < old_capacity; ++i) {
+        if (old[i].occupied) {
+            place(old[i]);
         }
     }
-    slots = std::move(grown);
-    capacity = new_capacity;
 }
 
 }  // namespace
@@ -54,16 +49,41 @@ uint64_t hashName(const DataSpan& name) noexcept {
     return h;
 }
 
+void FreeSlots::reset(uint64_t capacity) {
+    next_.resize(capacity + 1);
+    std::iota(next_.begin(), next_.end(), uint64_t{0});
+}
+
+uint64_t FreeSlots::root(uint64_t slot) noexcept {
+    uint64_t r = slot;
+    while (next_[r] != r) {
+        r = next_[r];
+    }
+    while (next_[slot] != r) {
+        const uint64_t next = next_[slot];
+        next_[slot] = r;
+        slot = next;
+    }
+    return r;
+}
+
+uint64_t FreeSlots::first(uint64_t home) {
+    const uint64_t end = next_.size() - 1;
+    const uint64_t r = root(home);
+    // Past the last slot the probe wraps to slot 0; a table kept below full always has a free slot.
+    return r == end ? root(0) : r;
+}
+
+bool SpanBytesLess::operator()(const DataSpan& a, const DataSpan& b) const noexcept {
+    if (a.size() != b.size()) {
+        return a.size() < b.size();
+    }
+    return a.size() != 0 && std::memcmp(a.begin, b.begin, a.size()) < 0;
+}
+
 ObjectEntry* IdMap::find(uint64_t id) const noexcept {
-    if (capacity == 0) {
-        return nullptr;
-    }
-    for (uint64_t i = hashId(id) % capacity; slots[i].occupied; i = (i + 1) % capacity) {
-        if (slots[i].key == id) {
-            return &slots[i].value;
-        }
-    }
-    return nullptr;
+    const auto it = slot_of_.find(id);
+    return it == slot_of_.end() ? nullptr : &slots[it->second].value;
 }
 
 ObjectEntry* IdMap::insert(uint64_t id) {
@@ -73,43 +93,51 @@ ObjectEntry* IdMap::insert(uint64_t id) {
     if (needsGrowth(count, capacity)) {
         grow();
     }
-    const uint64_t i = freeSlot(slots.get(), capacity, hashId(id));
-    slots[i].key = id;
-    slots[i].value = {};
-    slots[i].occupied = true;
+    Slot slot;
+    slot.key = id;
+    slot.occupied = true;
+    place(slot);
     ++count;
-    return &slots[i].value;
+    return find(id);
+}
+
+void IdMap::place(Slot slot) {
+    const uint64_t i = free_.first(hashId(slot.key) % capacity);
+    slots[i] = slot;
+    free_.occupy(i);
+    slot_of_[slot.key] = i;
 }
 
 void IdMap::grow() {
-    growTable(slots, capacity, [](const Slot& slot) { return hashId(slot.key); });
+    regrow(slots, capacity, free_, slot_of_, [this](const Slot& slot) { place(slot); });
 }
 
 const uint64_t* NameMap::find(const DataSpan& name) const noexcept {
-    if (capacity == 0) {
-        return nullptr;
-    }
-    for (uint64_t i = hashName(name) % capacity; slots[i].occupied; i = (i + 1) % capacity) {
-        if (slots[i].name.sameBytes(name)) {
-            return &slots[i].id;
-        }
-    }
-    return nullptr;
+    const auto it = slot_of_.find(name);
+    return it == slot_of_.end() ? nullptr : &slots[it->second].id;
 }
 
 void NameMap::insert(const DataSpan& name, uint64_t id) {
     if (needsGrowth(count, capacity)) {
         grow();
     }
-    const uint64_t i = freeSlot(slots.get(), capacity, hashName(name));
-    slots[i].name = name;
-    slots[i].id = id;
-    slots[i].occupied = true;
+    Slot slot;
+    slot.name = name;
+    slot.id = id;
+    slot.occupied = true;
+    place(slot);
     ++count;
 }
 
+void NameMap::place(Slot slot) {
+    const uint64_t i = free_.first(hashName(slot.name) % capacity);
+    slots[i] = slot;
+    free_.occupy(i);
+    slot_of_[slot.name] = i;
+}
+
 void NameMap::grow() {
-    growTable(slots, capacity, [](const Slot& slot) { return hashName(slot.name); });
+    regrow(slots, capacity, free_, slot_of_, [this](const Slot& slot) { place(slot); });
 }
 
 }  // namespace fbxdoc

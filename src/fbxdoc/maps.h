@@ -7,10 +7,14 @@
 // - growth (when 4 * count >= 3 * capacity before an insertion): capacity 4 when it is 3 or less, else
 //   twice; old occupied slots are re-inserted in old slot order.
 // Entries are never removed. Pointers into slots are valid until the next insertion.
+// Beside the slot table each map keeps a free-slot finder and an ordered key index, so that inserts
+// and look-ups stay fast however a file's keys cluster; slot placement is exactly the probing rule.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "fbxdoc/data_span.h"
 
@@ -26,6 +30,23 @@ struct ObjectEntry {
 
 uint64_t hashId(uint64_t id) noexcept;
 uint64_t hashName(const DataSpan& name) noexcept;
+
+// The first unoccupied slot at or after a home slot, wrapping to slot 0: a union-find over the slots
+// in which an occupied slot points on to its successor.
+class FreeSlots {
+public:
+    void reset(uint64_t capacity);
+    uint64_t first(uint64_t home);
+    void occupy(uint64_t slot) noexcept { next_[slot] = slot + 1; }
+
+private:
+    uint64_t root(uint64_t slot) noexcept;
+    std::vector<uint64_t> next_;  // one more than the slots: the last one marks the end of the table
+};
+
+struct SpanBytesLess {
+    bool operator()(const DataSpan& a, const DataSpan& b) const noexcept;
+};
 
 class IdMap {
 public:
@@ -45,6 +66,10 @@ public:
 
 private:
     void grow();
+    void place(Slot slot);
+
+    FreeSlots free_;
+    std::map<uint64_t, uint64_t> slot_of_;
 };
 
 class NameMap {
@@ -65,6 +90,10 @@ public:
 
 private:
     void grow();
+    void place(Slot slot);
+
+    FreeSlots free_;
+    std::map<DataSpan, uint64_t, SpanBytesLess> slot_of_;
 };
 
 }  // namespace fbxdoc

@@ -70,7 +70,7 @@ public:
     DVec3 getLocalRotation() const noexcept;
     DVec3 getLocalScaling() const noexcept;
     Matrix evalLocal(const DVec3& translation, const DVec3& rotation, const DVec3& scaling) const noexcept;
-    Matrix getGlobalTransform() const noexcept;
+    Matrix getGlobalTransform() const;
 };
 
 class Root final : public Object {

@@ -186,6 +186,19 @@ bool linkPair(const Connection& connection, Object& target, Object& child) {
     }
 }
 
+// A blend shape is in use when any connection from it (of any kind) targets a geometry; its channels
+// require that. Found in one pass rather than one search of all connections per channel.
+void markBlendShapesOnGeometry(Scene& scene) {
+    for (const Connection& connection : scene.connections) {
+        const ObjectEntry* from = scene.object_map.find(connection.from);
+        const ObjectEntry* to = scene.object_map.find(connection.to);
+        if (from && to && from->object && to->object && connection.from != 0 &&
+            from->object->getType() == Type::BLEND_SHAPE && to->object->getType() == Type::GEOMETRY) {
+            static_cast<BlendShapeImpl*>(from->object)->deforms_geometry = true;
+        }
+    }
+}
+
 // Material indices must fit the material list of every mesh that uses the vertex data.
 void setMaterialLimits(Scene& scene) {
     for (Mesh* m : scene.meshes) {
@@ -270,6 +283,7 @@ bool linkObjects(Scene& scene) {
             return false;
         }
     }
+    markBlendShapesOnGeometry(scene);
     setMaterialLimits(scene);
     return true;
 }

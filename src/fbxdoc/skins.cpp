@@ -94,26 +94,10 @@ bool ShapeImpl::postprocess() {
 }
 
 bool BlendShapeChannelImpl::postprocess() {
-    // A channel that no blend shape owns cannot be reached; its own data is still read.
-    if (blend_shape) {
-        uint64_t blend_shape_id = 0;
-        if (!scene->readObjectId(blend_shape->element->first_property, blend_shape_id)) {
-            return false;
-        }
-        bool has_geometry = false;
-        for (const Connection& c : scene->connections) {
-            if (c.from != blend_shape_id) {
-                continue;
-            }
-            const ObjectEntry* target = scene->object_map.find(c.to);
-            if (target && target->object && target->object->getType() == Type::GEOMETRY) {
-                has_geometry = true;
-                break;
-            }
-        }
-        if (!has_geometry) {
-            return false;
-        }
+    // A channel that no blend shape owns cannot be reached; its own data is still read. An owned
+    // channel needs its blend shape to deform a geometry.
+    if (blend_shape && !static_cast<const BlendShapeImpl*>(blend_shape)->deforms_geometry) {
+        return false;
     }
     if (const Property* p = childValue(*element, "DeformPercent")) {
         if (!p->value.is_binary) {

@@ -134,6 +134,8 @@ public:
 class BlendShapeImpl final : public BlendShape {
 public:
     Array<BlendShapeChannelImpl*> channels;
+    // Set by the link pass when a connection from this blend shape targets a geometry.
+    bool deforms_geometry = false;
 
     using BlendShape::BlendShape;
     int32_t getBlendShapeChannelCount() const override { return static_cast<int32_t>(channels.count); }

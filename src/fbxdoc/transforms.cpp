@@ -1,6 +1,7 @@
 #include "fbxdoc/transforms.h"
 
 #include <cmath>
+#include <vector>
 
 #include "fbxdoc/geometry.h"
 #include "fbxdoc/object.h"
@@ -147,9 +148,20 @@ Matrix Object::evalLocal(const DVec3& translation, const DVec3& rotation, const 
     return local;
 }
 
-Matrix Object::getGlobalTransform() const noexcept {
-    const Matrix local = evalLocal(getLocalTranslation(), getLocalRotation(), getLocalScaling());
-    return parent ? multiplyMatrices(parent->getGlobalTransform(), local) : local;
+Matrix Object::getGlobalTransform() const {
+    // Top-down over the parent chain, without recursion: a file may nest nodes very deeply.
+    std::vector<const Object*> chain;
+    for (const Object* o = this; o; o = o->parent) {
+        chain.push_back(o);
+    }
+    const auto local = [](const Object& o) {
+        return o.evalLocal(o.getLocalTranslation(), o.getLocalRotation(), o.getLocalScaling());
+    };
+    Matrix global = local(*chain.back());
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+        global = multiplyMatrices(global, local(**it));
+    }
+    return global;
 }
 
 Matrix MeshImpl::getGeometricMatrix() const {

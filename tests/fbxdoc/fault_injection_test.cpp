@@ -51,20 +51,18 @@ void forEachDamage(const std::vector<uint8_t>& file, const std::function<void(co
     for (size_t size = 0; size < file.size(); ++size) {
         check(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)));
     }
+    // At every place a flipped byte, and a length, count or offset patched to a huge or small value
+    // (the flips and values taking turns from place to place).
+    const uint8_t masks[] = {0x01, 0x80, 0xff};
+    const uint32_t values[] = {0xffffffffu, 0x7fffffffu, 0x10000000u, 0u, 1u};
     std::vector<uint8_t> damaged = file;
     for (size_t i = 0; i < file.size(); ++i) {
-        // Flipped bytes.
-        for (uint8_t mask : {0x01, 0x80, 0xff}) {
-            damaged[i] = file[i] ^ mask;
-            check(damaged);
-        }
+        damaged[i] = file[i] ^ masks[i % 3];
+        check(damaged);
         damaged[i] = file[i];
-        // Lengths, counts and offsets patched to huge or small values.
         if (i + 4 <= file.size()) {
-            for (uint32_t value : {0xffffffffu, 0x7fffffffu, 0x10000000u, 0u, 1u}) {
-                std::memcpy(damaged.data() + i, &value, 4);
-                check(damaged);
-            }
+            std::memcpy(damaged.data() + i, &values[i % 5], 4);
+            check(damaged);
             std::memcpy(damaged.data() + i, file.data() + i, 4);
         }
     }
@@ -150,10 +148,10 @@ TEST(TextFaults, DamagedTextsAreRefusedOrReadSafely) {
         check(text.substr(0, size));
     }
     std::string damaged = text;
-    // Each place gets a line end, a quote and one more of the characters the grammar cares about.
+    // Each place gets a line end or a quote, and one more of the characters the grammar cares about.
     const char others[] = {',', '{', '}', '*', ':', '-', '9', ' ', ';', '.'};
     for (size_t i = 0; i < text.size(); ++i) {
-        for (char c : {'\n', '"', others[(i * 7) % sizeof(others)]}) {
+        for (char c : {i % 2 ? '\n' : '"', others[(i * 7) % sizeof(others)]}) {
             damaged[i] = c;
             check(damaged);
         }

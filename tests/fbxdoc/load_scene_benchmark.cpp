@@ -1,5 +1,6 @@
-// loadScene of a large binary file with deflated vertex arrays, plus reading every array, against
-// libdeflate alone inflating the same arrays. The reader should stay within twice the inflate time.
+// loadScene of a large binary file with deflated vertex arrays, plus reading every array through the
+// geometry views, against libdeflate alone inflating the same arrays. The reader should stay within
+// twice the inflate time.
 #include <cstring>
 #include <vector>
 
@@ -7,7 +8,7 @@
 #include <libdeflate.h>
 
 #include "fbxdoc/fbx_builder.h"
-#include "fbxdoc/property_values.h"
+#include "fbxdoc/geometry.h"
 #include "fbxdoc/scene_loader.h"
 
 namespace {
@@ -47,14 +48,24 @@ const BigFile& bigFile() {
             for (size_t i = 0; i < vertices; ++i) {
                 indices[i] = i % 3 == 2 ? ~static_cast<int32_t>(i) : static_cast<int32_t>(i);
             }
+            const auto layer = [](const char* name, const char* values_name, Prop values) {
+                return Node{name,
+                            {I(0)},
+                            {Node{"MappingInformationType", {S("ByPolygonVertex")}, {}},
+                             Node{"ReferenceInformationType", {S("Direct")}, {}},
+                             Node{values_name, {std::move(values)}, {}}}};
+            };
             Node geometry{"Geometry",
                           {L(1000 + g), S(objectName("g", "Geometry")), S("Mesh")},
                           {Node{"Vertices", {arrayD(positions, 1)}, {}},
                            Node{"PolygonVertexIndex", {arrayI(indices, 1)}, {}},
-                           Node{"Normals", {arrayD(normals, 1)}, {}},
-                           Node{"UV", {arrayD(uvs, 1)}, {}}}};
-            for (const Node& child : geometry.children) {
-                const Prop& p = child.props[0];
+                           layer("LayerElementNormal", "Normals", arrayD(normals, 1)),
+                           layer("LayerElementUV", "UV", arrayD(uvs, 1))}};
+            const Prop* arrays[] = {&geometry.children[0].props[0], &geometry.children[1].props[0],
+                                    &geometry.children[2].children[2].props[0],
+                                    &geometry.children[3].children[2].props[0]};
+            for (const Prop* array : arrays) {
+                const Prop& p = *array;
                 f.streams.emplace_back(p.bytes.begin() + 12, p.bytes.end());
                 uint32_t count = 0;
                 std::memcpy(&count, p.bytes.data(), 4);
@@ -69,20 +80,16 @@ const BigFile& bigFile() {
     return file;
 }
 
-void readEveryArray(const fbxdoc::Element* e, benchmark::State&) {
-    for (; e; e = e->sibling) {
-        for (const fbxdoc::Property* p = e->first_property; p; p = p->next) {
-            if (p->type == 'd') {
-                fbxdoc::Array<double> values;
-                fbxdoc::parseArray(*p, values);
-                benchmark::DoNotOptimize(values.data);
-            } else if (p->type == 'i') {
-                fbxdoc::Array<int32_t> values;
-                fbxdoc::parseArray(*p, values);
-                benchmark::DoNotOptimize(values.data);
-            }
-        }
+// Walks every polygon-vertex of the geometry's views, as an importer does.
+float readEveryArray(const fbxdoc::GeometryData& data) {
+    const fbxdoc::VertexAttribute positions = data.getPositions();
+    const fbxdoc::VertexAttribute normals = data.getNormals();
+    const fbxdoc::UVAttribute uvs = data.getUVs(0);
+    float sum = 0;
+    for (int32_t i = 0; i < positions.count; ++i) {
+        sum += positions.values[positions.indices[i]].x + normals.values[i].y + uvs.values[i].x;
     }
+    return sum;
 }
 
 void BM_LoadSceneAndReadArrays(benchmark::State& state) {
@@ -93,10 +100,8 @@ void BM_LoadSceneAndReadArrays(benchmark::State& state) {
             state.SkipWithError("load failed");
             return;
         }
-        for (const fbxdoc::Element* top = scene->getRootElement()->child; top; top = top->sibling) {
-            for (const fbxdoc::Element* object = top->child; object; object = object->sibling) {
-                readEveryArray(object->child, state);
-            }
+        for (int32_t i = 0; i < scene->getGeometryCount(); ++i) {
+            benchmark::DoNotOptimize(readEveryArray(scene->getGeometry(i)->getGeometryData()));
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes.size()));

@@ -136,3 +136,69 @@ TEST(LoadScene, ConnectionsTakesAndSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fbxtest;
+
+// A document whose global settings hold one "TimeMode" (and a custom rate of 12.5).
+ScenePtr withTimeMode(int32_t mode, uint32_t version = 7400) {
+    const bool long_entries = version > 6100;
+    const auto entry = [&](const std::string& name, Prop value) {
+        Node n{"P", {S(name), S("t"), S("")}, {}};
+        if (long_entries) {
+            n.props.push_back(S("A"));
+        }
+        n.props.push_back(std::move(value));
+        return n;
+    };
+    return load(buildBinary({Node{"GlobalSettings",
+                                  {},
+                                  {Node{"Properties70",
+                                        {},
+                                        {entry("CustomFrameRate", D(12.5)), entry("TimeMode", I(mode))}}}}},
+                            version));
+}
+
+TEST(GlobalSettings, FrameRateFollowsTheTimeMode) {
+    const std::pair<int32_t, float> table[] = {{0, 14.0f},  {1, 120.0f}, {3, 60.0f},        {6, 30.0f},
+                                               {7, 30.0f},  {8, 29.970026f}, {10, 25.0f},    {11, 24.0f},
+                                               {12, 1000.0f}, {13, 23.976f}, {14, 12.5f},    {15, -1.0f},
+                                               {-1, -1.0f}};
+    for (const auto& [mode, fps] : table) {
+        const ScenePtr scene = withTimeMode(mode);
+        ASSERT_TRUE(scene);
+        EXPECT_EQ(scene->getSceneFrameRate(), fps) << mode;
+    }
+    // Version 6100 files keep the value at the fourth property.
+    const ScenePtr old = withTimeMode(10, 6100);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->getGlobalSettings()->TimeMode, 10);
+    EXPECT_EQ(old->getSceneFrameRate(), 25.0f);
+}
+
+TEST(HeaderInfo, SceneInfoAndHeaderFields) {
+    const std::string with_info =
+        "FBXHeaderExtension:  {\n"
+        "\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n\tCreator: \"a tool\"\n"
+        "\tSceneInfo: \"SceneInfo::GlobalInfo\", \"UserData\" {\n"
+        "\t\tProperties70:  {\n"
+        "\t\t\tP: \"LastSaved|ApplicationName\", \"KString\", \"\", \"\", \"Modeller\"\n"
+        "\t\t}\n\t}\n}\n";
+    const ScenePtr scene = load(with_info);
+    ASSERT_TRUE(scene);
+    const fbxdoc::HeaderInfo* h = scene->getHeaderInfo();
+    EXPECT_EQ(h->FBXHeaderVersion, 1003);
+    EXPECT_EQ(h->FBXVersion, 7400);
+    EXPECT_STREQ(h->Creator, "a tool");
+    EXPECT_STREQ(h->LastSavedApplicationName, "Modeller");
+    EXPECT_EQ(h->OriginalApplicationName, nullptr);
+
+    // A "SceneInfo" without property lists ends the header parse: "Creator" stays unread.
+    const ScenePtr bare = load(std::string("FBXHeaderExtension:  {\n\tCreator: \"a tool\"\n"
+                                           "\tSceneInfo: \"SceneInfo::GlobalInfo\" {\n\t}\n}\n"));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->getHeaderInfo()->Creator, nullptr);
+}
+
+}  // namespace

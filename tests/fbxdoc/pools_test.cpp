@@ -168,3 +168,35 @@ TEST(PageAllocator, DestroysRecordsThatNeedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inverse of the id hash, to make ids whose hashes the test chooses.
+uint64_t unhashId(uint64_t h) {
+    h ^= (h >> 31) ^ (h >> 62);
+    h *= 0x319642b2d24d8ec3ull;
+    h ^= (h >> 27) ^ (h >> 54);
+    h *= 0x96de1b173f119089ull;
+    h ^= (h >> 30) ^ (h >> 60);
+    return h;
+}
+
+TEST(IdMap, IdsThatAllShareOneHomeSlotStayFast) {
+    // Every id's hash is a multiple of 2^20: all land on slot 0 at every capacity a file reaches.
+    constexpr uint64_t n = 100000;
+    IdMap map;
+    for (uint64_t k = 1; k <= n; ++k) {
+        const uint64_t id = unhashId(k << 20);
+        ASSERT_EQ(fbxdoc::hashId(id), k << 20);
+        map.insert(id);
+    }
+    EXPECT_EQ(map.count, n);
+    for (uint64_t k = 1; k <= n; k += 997) {
+        ASSERT_NE(map.find(unhashId(k << 20)), nullptr);
+    }
+    // Probing order is kept: the first id is in its home slot 0, the next ones follow it.
+    EXPECT_EQ(slotOf(map, unhashId(uint64_t{1} << 20)), 0);
+    EXPECT_EQ(slotOf(map, unhashId(uint64_t{2} << 20)), 1);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fbxdoc/fbx_builder.h"
 #include "fbxdoc/geometry.h"
 #include "fbxdoc/scene_loader.h"
 
@@ -146,6 +147,31 @@ TEST(Transforms, GlobalMatrixFollowsTheParentChain) {
     const fbxdoc::Object& c = nodeOf(*scene, 2);
     ASSERT_EQ(c.parent, &nodeOf(*scene, 1));
     expectNear(apply(c.getGlobalTransform(), {0, 0, 0}), {0, 2, 5}, "child origin");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Transforms, DeepParentChainsNeedNoDeepRecursion) {
+    // 20000 nodes, each hung under the previous one and moved 1 along X.
+    constexpr int64_t count = 20000;
+    std::vector<fbxtest::Node> models;
+    std::vector<fbxtest::Node> links;
+    for (int64_t id = 1; id <= count; ++id) {
+        models.push_back(fbxtest::Node{
+            "Model",
+            {fbxtest::L(id), fbxtest::S("n"), fbxtest::S("Null")},
+            {fbxtest::Node{"Properties70", {}, {fbxtest::P70("Lcl Translation", "Lcl Translation",
+                                                             {fbxtest::D(1), fbxtest::D(0), fbxtest::D(0)})}}}});
+        links.push_back(fbxtest::Node{"C", {fbxtest::S("OO"), fbxtest::L(id), fbxtest::L(id - 1)}, {}});
+    }
+    const fbxtest::ScenePtr scene = fbxtest::load(fbxtest::buildBinary(
+        {fbxtest::Node{"Objects", {}, std::move(models)}, fbxtest::Node{"Connections", {}, std::move(links)}}, 7400));
+    ASSERT_TRUE(scene);
+    const fbxdoc::Object& deepest = *scene->object_map.find(count)->object;
+    EXPECT_EQ(deepest.depth, count);
+    EXPECT_DOUBLE_EQ(deepest.getGlobalTransform().m[12], static_cast<double>(count));
 }
 
 }  // namespace

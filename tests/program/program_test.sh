@@ -78,14 +78,14 @@ quit)
 play)
   # Plays the whole production from loose files and ends with the music.
   start_program "$plain_program" play.log
-  press_in_dialog Return || fail "no set-up dialog"
+  press_in_dialog alt+r || fail "no set-up dialog"
   wait_for_loading_screen
   wait_for_exit 120 || fail "the program did not end with the music"
   expect_status 0
   ;;
 escape)
   start_program "$plain_program" escape.log
-  press_in_dialog Return || fail "no set-up dialog"
+  press_in_dialog alt+r || fail "no set-up dialog"
   wait_for_loading_screen
   press_in_window Escape || fail "no program window"
   wait_for_exit 30 || fail "Escape did not end the program"
@@ -96,7 +96,7 @@ pack)
   "$root/tools/make_pack.sh" "$writer_program" >pack.log 2>&1 || fail "no pack written"
   mkdir player && mv data.brv player/ && cd player || exit 1
   start_program "$reader_program" ../reader.log
-  press_in_dialog Return || fail "no set-up dialog"
+  press_in_dialog alt+r || fail "no set-up dialog"
   wait_for_exit 120 || fail "the pack-reading program did not end with the music"
   expect_status 0
   ;;
@@ -106,7 +106,7 @@ missing-track)
   /usr/bin/python3 "$root/tools/pack_edit.py" data.brv --remove data/sync_tracker/_cameraFoV.track || fail "pack edit"
   rm data
   start_program "$reader_program" missing.log
-  press_in_dialog Return || fail "no set-up dialog"
+  press_in_dialog alt+r || fail "no set-up dialog"
   wait_for_exit 60 || fail "the program did not end"
   expect_status 1
   expect_log missing.log "Caught Exception in main: Could not find datafile entry for file data/sync_tracker/_cameraFoV.track"

@@ -1,0 +1,26 @@
+// The scene manager's post-processing effects: the eleven effects in list order (which breaks ties
+// in the chain) and the sync tracks each one reads.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Effects {
+
+class PostProc;
+
+// Dither, Fade, Blur, Radblur, Film, Kaleidoscope, K2, Lens, Subdiv, Noise, VHS; each builds its
+// program, so a GL context must be current.
+std::vector<std::unique_ptr<PostProc>> make_postprocs();
+
+struct PostProcTrack {
+    std::string name;
+    float defaultValue;
+};
+
+// The tracks of one effect in opening order: "pp" + its name with default -1 (off), then "pp" +
+// each full parameter name with that parameter's value as default (0 where no value stands).
+std::vector<PostProcTrack> postproc_tracks(const PostProc& effect);
+
+}  // namespace Effects
