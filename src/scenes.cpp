@@ -211,12 +211,9 @@ void Scenes::bindSceneManagerProgram() {
 // The chain of the active effects, the last pass into the letterboxed window area; without one,
 // buffer 1 goes there through the built-in program.
 void Scenes::postProcess() {
-    std::vector<float> trackValues;
-    trackValues.reserve(effects_.size());
-    for (const std::unique_ptr<Effects::PostProc>& effect : effects_) {
-        trackValues.push_back(music_->get_value("pp" + effect->name()));
-    }
-    const std::vector<Effects::PostProcPass> passes = Effects::plan_postproc_chain(trackValues, compositionFbos_.size());
+    const Effects::TrackReader track = [this](const std::string& name) { return music_->get_value(name); };
+    const std::vector<Effects::PostProcPass> passes =
+        Effects::plan_postproc_chain(Effects::postproc_chain_values(effects_, track), compositionFbos_.size());
     if (passes.empty()) {
         resetGLState();
         bindSceneManagerProgram();
@@ -228,12 +225,7 @@ void Scenes::postProcess() {
     frame.viewWidth = viewWidth_;
     frame.viewHeight = viewHeight_;
     frame.beats = [this] { return music_->get_beats(); };
-    frame.loadParams = [this](Effects::PostProc& effect) {
-        const std::vector<std::string>& names = effect.paramNames();
-        for (size_t index = 0; index < names.size(); ++index) {
-            effect.setParam(static_cast<int>(index), music_->get_value("pp" + names[index]));
-        }
-    };
+    frame.loadParams = [&track](Effects::PostProc& effect) { Effects::load_postproc_params(effect, track); };
     frame.bindWindowArea = [this] { letterbox(); };
     Effects::run_postproc_chain(passes, effects_, compositionFbos_, frame);
 }

@@ -39,4 +39,21 @@ std::vector<PostProcTrack> postproc_tracks(const PostProc& effect) {
     return tracks;
 }
 
+std::vector<float> postproc_chain_values(const std::vector<std::unique_ptr<PostProc>>& effects,
+                                         const TrackReader& read) {
+    std::vector<float> values;
+    values.reserve(effects.size());
+    for (const std::unique_ptr<PostProc>& effect : effects) {
+        values.push_back(read("pp" + effect->name()));
+    }
+    return values;
+}
+
+void load_postproc_params(PostProc& effect, const TrackReader& read) {
+    const std::vector<std::string>& names = effect.paramNames();
+    for (size_t index = 0; index < names.size(); ++index) {
+        effect.setParam(static_cast<int>(index), read("pp" + names[index]));
+    }
+}
+
 }  // namespace Effects

@@ -2,6 +2,7 @@
 // in the chain) and the sync tracks each one reads.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,5 +23,15 @@ struct PostProcTrack {
 // The tracks of one effect in opening order: "pp" + its name with default -1 (off), then "pp" +
 // each full parameter name with that parameter's value as default (0 where no value stands).
 std::vector<PostProcTrack> postproc_tracks(const PostProc& effect);
+
+// The current value of a sync track by name.
+using TrackReader = std::function<float(const std::string&)>;
+
+// Each effect's chain place, "pp" + its name, in list order.
+std::vector<float> postproc_chain_values(const std::vector<std::unique_ptr<PostProc>>& effects,
+                                         const TrackReader& read);
+
+// The effect's parameters from the tracks "pp" + each full parameter name, index by index.
+void load_postproc_params(PostProc& effect, const TrackReader& read);
 
 }  // namespace Effects

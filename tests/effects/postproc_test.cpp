@@ -2,7 +2,10 @@
 // description without a program has the same name, parameters and tracks as the real one.
 #include "effects/postproc.h"
 
+#include <filesystem>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,34 @@ TEST(PostProc, TracksAreTheChainPlaceOffByDefaultThenEachParameter) {
         total += postproc_tracks(Declared(*description)).size();
     }
     EXPECT_EQ(total, 55u);  // eleven chain places and 44 parameters
+}
+
+TEST(PostProc, EveryTrackOfTheEffectsHasAStandInTrackFile) {
+    // The stand-in production plays from its data pack, which must hold every track the engine opens.
+    for (const PostProcDescription* description : descriptions()) {
+        for (const PostProcTrack& track : postproc_tracks(Declared(*description))) {
+            EXPECT_TRUE(std::filesystem::exists("data/sync_tracker/_" + track.name + ".track")) << track.name;
+        }
+    }
+}
+
+TEST(PostProc, ChainPlacesAndParametersAreReadFromTheirTracks) {
+    std::vector<std::unique_ptr<PostProc>> effects;
+    effects.push_back(std::make_unique<Declared>(Fade::description()));
+    effects.push_back(std::make_unique<Declared>(Blur::description()));
+    const std::map<std::string, float> tracks{
+        {"ppFade", 0.5f}, {"ppBlur", -1.0f}, {"ppBlurScale", 7.0f}, {"ppBlurIterations", 2.0f}};
+    std::vector<std::string> read;
+    const TrackReader reader = [&](const std::string& name) {
+        read.push_back(name);
+        return tracks.at(name);
+    };
+    EXPECT_EQ(postproc_chain_values(effects, reader), (std::vector<float>{0.5f, -1.0f}));
+    EXPECT_EQ(read, (std::vector<std::string>{"ppFade", "ppBlur"}));
+    read.clear();
+    load_postproc_params(*effects[1], reader);
+    EXPECT_EQ(read, (std::vector<std::string>{"ppBlurScale", "ppBlurIterations"}));
+    EXPECT_EQ(effects[1]->paramValues(), (std::vector<float>{7.0f, 2.0f}));
 }
 
 TEST(PostProc, SetParamStoresInsideTheList) {

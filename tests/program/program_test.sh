@@ -3,7 +3,7 @@
 #
 #   program_test.sh <case> <project root> <plain-files program> <pack-writing program> <pack-reading program>
 #
-# Cases: quit, play, escape, pack, missing-track.
+# Cases: quit, play, escape, pack, missing-track, postproc.
 set -uo pipefail
 
 if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
@@ -47,6 +47,15 @@ brightest_now() {
 import sys, numpy
 data = numpy.frombuffer(sys.stdin.buffer.read(), dtype=numpy.uint8)
 print(int(data.max()) if data.size else 0)'
+}
+
+# The darkest pixel of the middle of the screen now.
+darkest_now() {
+  ffmpeg -loglevel error -f x11grab -video_size 640x360 -i "${DISPLAY}+320,180" -frames:v 1 \
+    -f rawvideo -pix_fmt gray - 2>/dev/null | /usr/bin/python3 -c '
+import sys, numpy
+data = numpy.frombuffer(sys.stdin.buffer.read(), dtype=numpy.uint8)
+print(int(data.min()) if data.size else 0)'
 }
 
 # Waits up to 60 s for the loading screen to show (the middle of the screen lights up), then for
@@ -110,6 +119,35 @@ missing-track)
   wait_for_exit 60 || fail "the program did not end"
   expect_status 1
   expect_log missing.log "Caught Exception in main: Could not find datafile entry for file data/sync_tracker/_cameraFoV.track"
+  ;;
+postproc)
+  # Tracks that switch the fade effect on at full white: the post-processing chain runs in the
+  # frame and reads its parameters from the tracks.
+  rm data && mkdir data || exit 1
+  for entry in "$root"/data/*; do
+    [ "$(basename "$entry")" = sync_tracker ] || ln -s "$entry" "data/$(basename "$entry")"
+  done
+  cp -r "$root/data/sync_tracker" data/ || fail "no track files"
+  /usr/bin/python3 -c '
+import struct
+for name, value in (("ppFade", 0.0), ("ppFadeValue", 1.0)):
+    with open("data/sync_tracker/_" + name + ".track", "wb") as track:
+        track.write(struct.pack("<iifb", 1, 0, value, 0))' || fail "track edit"
+  start_program "$plain_program" postproc.log
+  press_in_dialog alt+r || fail "no set-up dialog"
+  white=0
+  for _ in $(seq 1 240); do
+    if [ "$(darkest_now)" -gt 240 ]; then
+      white=1
+      break
+    fi
+    kill -0 "$PROGRAM_PID" 2>/dev/null || break
+    sleep 0.25
+  done
+  [ "$white" = 1 ] || fail "the faded frame never showed"
+  press_in_window Escape || fail "no program window"
+  wait_for_exit 30 || fail "Escape did not end the program"
+  expect_status 0
   ;;
 *)
   fail "unknown case $case_name"
