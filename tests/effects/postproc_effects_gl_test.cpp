@@ -228,6 +228,31 @@ TEST_F(PostProcEffectTest, LensAddsASunOfItsColourAtItsPosition) {
     EXPECT_GT(pixels.at(40, 16)[0], pixels.at(16, 40)[0] + 5);
 }
 
+TEST_F(PostProcEffectTest, LensKeepsTheSunRoundOnAWideView) {
+    constexpr int32_t kWidth = 128;
+    constexpr int32_t kHeight = 32;
+    const std::shared_ptr<FBO> wideSource = makeCompositionBuffer(kWidth, kHeight);
+    const std::shared_ptr<FBO> wideTarget = makeCompositionBuffer(kWidth, kHeight);
+    fillBuffer(*wideSource, black);
+    Lens lens;
+    lens.setParam(3, 0.5f);  // the sun in the middle, without ghosts or streak
+    lens.setParam(4, 0.5f);
+    lens.setParam(5, 0.5f);
+    lens.setParam(7, 0.0f);
+    lens.setParam(8, 0.0f);
+    resetGLState();
+    wideTarget->bind(true);
+    lens.apply(kWidth, kHeight, 0.0);
+    draw_buffer_quad(*wideSource);
+    wideTarget->unbind();
+    const Pixels pixels = readBuffer(*wideTarget);
+    // The same distance in pixels to the side and upwards gives the same brightness.
+    for (const int32_t distance : {2, 4, 6}) {
+        EXPECT_NEAR(pixels.at(64 + distance, 16)[0], pixels.at(64, 16 + distance)[0], 4) << distance;
+    }
+    EXPECT_GT(pixels.at(64, 16)[0], pixels.at(64 + 4, 16)[0] + 20);
+}
+
 TEST_F(PostProcEffectTest, SubdivRepeatsTheImage) {
     Subdiv subdiv;
     subdiv.setParam(0, 1.0f);
