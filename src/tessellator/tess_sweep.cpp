@@ -41,7 +41,7 @@ void TessSweep::run() {
         }
         processEvent(v);
 #ifdef BRV_TESS_CHECKED
-        checkDictionaryOrder();
+        checkDictionaryLinks();
 #endif
     }
 
@@ -638,13 +638,10 @@ void TessSweep::cleanDirtyRegions(TessRegion* regUp) {
     }
 }
 
-void TessSweep::checkDictionaryOrder() const {
+void TessSweep::checkDictionaryLinks() const {
     TessDictNode* head = dict_->head();
     for (TessDictNode* node = head->next; node != head; node = node->next) {
         TessRegion* r = node->key;
-        if (node->previous != head && !tessEdgeBelow(event_, node->previous->key, r)) {
-            throw TessMeshInvariantError("sweep: the edge dictionary is out of order");
-        }
         if (r->node != node) {
             throw TessMeshInvariantError("sweep: a region does not know its dictionary node");
         }

@@ -60,7 +60,7 @@ private:
     bool resolveCrossing(TessRegion* regUp);
     void cleanDirtyRegions(TessRegion* regUp);
 
-    void checkDictionaryOrder() const;
+    void checkDictionaryLinks() const;
 
     TessMesh& mesh_;
     TessBucketPool<TessRegion>& regionPool_;

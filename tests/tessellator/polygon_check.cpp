@@ -75,6 +75,9 @@ bool insideTriangulation(const Triangulation& t, double x, double y) {
     const Point p{static_cast<float>(x), static_cast<float>(y)};
     for (int i = 0; i < t.triangleCount(); ++i) {
         const Point a = t.corner(i, 0), b = t.corner(i, 1), c = t.corner(i, 2);
+        if (twiceSignedArea(a, b, c) == 0.0) {
+            continue;  // a flat triangle covers nothing
+        }
         const double d1 = twiceSignedArea(a, b, p), d2 = twiceSignedArea(b, c, p), d3 = twiceSignedArea(c, a, p);
         const bool hasNegative = d1 < 0 || d2 < 0 || d3 < 0;
         const bool hasPositive = d1 > 0 || d2 > 0 || d3 > 0;

@@ -115,6 +115,44 @@ TEST(TessellatorWinding, APentagramLeavesOutItsInnerPentagon) {
     EXPECT_GT(expectOddRuleOnGrid(pentagram, t, 40, "pentagram"), 1000);
 }
 
+int verticesAt(const Triangulation& t, float x, float y) {
+    int count = 0;
+    for (const Point& v : t.vertices) {
+        count += (v.x == x && v.y == y) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(TessellatorWinding, APointVisitedTwiceBecomesOneVertex) {
+    // Two squares drawn as one contour through their shared corner.
+    const Polygon figureEight{{0, 0}, {2, 0}, {2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}, {0, 2}};
+    const Triangulation t = tessellatePolygon(figureEight);
+    ASSERT_EQ(t.result, 1);
+    EXPECT_EQ(t.triangleCount(), 4);
+    EXPECT_EQ(t.vertices.size(), 7u);
+    EXPECT_EQ(verticesAt(t, 2, 2), 1);
+    EXPECT_NEAR(totalArea(t), 8.0, 1e-5);
+}
+
+TEST(TessellatorWinding, AVertexOnAnotherEdgeSplitsIt) {
+    // (2, 0) lies on the edge from (0, 0) to (4, 0): two triangles meet there.
+    const Polygon polygon{{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}};
+    const Triangulation t = tessellatePolygon(polygon);
+    ASSERT_EQ(t.result, 1);
+    ASSERT_EQ(t.triangleCount(), 2);
+    EXPECT_EQ(t.vertices.size(), 5u);
+    EXPECT_EQ(verticesAt(t, 2, 0), 1);
+    for (int i = 0; i < 2; ++i) {
+        bool usesSplit = false;
+        for (int k = 0; k < 3; ++k) {
+            usesSplit = usesSplit || (t.corner(i, k).x == 2 && t.corner(i, k).y == 0);
+        }
+        EXPECT_TRUE(usesSplit) << "triangle " << i;
+    }
+    EXPECT_NEAR(totalArea(t), 8.0, 1e-5);
+    EXPECT_FALSE(insideTriangulation(t, 2.0, 3.0));
+}
+
 TEST(TessellatorWinding, OverlappingAndTouchingContours) {
     struct Case {
         const char* name;
