@@ -125,7 +125,9 @@ size_t AudioStream::readable_frames(size_t values) const noexcept {
     return static_cast<size_t>(std::min<uint64_t>(left, values / piece_->channels));
 }
 
-AudioError AudioStream::read_float(std::span<float> out, size_t& count) {
+// Copies what is left after the decode position, whole frames only, converting each sample.
+template <typename Sample, typename Convert>
+AudioError AudioStream::read_converted(std::span<Sample> out, size_t& count, Convert convert) {
     count = 0;
     if (voice_) {
         return AudioError::NotAvailable;
@@ -136,25 +138,17 @@ AudioError AudioStream::read_float(std::span<float> out, size_t& count) {
     }
     count = frames * piece_->channels;
     const auto first = piece_->samples.begin() + static_cast<ptrdiff_t>(decode_frame_ * piece_->channels);
-    std::copy(first, first + static_cast<ptrdiff_t>(count), out.begin());
+    std::transform(first, first + static_cast<ptrdiff_t>(count), out.begin(), convert);
     decode_frame_ += frames;
     return AudioError::Ok;
 }
 
+AudioError AudioStream::read_float(std::span<float> out, size_t& count) {
+    return read_converted(out, count, [](float sample) { return sample; });
+}
+
 AudioError AudioStream::read_pcm16(std::span<int16_t> out, size_t& count) {
-    count = 0;
-    if (voice_) {
-        return AudioError::NotAvailable;
-    }
-    const size_t frames = readable_frames(out.size());
-    if (frames == 0) {
-        return out.size() < piece_->channels ? AudioError::Parameter : AudioError::Ended;
-    }
-    count = frames * piece_->channels;
-    const auto first = piece_->samples.begin() + static_cast<ptrdiff_t>(decode_frame_ * piece_->channels);
-    std::transform(first, first + static_cast<ptrdiff_t>(count), out.begin(), to_pcm16);
-    decode_frame_ += frames;
-    return AudioError::Ok;
+    return read_converted(out, count, to_pcm16);
 }
 
 AudioError AudioStream::read_spectrum(std::span<float, kSpectrumBins> magnitudes) {

@@ -73,6 +73,8 @@ private:
     int64_t bytes_per_frame() const noexcept;
     // The frames the next read may take, from the decode position on.
     size_t readable_frames(size_t values) const noexcept;
+    template <typename Sample, typename Convert>
+    AudioError read_converted(std::span<Sample> out, size_t& count, Convert convert);
 
     AudioOutput& output_;
     std::shared_ptr<const DecodedAudio> piece_;

@@ -122,18 +122,25 @@ void Text::UnbindTextures() {
     glActiveTexture(GL_TEXTURE0);
 }
 
+std::optional<std::string> Text::BeginPrint(const char* format, va_list arguments) const {
+    PrepareToPrint();
+    if (format == nullptr) return std::nullopt;
+    std::string text = FormatTextV(format, arguments);
+    UnbindTextures();
+    return text;
+}
+
 void Text::Render(const std::string& text) const {
     font->Render(text.c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
 }
 
 void Text::Print(const char* format, ...) {
-    PrepareToPrint();
-    if (format == nullptr) return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatTextV(format, arguments);
+    const std::optional<std::string> formatted = BeginPrint(format, arguments);
     va_end(arguments);
-    UnbindTextures();
+    if (!formatted) return;
+    const std::string& text = *formatted;
     const float s = TextScale(width);
     glPushMatrix();
     glScalef(s, s, s);
@@ -142,13 +149,12 @@ void Text::Print(const char* format, ...) {
 }
 
 void Text::PrintAt(float x, float y, float xScale, const char* format, ...) {
-    PrepareToPrint();
-    if (format == nullptr) return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatTextV(format, arguments);
+    const std::optional<std::string> formatted = BeginPrint(format, arguments);
     va_end(arguments);
-    UnbindTextures();
+    if (!formatted) return;
+    const std::string& text = *formatted;
     const float s = TextScale(width);
     glPushMatrix();
     glTranslatef(x * static_cast<float>(width), y * static_cast<float>(height), 0.0f);
@@ -158,13 +164,12 @@ void Text::PrintAt(float x, float y, float xScale, const char* format, ...) {
 }
 
 void Text::PrintStyled(const TextStyle& style, const char* format, ...) {
-    PrepareToPrint();
-    if (format == nullptr) return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatTextV(format, arguments);
+    const std::optional<std::string> formatted = BeginPrint(format, arguments);
     va_end(arguments);
-    UnbindTextures();
+    if (!formatted) return;
+    const std::string& text = *formatted;
     for (const TextPass& pass : StyledTextPasses(style, width, height)) {
         glPushMatrix();
         glTranslatef(pass.translation.x, pass.translation.y, pass.translation.z);
@@ -177,13 +182,12 @@ void Text::PrintStyled(const TextStyle& style, const char* format, ...) {
 
 void Text::PrintLayout(float x, float y, float lineLength, float boxHeight, float lineSpacing, int32_t alignment,
                        int32_t vAlign, const char* format, ...) {
-    PrepareToPrint();
-    if (format == nullptr) return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatTextV(format, arguments);
+    const std::optional<std::string> formatted = BeginPrint(format, arguments);
     va_end(arguments);
-    UnbindTextures();
+    if (!formatted) return;
+    const std::string& text = *formatted;
 
     const float s = TextScale(width);
     const float inverse = 1.0f / s;
@@ -210,12 +214,11 @@ void Text::PrintLayout(float x, float y, float lineLength, float boxHeight, floa
 }
 
 void Text::PrintRaw(const char* format, ...) {
-    PrepareToPrint();
-    if (format == nullptr) return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatTextV(format, arguments);
+    const std::optional<std::string> formatted = BeginPrint(format, arguments);
     va_end(arguments);
-    UnbindTextures();
+    if (!formatted) return;
+    const std::string& text = *formatted;
     Render(text);
 }

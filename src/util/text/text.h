@@ -13,8 +13,10 @@
 // type, a font FTGL cannot make, printing before Reshape, an unknown vertical alignment.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,9 @@ public:
 private:
     // Printing needs a positive area (fatal otherwise).
     void PrepareToPrint() const;
+    // The common start of every print: checks the area, formats the text (none for a null format)
+    // and unbinds the textures.
+    std::optional<std::string> BeginPrint(const char* format, va_list arguments) const;
     // No 2D texture bound on units 0 to 7; unit 0 active.
     static void UnbindTextures();
     void Render(const std::string& text) const;
