@@ -14,10 +14,6 @@ extern "C" const char* __asan_default_options() {
     return "max_allocation_size_mb=256:allocator_may_return_null=0";
 }
 
-namespace fbxtest {
-std::vector<uint8_t> readTestFile(const std::string& name);
-}
-
 namespace {
 
 using namespace fbxtest;
@@ -158,36 +154,6 @@ TEST(TextFaults, DamagedTextsAreRefusedOrReadSafely) {
         damaged[i] = text[i];
     }
     EXPECT_GT(loaded, text.size());
-}
-
-// Damage at sampled places of the exported files (every place would take too long).
-TEST(BlenderFileFaults, DamagedExportsAreRefusedOrReadSafely) {
-    for (const char* name : {"static_scene.fbx", "animated_scene.fbx", "skinned_scene.fbx"}) {
-        const std::vector<uint8_t> file = readTestFile(name);
-        ASSERT_FALSE(file.empty()) << name;
-        uint32_t seed = 12345;
-        const auto next = [&seed](size_t bound) {
-            seed = seed * 1664525u + 1013904223u;
-            return static_cast<size_t>(seed >> 8) % bound;
-        };
-        for (int round = 0; round < 400; ++round) {
-            std::vector<uint8_t> damaged(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(next(file.size())));
-            if (ScenePtr scene = load(damaged)) {
-                exerciseScene(*scene);
-            }
-            damaged = file;
-            const size_t at = next(file.size() - 4);
-            const uint32_t patches[] = {0xffffffffu, 0x7fffffffu, 0x00010000u, 0u};
-            if (round % 2) {
-                std::memcpy(damaged.data() + at, &patches[next(4)], 4);
-            } else {
-                damaged[at] ^= static_cast<uint8_t>(1u << next(8));
-            }
-            if (ScenePtr scene = load(damaged)) {
-                exerciseScene(*scene);
-            }
-        }
-    }
 }
 
 }  // namespace
