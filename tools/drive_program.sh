@@ -2,7 +2,10 @@
 # xdotool. Sourced by tools/make_pack.sh and the program's end-to-end tests.
 #
 #   start_program <binary> <log file>   starts it in the background; sets PROGRAM_PID
+#   enter_work_folder <project root>    moves to a fresh folder (removed at exit) that sees data/
 #   press_in_dialog <keys...>           waits for the set-up dialog and types keys into it
+#   press_run_in_dialog                 presses Run through its mnemonic, which works wherever the
+#                                       dialog has put the focus
 #   press_in_window <keys...>           types keys into the program's window
 #   wait_for_exit <seconds>             waits for the program; sets PROGRAM_STATUS (124 on timeout)
 
@@ -36,6 +39,13 @@ press_keys() {
   xdotool key --clearmodifiers "$@"
 }
 
+enter_work_folder() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cd "$work" || exit 1
+  ln -s "$1/data" data
+}
+
 press_in_dialog() {
   local id
   id=$(find_window) || return 1
@@ -64,4 +74,8 @@ wait_for_exit() {
   wait "$PROGRAM_PID" 2>/dev/null
   PROGRAM_STATUS=124
   return 1
+}
+
+press_run_in_dialog() {
+  press_in_dialog alt+r
 }

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Writes data.brv in the current folder: runs a pack-writing build of the program (data-file mode
 # 2) on a private X display, presses Run in its set-up dialog, and ends it with Escape once the
-# pack is written (right after everything is loaded). Run is pressed through its mnemonic, which
-# works wherever the dialog has put the focus.
+# pack is written (right after everything is loaded).
 #
 #   tools/make_pack.sh <pack-writing program>
 set -euo pipefail
@@ -19,7 +18,7 @@ source "$here/drive_program.sh"
 
 rm -f data.brv
 start_program "$program" make_pack.log
-press_in_dialog alt+r
+press_run_in_dialog
 for _ in $(seq 1 600); do
   if [ -s data.brv ] || ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
     break

@@ -18,10 +18,7 @@ program=$2
 # shellcheck source=tools/drive_program.sh
 source "$root/tools/drive_program.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-ln -s "$root/data" data
+enter_work_folder "$root"
 
 fail() {
   echo "FAILED: $*"
@@ -31,7 +28,7 @@ fail() {
 }
 
 start_program "$program" capture.log
-press_in_dialog Return || fail "no set-up dialog"
+press_run_in_dialog || fail "no set-up dialog"
 wait_for_exit 300 || fail "the capture did not end"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
 for line in "] Dumping to video file ZAG - Kjelhus.avi" "]   Finished dumping, quit event posted" \

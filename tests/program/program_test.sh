@@ -20,10 +20,7 @@ reader_program=$5
 # shellcheck source=tools/drive_program.sh
 source "$root/tools/drive_program.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-ln -s "$root/data" data
+enter_work_folder "$root"
 
 fail() {
   echo "FAILED: $*"
@@ -87,14 +84,14 @@ quit)
 play)
   # Plays the whole production from loose files and ends with the music.
   start_program "$plain_program" play.log
-  press_in_dialog alt+r || fail "no set-up dialog"
+  press_run_in_dialog || fail "no set-up dialog"
   wait_for_loading_screen
   wait_for_exit 120 || fail "the program did not end with the music"
   expect_status 0
   ;;
 escape)
   start_program "$plain_program" escape.log
-  press_in_dialog alt+r || fail "no set-up dialog"
+  press_run_in_dialog || fail "no set-up dialog"
   wait_for_loading_screen
   press_in_window Escape || fail "no program window"
   wait_for_exit 30 || fail "Escape did not end the program"
@@ -105,7 +102,7 @@ pack)
   "$root/tools/make_pack.sh" "$writer_program" >pack.log 2>&1 || fail "no pack written"
   mkdir player && mv data.brv player/ && cd player || exit 1
   start_program "$reader_program" ../reader.log
-  press_in_dialog alt+r || fail "no set-up dialog"
+  press_run_in_dialog || fail "no set-up dialog"
   wait_for_exit 120 || fail "the pack-reading program did not end with the music"
   expect_status 0
   ;;
@@ -115,7 +112,7 @@ missing-track)
   /usr/bin/python3 "$root/tools/pack_edit.py" data.brv --remove data/sync_tracker/_cameraFoV.track || fail "pack edit"
   rm data
   start_program "$reader_program" missing.log
-  press_in_dialog alt+r || fail "no set-up dialog"
+  press_run_in_dialog || fail "no set-up dialog"
   wait_for_exit 60 || fail "the program did not end"
   expect_status 1
   expect_log missing.log "Caught Exception in main: Could not find datafile entry for file data/sync_tracker/_cameraFoV.track"
@@ -134,7 +131,7 @@ for name, value in (("ppFade", 0.0), ("ppFadeValue", 1.0)):
     with open("data/sync_tracker/_" + name + ".track", "wb") as track:
         track.write(struct.pack("<iifb", 1, 0, value, 0))' || fail "track edit"
   start_program "$plain_program" postproc.log
-  press_in_dialog alt+r || fail "no set-up dialog"
+  press_run_in_dialog || fail "no set-up dialog"
   white=0
   for _ in $(seq 1 240); do
     if [ "$(darkest_now)" -gt 240 ]; then
