@@ -30,7 +30,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "o
 
 LUT_SIZE = 256
 LUT_SAMPLES = 1024
-SPECULAR_SIZE = 128
+SPECULAR_SIZE = 64
 DIFFUSE_SIZE = 32
 FACE_NAMES = ["negx", "posx", "negy", "posy", "negz", "posz"]
 

@@ -150,9 +150,6 @@ private:
     // State of one bounding-box walk over this world and its child worlds.
     struct BoxWalk;
     void SetUpSharedResources();
-    // The node at an index the graph names (a child, a parent, the walk's start); fatal when the
-    // index lies outside the node list or the walk has gone deeper than there are nodes (a loop).
-    SceneNode& WalkNode(uint32_t index, uint32_t depth);
     void UpdateBufferWalk(uint32_t nodeIndex, uint32_t depth);
     void BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, uint32_t depth);
     void CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t nodeIndex, uint32_t depth);

@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 #include <glm/ext/matrix_transform.hpp>
 
+#include "objects3d/graph_walk.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/world_matrices.h"
 #include "util/log/exit_msg.h"
@@ -26,56 +27,7 @@ auto& EntryAt(List& list, uint32_t index, int32_t line) {
     return list[index];
 }
 
-// The positions of a primitive as vertices; fatal unless there are three floats per vertex.
-size_t VertexCount(const Primitive& primitive) {
-    if (primitive.position_stride != 3) ExitMsg(__FILE__, __LINE__, "Vertices stride is not 3!? (bbox_internal)");
-    return primitive.positions.size() / 3;
-}
-
-glm::vec3 VertexAt(const Primitive& primitive, size_t vertex) {
-    return {primitive.positions[vertex * 3], primitive.positions[vertex * 3 + 1], primitive.positions[vertex * 3 + 2]};
-}
-
-// The vertex an index names; fatal when it lies beyond the positions.
-glm::vec3 IndexedVertex(const Primitive& primitive, uint32_t index, size_t vertexCount) {
-    if (index >= vertexCount) {
-        ExitMsg(__FILE__, __LINE__, "Index {} of '{}' is beyond its {} vertices", index, primitive.name, vertexCount);
-    }
-    return VertexAt(primitive, index);
-}
-
-void GrowByVertex(BoundingBox& box, const glm::vec3& vertex, const std::vector<glm::mat4>& matrices) {
-    for (const glm::mat4& matrix : matrices) box.Grow(glm::vec3(matrix * glm::vec4(vertex, 1.0f)));
-}
-
-// Every vertex a bounding box counts: the indexed ones, or all of them for a primitive without
-// indices (index stride 0).
-void GrowByPrimitive(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices) {
-    const size_t vertexCount = VertexCount(primitive);
-    if (primitive.index_stride == 1) {
-        for (const uint32_t index : primitive.indices) GrowByVertex(box, IndexedVertex(primitive, index, vertexCount), matrices);
-    } else if (primitive.index_stride == 0) {
-        if (!primitive.indices.empty()) {
-            ExitMsg(__FILE__, __LINE__, "Index stride of '{}' is 0 but primitive has {} indices?", primitive.name,
-                    primitive.indices.size());
-        }
-        for (size_t vertex = 0; vertex < vertexCount; ++vertex) GrowByVertex(box, VertexAt(primitive, vertex), matrices);
-    } else {
-        ExitMsg(__FILE__, __LINE__, "Unexpected index stride {}!", primitive.index_stride);
-    }
-}
-
 }  // namespace
-
-SceneNode& Objects3D::WalkNode(uint32_t index, uint32_t depth) {
-    if (index >= _model.nodes.size()) {
-        ExitMsg(__FILE__, __LINE__, "Node index {} is outside the {} nodes", index, _model.nodes.size());
-    }
-    if (depth > _model.nodes.size()) {
-        ExitMsg(__FILE__, __LINE__, "The node graph loops through node {}", _model.nodes[index]->name);
-    }
-    return *_model.nodes[index];
-}
 
 Objects3D& Objects3D::ChildWorld(int32_t index, const std::vector<const Objects3D*>& worlds) const {
     if (index < 0 || static_cast<size_t>(index) >= _child_worlds.size() || !_child_worlds[static_cast<size_t>(index)]) {
@@ -134,7 +86,7 @@ std::shared_ptr<Material>& Objects3D::GetNodeMaterial(const std::shared_ptr<Scen
 }
 
 std::shared_ptr<Material>& Objects3D::NodeMaterial(uint32_t nodeIndex, uint32_t depth) {
-    const SceneNode& node = WalkNode(nodeIndex, depth);
+    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
     if (node.meshes.size() > 1) ExitMsg(__FILE__, __LINE__, "Multiple objects, ambiguous which material is desired");
     if (node.meshes.size() == 1) {
         const Mesh& mesh = *GetMeshByIndex(node.meshes[0]);
@@ -154,17 +106,14 @@ std::shared_ptr<Material>& Objects3D::NodeMaterial(uint32_t nodeIndex, uint32_t 
 
 void Objects3D::GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>& matrices) {
     if (_model.nodes.empty()) ExitMsg(__FILE__, __LINE__, "Assert failed");
-    const SceneNode& node = WalkNode(nodeIndex, 0);
+    const SceneNode& node = WalkNode(_model, nodeIndex, 0);
     if (node.local_matrices.empty()) return;
     if (matrices.empty()) matrices.emplace_back(1.0f);
 
     // The chain from the node up to its root; a parent outside the list or a loop is fatal.
-    std::vector<const SceneNode*> chain;
-    for (int64_t index = nodeIndex; index >= 0;) {
-        const SceneNode& link = WalkNode(static_cast<uint32_t>(index), static_cast<uint32_t>(chain.size()));
-        if (link.local_matrices.empty()) ExitMsg(__FILE__, __LINE__, "Assert failed");
-        chain.push_back(&link);
-        index = link.parent;
+    const std::vector<const SceneNode*> chain = ParentChain(_model, nodeIndex);
+    for (const SceneNode* link : chain) {
+        if (link->local_matrices.empty()) ExitMsg(__FILE__, __LINE__, "Assert failed");
     }
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
         matrices = CombineInstanceMatrices(matrices, (*link)->local_matrices);
@@ -182,7 +131,7 @@ bool Objects3D::GetBoundingBox(const std::string& name, glm::vec3& min, glm::vec
 }
 
 void Objects3D::BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, uint32_t depth) {
-    const SceneNode& node = WalkNode(nodeIndex, depth);
+    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
     if (node.visible && node.enabled && (inside || node.name == walk.name)) {
         inside = true;
         walk.found = true;
@@ -217,7 +166,7 @@ void Objects3D::CullNode(const Frustum& frustum, const std::shared_ptr<SceneNode
 
 void Objects3D::CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t nodeIndex,
                          uint32_t depth) {
-    const SceneNode& node = WalkNode(nodeIndex, depth);
+    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
     if (node.visible && node.enabled) {
         std::vector<glm::mat4> matrices;
         GetNodeWorldMatrices(nodeIndex, matrices);
@@ -227,10 +176,7 @@ void Objects3D::CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& 
             // extent leaves it visible.
             BoundingBox box;
             for (const std::shared_ptr<Primitive>& primitive : mesh.primitives) {
-                const size_t vertexCount = VertexCount(*primitive);
-                for (const uint32_t index : primitive->indices) {
-                    GrowByVertex(box, IndexedVertex(*primitive, index, vertexCount), matrices);
-                }
+                GrowByIndexedVertices(box, *primitive, matrices);
             }
             mesh.visible = frustum.SphereVisible(box.Centre(), box.Radius());
         }
@@ -246,7 +192,7 @@ void Objects3D::CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& 
 }
 
 void Objects3D::UpdateBufferWalk(uint32_t nodeIndex, uint32_t depth) {
-    const SceneNode& node = WalkNode(nodeIndex, depth);
+    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
     if (!node.enabled) return;
     for (const uint32_t child : node.children) UpdateBufferWalk(child, depth + 1);
     if (!node.visible) return;
@@ -326,29 +272,7 @@ void Objects3D::UpdateAnimations(float time) {
     for (const std::unique_ptr<Animation>& animation : _model.animations) {
         if (!animation->enabled) continue;
         for (auto& [target, result] : animation->Evaluate(time)) {
-            const size_t nodeCount = _model.nodes.size();
-            if (target < 0 || static_cast<size_t>(target) >= nodeCount) {
-                ExitMsg(__FILE__, __LINE__, "Animation '{}' targets node {} outside the {} nodes", animation->name,
-                        target, nodeCount);
-            }
-            SceneNode& node = *_model.nodes[static_cast<size_t>(target)];
-            if (node.instance_owner < 0) {
-                node.SetMatrix(0, result.matrix);
-            } else {
-                if (static_cast<size_t>(node.instance_owner) >= nodeCount) {
-                    ExitMsg(__FILE__, __LINE__, "Node {} gives its animation to node {} outside the {} nodes",
-                            node.name, node.instance_owner, nodeCount);
-                }
-                SceneNode& owner = *_model.nodes[static_cast<size_t>(node.instance_owner)];
-                const bool slotFits = node.instance_slot >= 0 &&
-                                      static_cast<size_t>(node.instance_slot) < owner.local_matrices.size();
-                if (!owner.local_matrices.empty() && !slotFits) {
-                    ExitMsg(__FILE__, __LINE__, "Node {} animates instance {} of node {}, which has {}", node.name,
-                            node.instance_slot, owner.name, owner.local_matrices.size());
-                }
-                owner.SetMatrix(node.instance_slot, result.matrix);
-            }
-            node.morph_weights = std::move(result.weights);
+            ApplyAnimationResult(_model, animation->name, target, std::move(result));
         }
     }
 }
@@ -365,7 +289,7 @@ void Objects3D::PrintStats(bool onlyEnabled, uint32_t nodeIndex, int32_t depth) 
         LogVerbose("Nodes:");
     }
     if (_model.nodes.empty()) return;
-    const SceneNode& node = WalkNode(nodeIndex, static_cast<uint32_t>(depth < 0 ? 0 : depth));
+    const SceneNode& node = WalkNode(_model, nodeIndex, static_cast<uint32_t>(depth < 0 ? 0 : depth));
     if (onlyEnabled && !node.enabled) return;
     if (!onlyEnabled || node.visible) {
         LogVerbose("{:{}}{} '{}': {} meshes, {} children, {} instances{}{}", "", depth * 2 + 2, node.index, node.name,
