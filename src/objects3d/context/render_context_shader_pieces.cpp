@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "objects3d/material.h"
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
@@ -101,3 +102,17 @@ void RenderContextShaderPieces::LoadShaderPiece(std::string_view fileName) {
 }
 
 bool RenderContextShaderPieces::PiecesLoaded() noexcept { return pieces_loaded; }
+
+std::unique_ptr<ShaderProgram> RenderContextShaderPieces::GetShader(const ShaderFeatures& features,
+                                                                    RenderContextDrawMode mode, uint32_t lightCount,
+                                                                    uint32_t weightCount,
+                                                                    const Material& material) const {
+    if (!pieces_loaded) {
+        ExitMsg(__FILE__, __LINE__, "GetShader called without RenderContextShaderPieces being initialized!");
+    }
+    const ShaderVariantMaterial header{material.name, material.base_color_texture != nullptr,
+                                       material.normal_texture != nullptr, material.emissive_texture != nullptr,
+                                       material.occlusion_texture != nullptr};
+    return std::make_unique<ShaderProgram>(ComposeShaderVariant(features, mode, lightCount, weightCount, header),
+                                           ShaderBuildFailure::Throw);
+}
