@@ -1,5 +1,6 @@
 // The Objects3D world on a real context: the shared renderer resources, loading by extension,
 // what follows a load, viewports down the light-marker chain and the sky box.
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -225,6 +226,30 @@ TEST_F(Objects3DTest, SkyBoxCanBeEnabledAgain) {
     world.EnableSkyBox({0, 0, 0}, 10.0f);  // no "called twice"
     EXPECT_EQ(world._skybox.scale, 100.0f);
     EXPECT_NE(world._skybox.cubeTexture, firstCube);
+}
+
+TEST_F(Objects3DTest, TheDefaultSkyIsBlueAboveAndGroundBelow) {
+    Objects3D world;
+    world.EnableSkyBox({0, 0, 0}, 50.0f);
+    const auto centre = [&](const glm::vec3& target, const glm::vec3& up) {
+        Camera camera;
+        camera.LookAt({0, 0, 0}, target, up);
+        world._skybox.setCamera(camera, kGlTestWidth, kGlTestHeight, 1.0f);
+        world._skybox.render(0.0);
+        std::array<uint8_t, 3> pixel{};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(kGlTestWidth / 2, kGlTestHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel.data());
+        return pixel;
+    };
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const std::array<uint8_t, 3> zenith = centre({0, 1, 0}, {0, 0, 1});
+    const std::array<uint8_t, 3> nadir = centre({0, -1, 0}, {0, 0, 1});
+    const std::array<uint8_t, 3> aboveHorizon = centre({1, 0.3f, 0}, {0, 1, 0});
+    EXPECT_GT(zenith[2], zenith[0] + 40);  // deep blue overhead
+    EXPECT_GT(nadir[0], nadir[2]);         // brownish ground
+    EXPECT_LT(nadir[0] + nadir[1] + nadir[2], zenith[0] + zenith[1] + zenith[2]);
+    EXPECT_GT(aboveHorizon[2], nadir[2]);  // the sky starts above the horizon on every side
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(Objects3DTest, NewEnvironmentCubesReachOnlyLaterWorlds) {

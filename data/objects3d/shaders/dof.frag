@@ -6,6 +6,8 @@
 // golden-angle spiral. A tap only counts as far as its own blur reaches, so sharp foreground edges
 // do not smear into the background.
 // focus_debug: 0 the picture, 1 the blur amount (grey), 2 the depth between near and far (grey).
+// Taps read whole texels: the buffer matches the frame texel for texel, and filtered reads would
+// soften pixels that are in focus.
 
 uniform sampler2D tex_sharp;
 uniform sampler2D tex_depth;
@@ -25,8 +27,13 @@ out vec4 FragColor;
 const int kMaxSamples = 256;
 const float kGoldenAngle = 2.39996323;
 
+ivec2 Texel(vec2 uv) {
+	ivec2 size = textureSize(tex_sharp, 0);
+	return clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+}
+
 float EyeDepth(vec2 uv) {
-	float ndc = texture(tex_depth, uv).r * 2.0 - 1.0;
+	float ndc = texelFetch(tex_depth, Texel(uv), 0).r * 2.0 - 1.0;
 	return 2.0 * zNear * zFar / (zFar + zNear - ndc * (zFar - zNear));
 }
 
@@ -51,7 +58,7 @@ void main() {
 	float radius = max(focus_scale, 0.0) * 0.01 * blur;
 	vec2 toTexture = vec2(size.y / size.x, 1.0) * radius;
 
-	vec4 sum = texture(tex_sharp, FragTexCoord);
+	vec4 sum = texelFetch(tex_sharp, Texel(FragTexCoord), 0);
 	float total = 1.0;
 	for (int i = 0; i < samples; ++i) {
 		float distance = sqrt((float(i) + 0.5) / float(samples));
@@ -59,7 +66,7 @@ void main() {
 		vec2 uv = FragTexCoord + vec2(cos(angle), sin(angle)) * distance * toTexture;
 		float reach = BlurAmount(EyeDepth(uv));
 		float weight = clamp(reach * 4.0 - distance * blur * 4.0 + 1.0, 0.0, 1.0);
-		sum += weight * texture(tex_sharp, uv);
+		sum += weight * texelFetch(tex_sharp, Texel(uv), 0);
 		total += weight;
 	}
 	FragColor = sum / total;
