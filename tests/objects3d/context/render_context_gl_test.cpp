@@ -348,23 +348,33 @@ protected:
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         RenderContextDrawTest::SetUp();
     }
+    bool wantsEnvironment() const override { return false; }
 };
 
 TEST_F(RenderContextDeathTest, MisusesAreFatal) {
     auto cube = Primitive::MakeCube({0, 0}, {1, 1});
     EXPECT_EXIT(DieWithStdoutOnStderr([&] { draw(*cube, Mode::Normal, {glm::mat4(1.0f)}); }),
                 testing::ExitedWithCode(1), "Primitive::Draw called without material being set first");
-    cube->material = material({1, 1, 1, 1});
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { draw(*cube, Mode::Normal, {}); }), testing::ExitedWithCode(1),
-                "Assert failed");
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { draw(*cube, Mode::ShadowLighting, {glm::mat4(1.0f)}); }),
-                testing::ExitedWithCode(1), "CALC_SHADOW without bound ShadowMap!");
+    cube->material = material({1, 1, 1, 1}, true);
+    cube->material->instance_base_colors = {{1, 1, 1, 1}};
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { draw(*cube, Mode::Normal, {glm::mat4(1.0f), glm::mat4(1.0f)}); }),
+                testing::ExitedWithCode(1), "Material Test: Instance base colors size 1 differs from matrices size 2");
+    cube->material->instance_base_colors.clear();
     cube->morph_targets.push_back(MorphTarget{std::vector<float>(cube->positions.size(), 0.0f), {}, {}});
     EXPECT_EXIT(DieWithStdoutOnStderr([&] { draw(*cube, Mode::Normal, {glm::mat4(1.0f)}); }),
                 testing::ExitedWithCode(1), "We have morph targets, but no morph weights!");
-    cube->material->instance_base_colors = {{1, 1, 1, 1}};
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { draw(*cube, Mode::Normal, {glm::mat4(1.0f), glm::mat4(1.0f)}, {1.0f}); }),
-                testing::ExitedWithCode(1), "Material Test: Instance base colors size 1 differs from matrices size 2");
+}
+
+// The shadow rules hold before any material uniform: no environment is needed to reach them.
+TEST_F(RenderContextDeathTest, ShadowPassesNeedTheirMap) {
+    auto cube = Primitive::MakeCube({0, 0}, {1, 1});
+    cube->material = material({1, 1, 1, 1});
+    context_->_lights = {directionalLight({0, 0, -1}, 1.0f)};
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { draw(*cube, Mode::ShadowLighting, {glm::mat4(1.0f)}); }),
+                testing::ExitedWithCode(1), "CALC_SHADOW without bound ShadowMap!");
+    context_->_shadow_map_bound = true;
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { draw(*cube, Mode::Lighting, {glm::mat4(1.0f)}); }),
+                testing::ExitedWithCode(1), "Binding ShadowMap without CALC_SHADOW feature");
 }
 
 // A variant whose text does not compile ends in the set-up's own message with the driver's log.

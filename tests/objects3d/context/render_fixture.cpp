@@ -115,9 +115,11 @@ void RenderContextGlTest::SetUp() {
     g_dataFileMode = 0;
     dir_ = std::make_unique<ScopedTempDir>("render-context");
     context_ = std::make_unique<RenderContext>();
-    context_->_brdf_lut = MakeBrdfTableTexture();
-    context_->_env_diffuse = MakeUniformCube(*dir_, "diffuse", {255, 255, 255});
-    context_->_env_specular = MakeUniformCube(*dir_, "specular", {255, 255, 255});
+    if (wantsEnvironment()) {
+        context_->_brdf_lut = MakeBrdfTableTexture();
+        context_->_env_diffuse = MakeUniformCube(*dir_, "diffuse", {255, 255, 255});
+        context_->_env_specular = MakeUniformCube(*dir_, "specular", {255, 255, 255});
+    }
     context_->_f0 = 4.0f;
     camera_ = std::make_shared<Camera>();
     useOrthographicCamera();

@@ -45,6 +45,8 @@ class RenderContextGlTest : public GlTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Tests that never shade with the environment skip making it (and its BRDF table).
+    virtual bool wantsEnvironment() const { return true; }
 
     // Clears colour to transparent black and depth to 1.
     void clear();
