@@ -142,8 +142,16 @@ AnimationResults Animation::Evaluate(float time) const {
     }
     const float local = std::fmod(time, length);
     results.reserve(channels.size());
+    // Channels of one node usually follow each other: look its result up once for the run. Map
+    // entries keep their address when the map grows.
+    AnimationResult* result = nullptr;
+    int32_t resultNode = 0;
     for (const auto& channel : channels) {
-        channel->Animate(local, results[channel->node]);
+        if (result == nullptr || channel->node != resultNode) {
+            resultNode = channel->node;
+            result = &results[resultNode];
+        }
+        channel->Animate(local, *result);
     }
     return results;
 }

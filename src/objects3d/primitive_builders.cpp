@@ -113,7 +113,8 @@ void EmitSphereVertex(Primitive& primitive, const glm::vec3& unit, float u, floa
                       float normalSign) {
     const glm::vec3 normal = unit * normalSign;
     primitive.normals.insert(primitive.normals.end(), {normal.x, normal.y, normal.z});
-    primitive.texcoords.insert(primitive.texcoords.end(), {5.0f * u, std::asin(std::clamp(unit.y, -1.0f, 1.0f)) * 1.5915494f + 2.5f});
+    primitive.texcoords.insert(primitive.texcoords.end(),
+                               {5.0f * u, std::asin(std::clamp(unit.y, -1.0f, 1.0f)) * 1.5915494f + 2.5f});
     const glm::vec3 position = centre + radius * unit;
     primitive.positions.insert(primitive.positions.end(), {position.x, position.y, position.z});
 }

@@ -11,9 +11,9 @@ uniform samplerBuffer u_MorphTargets;
 uniform float u_morphWeights[WEIGHT_COUNT];
 #endif
 
-vec3 morphOffset(int attribute)
+vec3 morphOffset(int slot)
 {
-    return texelFetch(u_MorphTargets, gl_VertexID * 16 + attribute - 16).xyz;
+    return texelFetch(u_MorphTargets, gl_VertexID * 16 + slot - 16).xyz;
 }
 
 float morphWeight(int target)
