@@ -3,7 +3,7 @@
 //! Normal: ambient, environment, every punctual light and emission in one pass.
 //! ShadowAmbient: ambient, environment and emission (the lights follow in additive passes).
 //! Lighting and ShadowLighting: one light, added to the frame (with the shadow lookup in the latter).
-//! Glow: emission alone, black where nothing glows.
+//! Glow: emission alone (without exposure), black where nothing glows.
 //! Unlit materials show their base colour and add nothing in the light passes.
 
 in vec3 v_Position;
@@ -99,7 +99,8 @@ float applyAlphaMode(float alpha)
 void main()
 {
 #ifdef DRAW_MODE_GLOW
-    FragColor = vec4(toneMap(getEmissive()), 1.0);
+    // The glow pass gets no exposure: emission is written as it is.
+    FragColor = vec4(linearToSrgb(clamp(getEmissive(), 0.0, 1.0)), 1.0);
 #else
     vec4 baseColor = getBaseColor();
     float alpha = applyAlphaMode(baseColor.a);

@@ -165,6 +165,21 @@ TEST_F(RenderContextDrawTest, ARedUnlitCubeCoversItsSilhouetteInExactRed) {
     }
 }
 
+TEST_F(RenderContextDrawTest, TheGlowPassShowsEmissionAndBlackElsewhere) {
+    auto glowing = Primitive::MakeCube({0, 0}, {1, 1});
+    glowing->material = material({1, 1, 1, 1});
+    glowing->material->emissive = {0, 1, 0};
+    auto plain = Primitive::MakeCube({0, 0}, {1, 1});
+    plain->material = material({1, 1, 1, 1});
+    draw(*glowing, Mode::Glow, {glm::translate(glm::mat4(1.0f), {-0.5f, 0, 0})});
+    draw(*plain, Mode::Glow, {glm::translate(glm::mat4(1.0f), {0.6f, 0, 0})});
+    read();
+    const Rgba green = pixel(12, kFrameSize / 2);
+    const Rgba black = pixel(38, kFrameSize / 2);
+    EXPECT_TRUE(green.r == 0 && green.g == 255 && green.b == 0 && green.a == 255);
+    EXPECT_TRUE(black.r == 0 && black.g == 0 && black.b == 0 && black.a == 255);
+}
+
 TEST_F(RenderContextDrawTest, ThreeInstancesGiveThreeBlobsInTheirOwnColours) {
     auto cube = Primitive::MakeCube({0, 0}, {1, 1});
     cube->material = material({1, 1, 1, 1}, true);
