@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+#include <fmt/core.h>
+
 namespace {
 
 // The whole row at or below a fractional row, kept inside the range of rows.
@@ -22,6 +24,16 @@ int32_t whole_row(double row) noexcept {
 }
 
 }  // namespace
+
+std::string key_fault(const SyncKey& key) {
+    if (!std::isfinite(key.value)) {
+        return fmt::format("the value {} is not a finite number", key.value);
+    }
+    if (key.type < SyncKey::kStep || key.type > SyncKey::kRamp) {
+        return fmt::format("the interpolation type {} is unknown", key.type);
+    }
+    return {};
+}
 
 int32_t find_key(const std::vector<SyncKey>& keys, int32_t row) noexcept {
     int32_t lo = 0;

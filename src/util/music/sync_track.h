@@ -27,6 +27,11 @@ struct SyncKey {
     bool operator==(const SyncKey&) const = default;
 };
 
+// Why a key that comes from outside (the editor, a track file) cannot be taken: a value that is
+// not a finite number, or an interpolation type other than step, linear, smooth or ramp. Empty for
+// a sound key.
+std::string key_fault(const SyncKey& key);
+
 // The key search over rows sorted ascending: the index of the key on `row`, or, when there is
 // none, the bitwise complement of the index where such a key would go.
 int32_t find_key(const std::vector<SyncKey>& keys, int32_t row) noexcept;
