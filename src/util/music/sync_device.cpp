@@ -83,7 +83,7 @@ bool SyncDevice::load_track(SyncTrack& track) {
         LogLine("Refused track file {}: {}", path, contents.error);
         return false;
     }
-    track.set_keys(std::move(contents.keys));
+    track.set_keys(contents.keys);
     return true;
 }
 

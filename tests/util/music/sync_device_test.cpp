@@ -265,6 +265,36 @@ TEST_F(SyncDeviceEditorTest, RefusesKeysNoTrackCanHoldAndGoesOn) {
     EXPECT_FLOAT_EQ(track->get_value(4.0), 7.0f);
 }
 
+TEST_F(SyncDeviceEditorTest, AFloodOfKeysSentBackToFrontArrivesWholeOverSeveralFrames) {
+    connect();
+    SyncTrack* track = device_.get_track("alpha", 0.0f);
+    ASSERT_NE(track, nullptr);
+    constexpr int32_t kKeys = 100000;
+    std::vector<SyncKey> expected;
+    for (int32_t k = 0; k < kKeys; ++k) {
+        expected.push_back({k * 2, static_cast<float>(k % 101) * 0.5f, k % 4});
+    }
+    std::vector<uint8_t> bytes;
+    for (auto key = expected.rbegin(); key != expected.rend(); ++key) {
+        const std::vector<uint8_t> command =
+            FakeEditor::set_key(0, key->row, key->value, static_cast<uint8_t>(key->type));
+        bytes.insert(bytes.end(), command.begin(), command.end());
+    }
+    std::thread sender([&] { editor_.send(bytes); });
+    clock_.playing = false;
+    size_t frames = 0;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (track->num_keys() < kKeys && std::chrono::steady_clock::now() < give_up) {
+        const int32_t before = track->num_keys();
+        ASSERT_TRUE(device_.update(0, clock_.callbacks(), &clock_));
+        ASSERT_LE(track->num_keys() - before, static_cast<int32_t>(SyncClient::kMaxCommandsPerFrame));
+        ++frames;
+    }
+    sender.join();
+    EXPECT_GE(frames, kKeys / SyncClient::kMaxCommandsPerFrame);
+    EXPECT_EQ(track->keys(), expected);  // the editor's key on row 0 replaced the default
+}
+
 TEST_F(SyncDeviceEditorTest, PassesPauseAndRowToTheClockAndSavesOnRequest) {
     connect();
     ASSERT_NE(device_.get_track("alpha", 2.0f), nullptr);
