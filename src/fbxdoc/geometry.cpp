@@ -303,8 +303,10 @@ bool GeometryDataImpl::buildPartitions() {
             if (triangles > p.max_polygon_triangles) {
                 p.max_polygon_triangles = triangles;
             }
-            indices[i] = ~indices[i];
         }
+        // Every marker is flipped back, also of a short polygon left out of the partition: the
+        // per-vertex layers read through this list and must never meet a negative index.
+        indices[i] = ~indices[i];
         first = static_cast<int32_t>(i) + 1;
         ++polygon;
     }

@@ -4,9 +4,8 @@
 // their polygon-vertex index list (the last corner of each polygon stored complemented), layers
 // (normals, tangents, colours, four UV sets) with their mapping, and per-polygon material indices.
 // After loading:
-// - polygons are grouped into one partition per material index, and the end markers of partitioned
-//   polygons are plain vertex indices again (without material indices, polygons of fewer than three
-//   corners are left out and keep their marker);
+// - polygons are grouped into one partition per material index (without material indices, polygons
+//   of fewer than three corners are left out), and every end marker is a plain vertex index again;
 // - every layer is per polygon-vertex or per vertex: indexed per-vertex and per-polygon layers are
 //   remapped to one index per polygon-vertex, and a direct per-vertex layer's view carries the
 //   positions' index list;

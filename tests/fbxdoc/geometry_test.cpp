@@ -71,7 +71,7 @@ TEST(Geometry, PartitionsWithoutMaterialsDropShortPolygons) {
     const fbxdoc::VertexAttribute positions = data.getPositions();
     EXPECT_EQ(positions.count, 8);
     EXPECT_EQ(positions.indices[2], 2);   // end marker flipped back
-    EXPECT_EQ(positions.indices[4], -4);  // two-corner polygon left out, marker kept
+    EXPECT_EQ(positions.indices[4], 3);   // two-corner polygon left out, its marker flipped back too
     EXPECT_EQ(data.getPartition(-1).polygons, nullptr);
     EXPECT_EQ(data.getPartition(1).polygon_count, 0);
 }
@@ -162,6 +162,37 @@ TEST(Geometry, IndicesOutsideTheirValuesAreRefused) {
     ASSERT_TRUE(scene);
     EXPECT_EQ(dataOf(*scene).getUVs(0).count, 0);
     EXPECT_EQ(dataOf(*scene).getUVs(0).values, nullptr);
+}
+
+// Every index of a view names one of its values.
+template <typename View>
+void expectIndicesWithin(const View& view, int32_t values, const char* what) {
+    ASSERT_NE(view.indices, nullptr) << what;
+    for (int32_t i = 0; i < view.count; ++i) {
+        EXPECT_GE(view.indices[i], 0) << what << " entry " << i;
+        EXPECT_LT(view.indices[i], values) << what << " entry " << i;
+    }
+}
+
+TEST(Geometry, ViewsHandOutOnlyIndicesOfTheirValues) {
+    // A quad, a loose edge and a lone corner, without materials: the short polygons stay out of the
+    // partition, and the per-vertex layers read through the same index list as the positions.
+    const std::string vertices = starred("Vertices", "0,0,0, 1,0,0, 1,1,0, 0,1,0") +
+                                 starred("PolygonVertexIndex", "0,1,2,-4, 1,-4, -3");
+    const std::string normals = layer("LayerElementNormal", "Normals", "0,0,1, 0,0,2, 0,0,3, 0,0,4", "ByVertice",
+                                      "Direct");
+    const std::string uvs = layer("LayerElementUV", "UV", "0,0, 1,0, 1,1, 0,1", "ByVertice", "Direct");
+    const std::string colors = layer("LayerElementColor", "Colors", "1,0,0,1, 0,1,0,1", "ByPolygonVertex",
+                                     "IndexToDirect", "ColorIndex", "0,1,0,1,0,1,0");
+    const ScenePtr scene = load(meshDocument(vertices + normals + uvs + colors));
+    ASSERT_TRUE(scene);
+    const GeometryData& data = dataOf(*scene);
+    EXPECT_EQ(data.getPartition(0).polygon_count, 1);
+    expectIndicesWithin(data.getPositions(), 4, "positions");
+    expectIndicesWithin(data.getNormals(), 4, "normals");
+    expectIndicesWithin(data.getUVs(0), 4, "UVs");
+    expectIndicesWithin(data.getColors(), 2, "colours");
+    EXPECT_EQ(data.getNormals().values[data.getNormals().indices[5]].z, 4.0f);
 }
 
 TEST(Geometry, UvSetsTangentsAndColors) {
