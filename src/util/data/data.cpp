@@ -30,6 +30,7 @@ constexpr int32_t kPackWrite = 2;
 std::vector<DataFileEntry> g_entries;
 std::set<std::string> g_names;
 bool g_packRead = false;  // the read-once flag of DataFile::read
+std::string g_packName;   // the pack DataFile::read read, so that an export never replaces it
 
 DataFileEntry* find_entry(const std::string& name) {
     const auto found = std::find_if(g_entries.begin(), g_entries.end(),
@@ -72,6 +73,15 @@ bool record(const std::string& name, const std::vector<uint8_t>& bytes, bool log
     }
     DataFile::add_entry(DataFileEntry{name, bytes, false});
     return true;
+}
+
+// Whether both names lead to one existing file (through links and different spellings alike).
+bool is_same_file(const std::string& name, const std::string& other) {
+    if (other.empty()) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(disk_path(name), disk_path(other), error);
 }
 
 // Reads a whole file from disk; its length is taken as a signed 32-bit number, as packs store it.
@@ -119,6 +129,7 @@ void reset() {
     g_entries.clear();
     g_names.clear();
     g_packRead = false;
+    g_packName.clear();
     g_loadingDone = false;
 }
 
@@ -222,6 +233,7 @@ void read(const std::string& packName) {
     } catch (const datapack::PackError& error) {
         ExitMsg(__FILE__, __LINE__, std::string_view(error.what()));
     }
+    g_packName = packName;
     g_packRead = true;
 }
 
@@ -286,7 +298,7 @@ void export_mp3() {
         ExitMsg(__FILE__, __LINE__, "Can only get mp3 in read mode!");
     }
     for (const DataFileEntry& entry : g_entries) {
-        if (entry.name.size() <= 2 || entry.name.find("mp3") == std::string::npos) {
+        if (!is_mp3_name(entry.name)) {
             continue;
         }
         LogVerbose("Found an mp3 here: {}", entry.name);
@@ -296,6 +308,10 @@ void export_mp3() {
             continue;
         }
         LogVerbose("File name without path is {}", *fileName);
+        if (is_same_file(*fileName, g_packName)) {
+            LogLine("[DATA] Not exporting {}: it would replace the data pack {}", entry.name, g_packName);
+            continue;
+        }
 
         FileHandle file(std::fopen(fileName->c_str(), "wb+"));
         if (!file) {

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -323,37 +324,49 @@ TEST(ExportFileName, KeepsOnlyASafeLastComponent) {
     EXPECT_EQ(export_file_name("bad\0.mp3"s), std::nullopt);
 }
 
-TEST_F(DataPackTest, ExportsEveryEntryNamingMp3IntoTheCurrentFolder) {
-    g_dataFileMode = 1;
+TEST(ExportFileName, ExportsOnlyNamesEndingInMp3) {
+    for (const std::string_view name : {"data/music/song.mp3", "song.mp3", "a\\b.mp3", ".mp3"}) {
+        EXPECT_TRUE(is_mp3_name(name)) << name;
+    }
+    for (const std::string_view name : {"mp3/data.brv", "data\\mp3s\\loop.ogg", "song.mp3.txt", "song.MP3", "mp3", ""}) {
+        EXPECT_FALSE(is_mp3_name(name)) << name;
+    }
+}
+
+// A pack as a hostile tool could write it: names that only mention mp3, names that climb out of the
+// folder, and a music file named like the pack itself.
+TEST_F(DataPackTest, ExportWritesOnlyMp3FilesAndNeverThePack) {
     std::filesystem::create_directory("work");
     std::filesystem::current_path("work");
-    DataFile::add_entry({"data/music/song.mp3", bytes_of("ID3 song"), false});
-    DataFile::add_entry({"data\\mp3s\\loop.ogg", bytes_of("OggS"), false});
-    DataFile::add_entry({"data/music/other.ogg", bytes_of("not me"), false});
-    DataFile::add_entry({"../escape.mp3", bytes_of("stays here"), false});
-    DataFile::add_entry({"/tmp/absolute.mp3", bytes_of("refused"), false});
-    DataFile::add_entry({"data/mp3/", bytes_of("refused"), false});
-    DataFile::add_entry({"mp", bytes_of("too short"), false});
+    const std::vector<uint8_t> pack =
+        pack_of(concat({chunk_of("data/music/song.mp3", "ID3 song"), chunk_of("mp3/data.brv", "not a pack"),
+                        chunk_of("data\\mp3s\\loop.ogg", "OggS"), chunk_of("notes.mp3.txt", "text"),
+                        chunk_of("../escape.mp3", "stays here"), chunk_of("/tmp/absolute.mp3", "refused"),
+                        chunk_of("music/tune.mp3", "must not replace the pack")}));
+    write_file("data.brv", pack);
+    std::filesystem::create_symlink("data.brv", "tune.mp3");  // the pack under a second name
 
+    g_dataFileMode = 1;
     testing::internal::CaptureStderr();
+    DataFile::read("data.brv");
     DataFile::export_mp3();
     DataFile::export_mp3();  // again: replaces the files
     const std::string boxes = testing::internal::GetCapturedStderr();
 
+    EXPECT_EQ(read_file("data.brv"), pack);
     EXPECT_EQ(read_file("song.mp3"), bytes_of("ID3 song"));
-    EXPECT_EQ(read_file("loop.ogg"), bytes_of("OggS"));
     EXPECT_EQ(read_file("escape.mp3"), bytes_of("stays here"));
     EXPECT_FALSE(std::filesystem::exists("../escape.mp3"));
-    EXPECT_FALSE(std::filesystem::exists("other.ogg"));
-    EXPECT_FALSE(std::filesystem::exists("mp"));
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) {
-        ++files;
+    EXPECT_FALSE(std::filesystem::exists("/tmp/absolute.mp3"));
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        files.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(files, (std::set<std::string>{"data.brv", "escape.mp3", "song.mp3", "tune.mp3"}));
 #ifdef BRV_UNATTENDED
     EXPECT_NE(boxes.find("Successfully exported song.mp3 to the current folder"), std::string::npos) << boxes;
-    EXPECT_NE(boxes.find("Successfully exported loop.ogg to the current folder"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("loop.ogg"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("tune.mp3"), std::string::npos) << boxes;
 #endif
     EXPECT_EQ(DataFile::entries().size(), 7u);
     EXPECT_FALSE(DataFile::entries()[0].used);
