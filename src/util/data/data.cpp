@@ -1,12 +1,12 @@
 #include "util/data/data.h"
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <set>
 #include <span>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "util/data/data_pack.h"
@@ -28,35 +28,35 @@ constexpr int32_t kPackRead = 1;
 constexpr int32_t kPackWrite = 2;
 
 std::vector<DataFileEntry> g_entries;
+// Where each name's entries are in g_entries: a load looks its name up here instead of scanning a
+// store that may hold many thousands of files.
+struct IndexedName {
+    size_t first = 0;        // the first entry of that name
+    bool duplicated = false;  // a later entry has the same name
+};
+std::unordered_map<std::string, IndexedName> g_index;
 std::set<std::string> g_names;
 bool g_packRead = false;  // the read-once flag of DataFile::read
 std::string g_packName;   // the pack DataFile::read read, so that an export never replaces it
 
 DataFileEntry* find_entry(const std::string& name) {
-    const auto found = std::find_if(g_entries.begin(), g_entries.end(),
-                                    [&](const DataFileEntry& entry) { return entry.name == name; });
-    return found != g_entries.end() ? &*found : nullptr;
+    const auto found = g_index.find(name);
+    return found != g_index.end() ? &g_entries[found->second.first] : nullptr;
 }
 
-// Pack-read mode: a copy of the one entry of that name. Scans the whole store so that a
-// duplicate is noticed wherever it is.
+// Pack-read mode: a copy of the one entry of that name. A duplicate is refused wherever it is.
 std::vector<uint8_t> packed_copy(const std::string& name) {
-    DataFileEntry* match = nullptr;
-    for (DataFileEntry& entry : g_entries) {
-        if (entry.name != name) {
-            continue;
-        }
-        if (match != nullptr) {
-            throw std::runtime_error("Ouch, found more than one entry for " + name +
-                                     " in datafile. Duplicates make no sense here.");
-        }
-        match = &entry;
-    }
-    if (match == nullptr) {
+    const auto found = g_index.find(name);
+    if (found == g_index.end()) {
         throw std::runtime_error("Could not find datafile entry for file " + name);
     }
-    match->used = true;
-    return match->data;
+    if (found->second.duplicated) {
+        throw std::runtime_error("Ouch, found more than one entry for " + name +
+                                 " in datafile. Duplicates make no sense here.");
+    }
+    DataFileEntry& match = g_entries[found->second.first];
+    match.used = true;
+    return match.data;
 }
 
 // Pack-write mode: records the first form of a file. Returns false for a duplicate, which the
@@ -114,6 +114,10 @@ void register_name(const std::string& name) {
 }
 
 void add_entry(DataFileEntry entry) {
+    const auto [indexed, added] = g_index.try_emplace(entry.name, IndexedName{g_entries.size(), false});
+    if (!added) {
+        indexed->second.duplicated = true;
+    }
     g_entries.push_back(std::move(entry));
 }
 
@@ -127,6 +131,7 @@ const std::vector<DataFileEntry>& entries() {
 
 void reset() {
     g_entries.clear();
+    g_index.clear();
     g_names.clear();
     g_packRead = false;
     g_packName.clear();
@@ -249,8 +254,8 @@ void write(const std::string& packName) {
     }
     for (const DataFileEntry& entry : g_entries) {
         LogLine("..file: {}, {} bytes", entry.name, entry.data.size());
-        if (entry.name.empty()) {
-            ExitMsg(__FILE__, __LINE__, "Data filename is empty!");
+        if (const std::optional<std::string> fault = datapack::name_fault(entry.name)) {
+            ExitMsg(__FILE__, __LINE__, std::string_view(*fault));
         }
     }
     const std::vector<uint8_t> chunks = datapack::encode_chunks(g_entries);

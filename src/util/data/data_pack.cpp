@@ -192,6 +192,9 @@ std::vector<DataFileEntry> decode_chunks(std::span<const uint8_t> compressed, ui
 
         DataFileEntry entry;
         read_growing(reader, entry.name, nameSize);
+        if (const std::optional<std::string> fault = name_fault(entry.name)) {
+            reader.fail(fmt::format("{}\nRead {} chunks, {} MB before this", *fault, entries.size(), megabytes(dataBytes)));
+        }
         read_growing(reader, entry.data, dataSize);
         entries.push_back(std::move(entry));
         offset += kChunkHeaderSize + nameSize + dataSize;
@@ -202,6 +205,17 @@ std::vector<DataFileEntry> decode_chunks(std::span<const uint8_t> compressed, ui
 }
 
 }  // namespace
+
+std::optional<std::string> name_fault(std::string_view name) {
+    if (name.empty()) {
+        return "Data filename is empty!";
+    }
+    const size_t zero = name.find('\0');
+    if (zero != std::string_view::npos) {
+        return fmt::format("Data filename {}\\0... holds a zero byte!", name.substr(0, zero));
+    }
+    return std::nullopt;
+}
 
 uint64_t chunk_stream_size(std::span<const DataFileEntry> entries) noexcept {
     uint64_t size = 0;

@@ -162,11 +162,11 @@ TEST_F(DataPackTest, ReadAndWriteDoNothingOutsideTheirModes) {
 
 TEST(DataPackFormat, DecodesAnEmptyChunkStreamAndEmptyData) {
     EXPECT_TRUE(datapack::decode(pack_of({}), "data.brv").empty());
-    const auto entries = datapack::decode(pack_of(concat({chunk_of("empty", ""), chunk_of("", "nameless")})), "data.brv");
+    const auto entries = datapack::decode(pack_of(concat({chunk_of("empty", ""), chunk_of("x", "data")})), "data.brv");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "empty");
     EXPECT_TRUE(entries[0].data.empty());
-    EXPECT_EQ(entries[1].data, bytes_of("nameless"));
+    EXPECT_EQ(entries[1].data, bytes_of("data"));
 }
 
 struct RefusalCase {
@@ -218,6 +218,11 @@ TEST(DataPackFormat, RefusesEveryMalformedPackWithItsMessage) {
         {"huge data", pack_of(concat({chunk_of("n", "d"), bytes_of("BRVDFC"), u32(1), u32(0xfffffff0), bytes_of("xy")})),
          "Chunk of 1 name bytes and 4294967280 data bytes runs past the end of the chunk stream (2 bytes left)\n"
          "Read 1 chunks, 9.536743e-07 MB before this"},
+        // Names the writer refuses.
+        {"empty name", pack_of(concat({chunk_of("a", "b"), chunk_of("", "nameless")})),
+         "Data filename is empty!\nRead 1 chunks, 9.536743e-07 MB before this"},
+        {"zero byte in name", pack_of(chunk_of("data/a\0.txt"s, "x")),
+         "Data filename data/a\\0... holds a zero byte!\nRead 0 chunks, 0 MB before this"},
         {"data one past", pack_of(concat({bytes_of("BRVDFC"), u32(1), u32(2), bytes_of("ab")})),
          "Chunk of 1 name bytes and 2 data bytes runs past the end of the chunk stream (2 bytes left)\n"
          "Read 0 chunks, 0 MB before this"},
@@ -296,6 +301,9 @@ TEST_F(DataPackDeathTest, WriteEndsTheProgramOnWhatCannotBePacked) {
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_EXIT(DataFile::write("/dev/full"), testing::ExitedWithCode(1), "Failed to write file contents!");
     }
+    DataFile::add_entry({"b\0.txt"s, bytes_of("x"), false});
+    EXPECT_EXIT(DataFile::write("data.brv"), testing::ExitedWithCode(1), "Data filename b\\\\0\\.\\.\\. holds a zero byte!");
+    DataFile::reset();
     DataFile::add_entry({"", bytes_of("x"), false});
     EXPECT_EXIT(DataFile::write("data.brv"), testing::ExitedWithCode(1), "Data filename is empty!");
 }
