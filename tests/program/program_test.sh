@@ -3,7 +3,7 @@
 #
 #   program_test.sh <case> <project root> <plain-files program> <pack-writing program> <pack-reading program>
 #
-# Cases: quit, play, escape, pack, missing-track, postproc.
+# Cases: quit, play, escape, pack, missing-track, postproc, no-display, missing-pack.
 set -uo pipefail
 
 if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
@@ -145,6 +145,24 @@ for name, value in (("ppFade", 0.0), ("ppFadeValue", 1.0)):
   press_in_window Escape || fail "no program window"
   wait_for_exit 30 || fail "Escape did not end the program"
   expect_status 0
+  ;;
+no-display)
+  # Without an X display the program says so and ends at once.
+  env -u DISPLAY "$plain_program" >nodisplay.log 2>&1
+  PROGRAM_STATUS=$?
+  expect_status 1
+  expect_log nodisplay.log "No X display is available"
+  expect_log nodisplay.log "xvfb-run -a <program>"
+  ! grep -qF "Assert failed" nodisplay.log || fail "an assertion instead of the reason"
+  ;;
+missing-pack)
+  # A pack-reading build without data.brv names the folder it looked in and how a pack is made.
+  start_program "$reader_program" missing-pack.log
+  press_run_in_dialog || fail "no set-up dialog"
+  wait_for_exit 60 || fail "the program did not end"
+  expect_status 1
+  expect_log missing-pack.log "Failed to open data file data.brv for reading."
+  expect_log missing-pack.log "Looked for it in $work. The pack is written by a pack-writing build"
   ;;
 *)
   fail "unknown case $case_name"

@@ -279,6 +279,21 @@ TEST_F(DataPackDeathTest, ReadEndsTheProgramOnAMissingOrBrokenPack) {
     EXPECT_EXIT(DataFile::read("data.brv"), testing::ExitedWithCode(1), "Negative or zero file length: 0");
 }
 
+TEST_F(DataPackTest, AMissingPackNamesTheFolderAndHowThePackIsMade) {
+    const std::string folder = std::filesystem::current_path().string();
+    for (const auto& [name, lookedIn] : {std::pair{"data.brv"s, folder}, std::pair{"sub/dir\\x.brv"s, folder + "/sub/dir"}}) {
+        try {
+            datapack::read_file(name);
+            FAIL() << "no error for " << name;
+        } catch (const datapack::PackError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Failed to open data file " + name + " for reading.\nLooked for it in " + lookedIn +
+                          ". The pack is written by a pack-writing build of the production (BRV_DATA_FILE_MODE=2): "
+                          "tools/make_pack.sh runs one, and scripts/play.sh does so whenever the pack is missing.");
+        }
+    }
+}
+
 TEST_F(DataPackTest, PacksOfTwoGibibytesAreRefusedUnread) {
     write_file("data.brv", "");
     std::filesystem::resize_file("data.brv", uint64_t{1} << 31);  // sparse: costs no disk space
