@@ -3,7 +3,7 @@
 #
 #   program_test.sh <case> <project root> <plain-files program> <pack-writing program> <pack-reading program>
 #
-# Cases: quit, play, escape, pack, missing-track, postproc, no-display, missing-pack.
+# Cases: quit, play, escape, pack, pack-failure, missing-track, postproc, no-display, missing-pack.
 set -uo pipefail
 
 if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
@@ -105,6 +105,26 @@ pack)
   press_run_in_dialog || fail "no set-up dialog"
   wait_for_exit 120 || fail "the pack-reading program did not end with the music"
   expect_status 0
+  ;;
+pack-failure)
+  # A writer that fails (a track file is missing) reports at once, keeps the previous pack and
+  # leaves nothing of its own behind.
+  rm data && mkdir data || exit 1
+  for entry in "$root"/data/*; do
+    [ "$(basename "$entry")" = sync_tracker ] || ln -s "$entry" "data/$(basename "$entry")"
+  done
+  cp -r "$root/data/sync_tracker" data/ && rm data/sync_tracker/_cameraFoV.track || fail "track edit"
+  echo "previous pack" >data.brv
+  started=$SECONDS
+  if "$root/tools/make_pack.sh" "$writer_program" >pack.log 2>&1; then
+    fail "make_pack.sh succeeded without a track file"
+  fi
+  [ $((SECONDS - started)) -lt 45 ] || fail "the failure took $((SECONDS - started)) s to show"
+  expect_log pack.log "data.brv is left as it was"
+  expect_log pack.log "Failed to open file data/sync_tracker/_cameraFoV.track"
+  [ "$(cat data.brv)" = "previous pack" ] || fail "the previous data.brv was replaced"
+  leftover=$(ls -A | grep -vxE "data|data.brv|pack.log")
+  [ -z "$leftover" ] || fail "make_pack.sh left $leftover"
   ;;
 missing-track)
   # A pack without one track file ends the run through the fatal exit.
