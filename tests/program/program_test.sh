@@ -90,12 +90,15 @@ play)
   expect_status 0
   ;;
 escape)
-  start_program "$plain_program" escape.log
+  # Without an audio device (SDL is asked for one that does not exist) the music plays silently,
+  # and the log says so once.
+  SDL_AUDIODRIVER=no-such-driver start_program "$plain_program" escape.log
   press_run_in_dialog || fail "no set-up dialog"
   wait_for_loading_screen
   press_in_window Escape || fail "no program window"
   wait_for_exit 30 || fail "Escape did not end the program"
   expect_status 0
+  [ "$(grep -c "the music plays silently" escape.log)" -eq 1 ] || fail "the silent music was not named once"
   ;;
 pack)
   # A pack-writing build writes data.brv; a pack-reading build plays from it without data/.
