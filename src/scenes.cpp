@@ -134,7 +134,15 @@ void Scenes::setUpCapture() {
     // Room for the rows as the writer stores them, padded to 4 bytes each.
     frameBuffer_.assign(AVIWriter::frame_bytes(captureWidth_, captureHeight_), 0);
     aviWriter_.set_audio_format(music_->format);
-    LogLine("Dumping to video file {}", fileName);
+    logCaptureFile();
+}
+
+void Scenes::logCaptureFile() {
+    // The writer starts the next numbered file by itself once a file is full.
+    if (aviWriter_.file_index() != captureFileLogged_) {
+        captureFileLogged_ = aviWriter_.file_index();
+        LogLine("Dumping to video file {}", aviWriter_.file_name());
+    }
 }
 
 void Scenes::captureFrame() {
@@ -152,6 +160,7 @@ void Scenes::captureFrame() {
     if (!pad_rows_for_avi(frameBuffer_, captureWidth_, captureHeight_) || !aviWriter_.write_frame(frameBuffer_)) {
         ExitMsg(__FILE__, __LINE__, "Failed to write avi frame");
     }
+    logCaptureFile();
 
     const AudioSlice slice = captureAudioSlice(frameCount_);
     if (slice.count == 0) {

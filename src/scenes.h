@@ -8,7 +8,8 @@
 //
 // With AVI capture on (a capture build), the music stays paused and every frame moves it on by
 // 1/30 s: each frame is written with its slice of the decoded music into numbered AVI files named
-// after the production, whatever the speed of rendering, until the music ends.
+// after the production (title.01.avi, title.02.avi, ...; the log names each as it starts),
+// whatever the speed of rendering, until the music ends, or, without music, until Escape.
 #pragma once
 
 #include <array>
@@ -66,6 +67,8 @@ private:
     void postProcess();
     void resolveInto(FBO& target) const;
     void setUpCapture();
+    // Names the capture file in the log when the writer has started a new one.
+    void logCaptureFile();
     void captureFrame();
     // The decoded 16-bit music that goes with a captured frame; empty past the end or without it.
     AudioSlice captureAudioSlice(int32_t frame) const;
@@ -91,5 +94,6 @@ private:
     int32_t captureWidth_ = 0;
     int32_t captureHeight_ = 0;
     int32_t captureFps_ = 30;
+    int32_t captureFileLogged_ = 0;     // the number of the last capture file the log named
     std::vector<uint8_t> frameBuffer_;  // one frame in the writer's padded rows
 };

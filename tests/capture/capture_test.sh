@@ -31,10 +31,11 @@ start_program "$program" capture.log
 press_run_in_dialog || fail "no set-up dialog"
 wait_for_exit 300 || fail "the capture did not end"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
-for line in "] Dumping to video file ZAG - Kjelhus.avi" "]   Finished dumping, quit event posted" \
+for line in "] Dumping to video file ZAG - Kjelhus.01.avi" "]   Finished dumping, quit event posted" \
             "] Finished AVI writing"; do
   grep -qF -- "$line" capture.log || fail "\"$line\" not in the log"
 done
+[ "$(grep -c "] Dumping to video file" capture.log)" -eq 1 ] || fail "more than one capture file named"
 [ -f "ZAG - Kjelhus.01.avi" ] || fail "no ZAG - Kjelhus.01.avi"
 [ ! -e "ZAG - Kjelhus.02.avi" ] || fail "a second file for a short capture"
 

@@ -194,6 +194,9 @@ void Music::load_stream(const std::string& path) {
         if (!output_) {
             ExitMsg(__FILE__, __LINE__, "Can't initialize device");
         }
+        if (!output_->device_failure().empty()) {
+            LogLine("No audio device could be opened ({}): the music plays silently", output_->device_failure());
+        }
     }
     music_bytes_ = DataFile::load(path, "rb", false);
 
