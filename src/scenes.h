@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame_composer.h"
 #include "scenes/input_state.h"
 #include "util/aviwriter.h"
 
@@ -23,7 +24,6 @@ struct AudioSlice;
 class FBO;
 class Music;
 class Scene;
-class ShaderProgram;
 namespace Effects {
 class PostProc;
 }
@@ -61,10 +61,6 @@ private:
     void openCommonTracks();
     void openPostProcTracks();
     void loadProduction();
-    void letterbox() const;
-    void bindSceneManagerProgram();
-    void postProcess();
-    void resolveInto(FBO& target) const;
     void setUpCapture();
     void captureFrame();
     // The decoded 16-bit music that goes with a captured frame; empty past the end or without it.
@@ -83,7 +79,7 @@ private:
     std::vector<std::unique_ptr<Effects::PostProc>> effects_;
     int32_t frameCount_ = 0;
     bool quitPosted_ = false;
-    std::unique_ptr<ShaderProgram> sceneManagerProgram_;
+    FrameComposer composer_;
 
     // AVI capture.
     bool capturing_ = false;
