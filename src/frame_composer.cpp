@@ -25,13 +25,18 @@ void drawScenes(const std::vector<size_t>& scenes, const FrameRequest& request, 
     }
 }
 
+// The blit writes every pixel of the target, so the target is not cleared first.
 void resolveInto(FBO& target, const FBO& samples) {
-    target.bind(true);
+    target.bind(false);
     samples.blit_to_screen();
     target.unbind();
 }
 
 }  // namespace
+
+bool view_leaves_bars(int32_t windowWidth, int32_t windowHeight, const Letterbox& view) noexcept {
+    return view.x > 0 || view.y > 0 || view.width < windowWidth || view.height < windowHeight;
+}
 
 FrameComposer::FrameComposer() = default;
 FrameComposer::~FrameComposer() = default;
@@ -50,12 +55,23 @@ void FrameComposer::compose(const CompositionTargets& targets, const FrameReques
     FBO& chainStart = *targets.buffers.at(1);
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
+    // The last pass draws the whole view; only the bars keep what the window is cleared to. Colour
+    // alone: nothing reads the window's depth, and it has no stencil or accumulation buffer.
+    if (view_leaves_bars(targets.windowWidth, targets.windowHeight, targets.view)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 
-    sceneBuffer.bind(true);
-    drawScenes(request.scenes, request, sceneBuffer);
-    sceneBuffer.unbind();
-    resolveInto(chainStart, sceneBuffer);
+    if (request.scenes.empty()) {
+        // What the resolve of the cleared scene buffer would give.
+        chainStart.bind(false);
+        glClear(GL_COLOR_BUFFER_BIT);
+        chainStart.unbind();
+    } else {
+        sceneBuffer.bind(true);
+        drawScenes(request.scenes, request, sceneBuffer);
+        sceneBuffer.unbind();
+        resolveInto(chainStart, sceneBuffer);
+    }
 
     // The chain of the active effects, its last pass into the window area; without one, buffer 1
     // goes there through the built-in program.
@@ -76,11 +92,13 @@ void FrameComposer::compose(const CompositionTargets& targets, const FrameReques
         Effects::run_postproc_chain(passes, targets.effects, targets.buffers, frame);
     }
 
-    // The overlay: the fourth scene once more, over the finished image.
-    sceneBuffer.bind(true);
-    if (request.overlay) {
-        drawScenes({*request.overlay}, request, sceneBuffer);
+    // The overlay: the fourth scene once more, over the finished image. Without one it would lay a
+    // cleared, wholly transparent buffer over the window, which changes no pixel.
+    if (!request.overlay) {
+        return;
     }
+    sceneBuffer.bind(true);
+    drawScenes({*request.overlay}, request, sceneBuffer);
     sceneBuffer.unbind();
     resolveInto(chainStart, sceneBuffer);
     resetGLState();

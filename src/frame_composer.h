@@ -5,7 +5,11 @@
 //   FrameComposer composer;
 //   composer.compose({buffers, effects, windowWidth, windowHeight, view}, request);
 //
-// It neither swaps nor captures; the caller does that with the finished back buffer.
+// It neither swaps nor captures; the caller does that with the finished back buffer. Passes that
+// would change no pixel of the result are left out: the window is cleared only where bars show,
+// a frame without scenes clears buffer 1 instead of resolving a cleared scene buffer, targets that
+// a pass overwrites whole are not cleared first, and there is no overlay pass without an overlay
+// scene.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +47,9 @@ struct FrameRequest {
     std::function<float(const std::string&)> track;  // current sync-track values by name
     std::function<double()> beats;                   // the music time, read afresh for every call
 };
+
+// Whether the view leaves part of the window uncovered (letterbox bars).
+bool view_leaves_bars(int32_t windowWidth, int32_t windowHeight, const Letterbox& view) noexcept;
 
 class FrameComposer {
 public:
