@@ -10,6 +10,7 @@
 // chained. The counter x_floor and the closing table give each case's frame time over the floor's.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -79,13 +80,28 @@ bool makeContext() {
     return true;
 }
 
-// Makes the window's frame buffer the given size; false when the window system refuses.
+// Makes the window's frame buffer the given size; false when it does not take it (the top right
+// pixel of a clear does not read back).
 bool resizeWindow(const Size& size) {
     SDL_SetWindowSize(gl().window, size.width, size.height);
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(gl().window, &width, &height);
-    return width == size.width && height == size.height;
+    // The back buffer follows the window once the window system has done the resize and a swap
+    // has passed.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        SDL_PumpEvents();
+        SDL_GL_SwapWindow(gl().window);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.width, size.height);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::array<uint8_t, 4> pixel{};
+        glReadBuffer(GL_BACK);
+        glReadPixels(size.width - 1, size.height - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        if (pixel[0] == 0 && pixel[1] == 255) {
+            return true;
+        }
+        SDL_Delay(20);
+    }
+    return false;
 }
 
 // Frame times by case name, in milliseconds, for the closing table.
