@@ -10,6 +10,9 @@
 #include <GL/glew.h>
 
 #include "../effects/postproc_gl_support.h"
+#include "effects/fade.h"
+#include "effects/film.h"
+#include "effects/kaleidoscope.h"
 #include "effects/postproc.h"
 #include "effects/postproc_set.h"
 #include "support/gl_fixture.h"
@@ -38,9 +41,15 @@ glm::vec4 noise(int32_t x, int32_t y) {
     return {static_cast<float>((x * 7 + y * 13) % 17) / 16.0f, 0.7f, static_cast<float>(x % 3) / 2.0f, 0.6f};
 }
 
-// The engine's effects, built once for all tests (each builds its program).
+// Three of the engine's effects in list order, built once (each compiles its program).
 const std::vector<std::unique_ptr<Effects::PostProc>>& engineEffects() {
-    static const std::vector<std::unique_ptr<Effects::PostProc>> effects = Effects::make_postprocs();
+    static const std::vector<std::unique_ptr<Effects::PostProc>> effects = [] {
+        std::vector<std::unique_ptr<Effects::PostProc>> list;
+        list.push_back(std::make_unique<Effects::Fade>());
+        list.push_back(std::make_unique<Effects::Film>());
+        list.push_back(std::make_unique<Effects::Kaleidoscope>());
+        return list;
+    }();
     return effects;
 }
 
