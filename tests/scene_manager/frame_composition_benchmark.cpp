@@ -232,8 +232,10 @@ void registerCases() {
         for (const Case& frameCase : cases()) {
             const std::string name =
                 frameCase.name + (frameCase.antiAliasing ? "/aa/" : "/no_aa/") + sizeName(size);
+            // The chain takes several frames too, not just one of a few hundred milliseconds.
+            const double minTime = frameCase.effects.size() > 1 ? 2.0 : 0.3;
             benchmark::RegisterBenchmark(name.c_str(), compositionCase, frameCase, size)
-                ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(minTime);
         }
     }
 }
