@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame_composer.h"
 #include "scenes/input_state.h"
 #include "util/aviwriter.h"
 
@@ -24,7 +25,6 @@ struct AudioSlice;
 class FBO;
 class Music;
 class Scene;
-class ShaderProgram;
 namespace Effects {
 class PostProc;
 }
@@ -62,10 +62,6 @@ private:
     void openCommonTracks();
     void openPostProcTracks();
     void loadProduction();
-    void letterbox() const;
-    void bindSceneManagerProgram();
-    void postProcess();
-    void resolveInto(FBO& target) const;
     void setUpCapture();
     // Names the capture file in the log when the writer has started a new one.
     void logCaptureFile();
@@ -86,7 +82,7 @@ private:
     std::vector<std::unique_ptr<Effects::PostProc>> effects_;
     int32_t frameCount_ = 0;
     bool quitPosted_ = false;
-    std::unique_ptr<ShaderProgram> sceneManagerProgram_;
+    FrameComposer composer_;
 
     // AVI capture.
     bool capturing_ = false;

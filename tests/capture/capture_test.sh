@@ -7,16 +7,12 @@
 #   capture_test.sh <project root> <capture program>
 set -uo pipefail
 
-if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
-  export BRV_PRIVATE_DISPLAY=1
-  exec xvfb-run --auto-servernum --server-args="-screen 0 256x144x24" bash "$0" "$@"
-fi
+# shellcheck source=tools/drive_program.sh
+source "$1/tools/drive_program.sh"
+on_private_display 256x144 "$0" "$@"
 
 root=$1
 program=$2
-
-# shellcheck source=tools/drive_program.sh
-source "$root/tools/drive_program.sh"
 
 enter_work_folder "$root"
 

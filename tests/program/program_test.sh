@@ -6,19 +6,15 @@
 # Cases: quit, play, escape, pack, pack-failure, missing-track, postproc, no-display, missing-pack.
 set -uo pipefail
 
-if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
-  export BRV_PRIVATE_DISPLAY=1
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1280x720x24" bash "$0" "$@"
-fi
+# shellcheck source=tools/drive_program.sh
+source "$2/tools/drive_program.sh"
+on_private_display 1280x720 "$0" "$@"
 
 case_name=$1
 root=$2
 plain_program=$3
 writer_program=$4
 reader_program=$5
-
-# shellcheck source=tools/drive_program.sh
-source "$root/tools/drive_program.sh"
 
 enter_work_folder "$root"
 
