@@ -104,6 +104,24 @@ public:
     // Verbose dump of the store's counts (at depth 0) and the graph from a node.
     void PrintStats(bool onlyEnabled, uint32_t nodeIndex, int32_t depth);
 
+    // ---- drawing (objects3d_draw.cpp, objects3d_draw_passes.cpp)
+    // Draws the world for one frame with its current camera into the bound frame buffer: cameras
+    // and lights placed from their nodes, sky box, culling, glow pre-pass, the lit pass, light
+    // markers, debug box and the glow and depth-of-field composites; then advances the frame.
+    void DrawSceneGraph();
+    // Draws the node's subtree for one pass: world matrices (cached per frame) from the parent
+    // matrices, children, meshes, child worlds and node effects; blended single-primitive meshes
+    // and transparent effects are set aside for the end of the pass.
+    void DrawNode(const std::shared_ptr<SceneNode>& node, const glm::mat4& view,
+                  const std::vector<glm::mat4>& parentMatrices, RenderContextDrawMode mode, RenderContext& context);
+    // The lit pass with per-light shadow cube maps (refreshed in rotation), or without shadows.
+    void DrawShadowed();
+    void DrawUnshadowed();
+    // Light markers: the marker world at every enabled light, or flat spheres without one.
+    void DrawLights(float size);
+    // A translucent debug box round the named nodes ("" = the whole scene).
+    void DrawBoundingBox(const std::string& name);
+
     // Number of live worlds (the shared resources exist while it is above 0).
     static int32_t _objects3d_instances;
     static std::unique_ptr<ShaderProgram> _shared_glow_program;
@@ -144,9 +162,31 @@ public:
     bool _reverse_child_order = false;
     std::vector<std::shared_ptr<Objects3D>> _child_worlds;  // shared with their makers
     std::unordered_map<const NodeEffects::NodeEffect*, std::vector<glm::mat4>> _deferred_effects;
-    std::unordered_map<const Mesh*, std::vector<glm::mat4>> _deferred_meshes;
+    // A blended mesh set aside for the end of the pass, with its node's matrices and morph weights.
+    struct DeferredMesh {
+        std::vector<glm::mat4> matrices;
+        std::vector<float> weights;
+    };
+    std::unordered_map<const Mesh*, DeferredMesh> _deferred_meshes;
 
 private:
+    void DrawNodeAt(const SceneNode& node, const glm::mat4& view, const std::vector<glm::mat4>& parentMatrices,
+                    RenderContextDrawMode mode, RenderContext& context, uint32_t depth);
+    // The set-aside items of this world and of its child worlds (not this one again), blended meshes
+    // from the farthest to the nearest, then, when asked, the transparent effects.
+    void DrawDeferred(RenderContextDrawMode mode, RenderContext& context, bool effects, uint32_t depth = 0);
+    void ClearDeferred(uint32_t depth = 0);
+    // Makes the marker world draw plainly with this frame's camera.
+    void PrepareMarkerWorld(const std::shared_ptr<Camera>& camera);
+    void GlowComposite();
+    void DepthOfFieldComposite(const Camera& camera);
+
+    glm::mat4 _view{1.0f};                      // this frame's view (camera view x shake)
+    std::vector<glm::mat4> _placement_matrices;  // reused to place cameras and lights
+    std::vector<uint8_t> _shadow_eligible;      // reused by the shadow round robin
+    std::vector<uint8_t> _shadow_marked;
+    std::vector<std::pair<float, const Mesh*>> _deferred_order;  // reused to sort blended meshes
+
     // State of one bounding-box walk over this world and its child worlds.
     struct BoxWalk;
     void SetUpSharedResources();

@@ -19,3 +19,16 @@ std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& inc
     }
     return result;
 }
+
+void DrawWorldMatrices(const std::vector<glm::mat4>& parent, const std::vector<glm::mat4>& local,
+                       std::vector<glm::mat4>& out) {
+    if (parent.empty()) {
+        out.assign(local.begin(), local.end());
+        return;
+    }
+    out.resize(parent.size() * local.size());
+    size_t entry = 0;
+    for (const glm::mat4& p : parent) {
+        for (const glm::mat4& l : local) out[entry++] = p * l;
+    }
+}

@@ -15,3 +15,9 @@
 // Returns the new list.
 std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& incoming,
                                                const std::vector<glm::mat4>& local);
+
+// The world matrices drawing gives a node: its local matrices under no parent matrices; else every
+// parent matrix times the single local, the single parent times every local, or every pair
+// parent-major (entry p x local count + l). Written into `out`, whose storage is reused.
+void DrawWorldMatrices(const std::vector<glm::mat4>& parent, const std::vector<glm::mat4>& local,
+                       std::vector<glm::mat4>& out);

@@ -86,7 +86,7 @@ void draw_rect(float x, float y, float width, float height) {
     drawQuadArrays(rect);
 }
 
-void draw_box(float width, float height, float depth) {
+void draw_box(float width, float height, float depth, int /*flag*/) {
     static CustomMesh mesh;
     ShapeArrays& arrays = scratchArrays();
     BuildBox(arrays, width, height, depth);

@@ -9,6 +9,7 @@ void draw_fullscreen_quad();
 // The rectangle from (x, y) to (x + width, y + height), texture coordinates 0 to 1.
 void draw_rect(float x, float y, float width, float height);
 // A box of that size centred on the origin, with normals, texture coordinates and tangents.
-void draw_box(float width, float height, float depth);
+// The flag is accepted for callers that pass one; 0 is the only form drawn.
+void draw_box(float width, float height, float depth, int flag = 0);
 // A sphere of that radius centred on the origin (1280 triangles); rebuilt only when the radius changes.
 void draw_sphere(float radius);

@@ -1,0 +1,253 @@
+// Objects3D's scene-graph drawing: the frame's steps and the node walk every pass runs.
+#include <algorithm>
+
+#include <GL/glew.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "brumsystem.h"
+#include "objects3d/draw_steps.h"
+#include "objects3d/graph_walk.h"
+#include "objects3d/material.h"
+#include "objects3d/mesh.h"
+#include "objects3d/node_effects/node_effect.h"
+#include "objects3d/objects3d.h"
+#include "objects3d/world_matrices.h"
+#include "util/camera/camera.h"
+#include "util/fbo/fbo.h"
+#include "util/light/light.h"
+#include "util/log/exit_msg.h"
+
+namespace {
+
+// Frame buffers follow the viewport; a world never sized gets 512 pixels.
+int32_t TargetSide(int32_t side) { return side > 0 ? side : 512; }
+
+bool FreeCamera() {
+    const auto& config = getSystemGlobals().config;
+    return config != nullptr && config->freeCamera;
+}
+
+}  // namespace
+
+void Objects3D::DrawNode(const std::shared_ptr<SceneNode>& node, const glm::mat4& view,
+                         const std::vector<glm::mat4>& parentMatrices, RenderContextDrawMode mode,
+                         RenderContext& context) {
+    if (node == nullptr) ExitMsg(__FILE__, __LINE__, "Assert failed");
+    DrawNodeAt(*node, view, parentMatrices, mode, context, 0);
+}
+
+void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
+                           const std::vector<glm::mat4>& parentMatrices, RenderContextDrawMode mode,
+                           RenderContext& context, uint32_t depth) {
+    // The walk reaches nodes through their index, so it may write the cached matrices.
+    SceneNode& node = WalkNode(_model, constNode.index, depth);
+    if (node.local_matrices.empty()) return;
+    const auto frame = static_cast<int64_t>(context._frame);
+    if (node.world_matrices_frame != frame) {
+        DrawWorldMatrices(parentMatrices, node.local_matrices, node.world_matrices);
+        node.world_matrices_frame = frame;
+    }
+    if (node.enabled) {
+        const size_t count = node.children.size();
+        for (size_t k = 0; k < count; ++k) {
+            const uint32_t child = node.children[_reverse_child_order ? count - 1 - k : k];
+            DrawNodeAt(WalkNode(_model, child, depth + 1), view, node.world_matrices, mode, context, depth + 1);
+        }
+    }
+    if (!node.visible || !node.enabled) return;
+
+    const std::shared_ptr<Camera>& camera = _model.cameras.at(static_cast<size_t>(_camera_number));
+    for (const uint32_t meshIndex : node.meshes) {
+        const std::unique_ptr<Mesh>& mesh = GetMeshByIndex(meshIndex);
+        if (mesh->primitives.size() == 1 &&
+            GetMaterialByIndex(mesh->primitives[0]->material_index)->alpha_mode == AlphaMode::Blend) {
+            // The first node to set a mesh aside in a frame wins; later ones neither defer nor draw it.
+            const auto [entry, fresh] = _deferred_meshes.try_emplace(mesh.get());
+            if (fresh) {
+                entry->second.matrices = node.world_matrices;
+                entry->second.weights = node.morph_weights;
+            }
+            continue;
+        }
+        mesh->Draw(context, mode, view, node.world_matrices, camera, node.morph_weights, _force_double_sided);
+    }
+    for (const int32_t worldIndex : node.child_worlds) {
+        const std::shared_ptr<Objects3D>& world = _child_worlds.at(static_cast<size_t>(worldIndex));
+        const std::shared_ptr<SceneNode>& root = world->GetMasterNode();
+        if (depth + 1 > _model.nodes.size() + world->_model.nodes.size() + 64) {
+            ExitMsg(__FILE__, __LINE__, "Child worlds of node {} show each other", node.name);
+        }
+        world->DrawNodeAt(*root, view, node.world_matrices, mode, context, depth + 1);
+    }
+    for (const std::shared_ptr<NodeEffects::NodeEffect>& effect : node.effects) {
+        if (effect->IsTransparent()) {
+            _deferred_effects.try_emplace(effect.get(), node.world_matrices);
+            continue;
+        }
+        effect->Draw(context, mode, view, node.world_matrices, camera);
+    }
+}
+
+void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context, bool effects, uint32_t depth) {
+    if (!_deferred_meshes.empty() || (effects && !_deferred_effects.empty())) {
+        const std::shared_ptr<Camera>& camera = _model.cameras.at(static_cast<size_t>(_camera_number));
+        // Blended surfaces blend correctly only from the farthest to the nearest.
+        _deferred_order.clear();
+        for (const auto& [mesh, item] : _deferred_meshes) _deferred_order.emplace_back(ViewDepth(_view, item.matrices), mesh);
+        std::sort(_deferred_order.begin(), _deferred_order.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [distance, mesh] : _deferred_order) {
+            const DeferredMesh& item = _deferred_meshes.at(mesh);
+            mesh->Draw(context, mode, _view, item.matrices, camera, item.weights, _force_double_sided);
+        }
+        if (effects) {
+            for (const auto& [effect, matrices] : _deferred_effects) {
+                const_cast<NodeEffects::NodeEffect*>(effect)->Draw(context, mode, _view, matrices, camera);
+            }
+        }
+    }
+    // Child worlds set their blended items aside in their own maps while this world's walk drew them.
+    if (depth > 16) return;
+    for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
+        if (world.get() == this) continue;
+        world->_view = _view;
+        world->DrawDeferred(mode, context, effects, depth + 1);
+    }
+}
+
+void Objects3D::ClearDeferred(uint32_t depth) {
+    _deferred_meshes.clear();
+    _deferred_effects.clear();
+    if (depth > 16) return;
+    for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
+        if (world.get() != this) world->ClearDeferred(depth + 1);
+    }
+}
+
+void Objects3D::PrepareMarkerWorld(const std::shared_ptr<Camera>& camera) {
+    Objects3D& marker = *_light_marker;
+    marker._glow_pass = false;
+    marker._lighting = false;
+    marker._shadows = false;
+    for (const std::shared_ptr<Light>& light : marker._model.lights) light->castShadows = false;
+    if (marker._model.cameras.empty()) {
+        marker._model.cameras.push_back(camera);
+    } else {
+        marker._model.cameras[0] = camera;
+    }
+    marker._camera_number = 0;
+    marker.GetMasterNode();
+}
+
+void Objects3D::DrawSceneGraph() {
+    if (_width == 0 || _height == 0) {
+        ExitMsg(__FILE__, __LINE__, "DrawSceneGraph on scene {} called without reshaping!",
+                _model.nodes.empty() ? std::string("(empty)") : _model.nodes[0]->name);
+    }
+    _render_context._shadow_map_bound = false;
+    _render_context._lights.clear();
+    ClearDeferred();
+    if (_model.nodes.empty()) return;
+
+    for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
+        if (world.get() == this) continue;
+        world->_model.lights = _model.lights;
+        world->_model.cameras = _model.cameras;
+    }
+    const auto cameraCount = static_cast<int32_t>(_model.cameras.size());
+    if (_camera_number < 0 || _camera_number >= cameraCount) {
+        ExitMsg(__FILE__, __LINE__, "cur_cam {} out of range for {} cameras!", _camera_number, cameraCount);
+    }
+
+    glm::vec3 boxMin(0.0f);
+    glm::vec3 boxMax(0.0f);
+    GetBoundingBox("", boxMin, boxMax);
+    const float diagonal = glm::length(boxMax - boxMin);
+    const glm::vec3 centre = (boxMin + boxMax) * 0.5f;
+
+    std::vector<glm::mat4>& matrices = _placement_matrices;
+    const bool freeCamera = FreeCamera();
+    for (uint32_t index = 0; index < _model.nodes.size(); ++index) {
+        const SceneNode& node = *_model.nodes[index];
+        if (node.camera == _camera_number && !freeCamera) {
+            matrices.clear();
+            GetNodeWorldMatrices(index, matrices);
+            if (matrices.size() != 1) {
+                ExitMsg(__FILE__, __LINE__, "Camera {} is animated by node {}, but we have {} matrices!",
+                        _camera_number, node.name, matrices.size());
+            }
+            _model.cameras[static_cast<size_t>(_camera_number)]->SetFromMatrix(matrices[0]);
+        }
+        if (node.light >= 0) {
+            matrices.clear();
+            GetNodeWorldMatrices(index, matrices);
+            if (matrices.size() != 1) {
+                ExitMsg(__FILE__, __LINE__, "Light {} is animated by node {}, but we have {} matrices!", node.light,
+                        node.name, matrices.size());
+            }
+            PlaceLightFromMatrix(*_model.lights.at(static_cast<size_t>(node.light)), matrices[0], centre, diagonal,
+                                 _directional_offset);
+        }
+    }
+
+    const std::shared_ptr<Camera>& camera = _model.cameras[static_cast<size_t>(_camera_number)];
+    _view = glm::translate(camera->view, camera->shakeOffset);
+    if (camera->focusEnable) {
+        if (_dof_fbo == nullptr) {
+            _dof_fbo = std::make_unique<FBO>(TargetSide(_width), TargetSide(_height), FBOType::FBOTypeDepthTextureRGBA8, 0);
+        }
+        _dof_fbo->bind(true);
+    }
+    if (_skybox_on && _skybox.initialised) {
+        _skybox.setCamera(*camera, _width, _height, _aspect);
+        _skybox.render(0);
+    }
+    const glm::mat4 projection = camera->ApplyProjection(_width, _height, _aspect);
+
+    if (_cull_outside_frustum) {
+        CullNode(Frustum::FromMatrix(glm::transpose(projection * _view)), _model.nodes[0]);
+        _culled_last_frame = true;
+    } else if (_culled_last_frame) {
+        for (const std::unique_ptr<Mesh>& mesh : _model.meshes) mesh->visible = true;
+        _culled_last_frame = false;
+    }
+
+    static const std::vector<glm::mat4> noParents;
+    if (_glow_pass) {
+        if (_glow_fbo == nullptr) {
+            _glow_fbo = std::make_unique<FBO>(TargetSide(_width), TargetSide(_height), FBOType::FBOTypeDepthBufferRGBA8, 0);
+        }
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        _glow_fbo->bind(true);
+        _render_context._lights.clear();
+        DrawNodeAt(*_model.nodes[0], _view, noParents, RenderContextDrawMode::Glow, _render_context, 0);
+        DrawDeferred(RenderContextDrawMode::Glow, _render_context, true);
+        if (_draw_lights && _light_marker != nullptr) {
+            PrepareMarkerWorld(camera);
+            Objects3D& marker = *_light_marker;
+            SceneNode& markerRoot = *marker._model.nodes[0];
+            for (const std::shared_ptr<Light>& light : _model.lights) {
+                if (markerRoot.local_matrices.empty()) break;
+                const glm::mat4 saved = markerRoot.local_matrices[0];
+                markerRoot.local_matrices[0] = glm::translate(saved, glm::vec3(light->position));
+                for (const std::shared_ptr<SceneNode>& node : marker._model.nodes) node->world_matrices_frame = -1;
+                marker._view = _view;
+                marker.DrawNodeAt(markerRoot, _view, noParents, RenderContextDrawMode::Glow, _render_context, 0);
+                markerRoot.local_matrices[0] = saved;
+            }
+        }
+        _glow_fbo->unbind();
+    }
+
+    if (_shadows && !_model.lights.empty()) {
+        DrawShadowed();
+    } else {
+        DrawUnshadowed();
+    }
+    if (_draw_lights) DrawLights(_light_draw_size);
+    if (_debug_draw) DrawBoundingBox("");
+    if (_glow_pass && _glow_fbo != nullptr) GlowComposite();
+    if (camera->focusEnable) DepthOfFieldComposite(*camera);
+    ++_render_context._frame;
+}
