@@ -7,6 +7,7 @@ the same names, so that every production can start and play:
 - the loader image of each production (a generated PNG),
 - the music: a short tune synthesised from the same notes that are written as its MIDI note data,
   encoded as MP3, and the music description (XML) that names both,
+- the scene manager's information font (a free monospaced font under the engine's name for it),
 - one track file per sync track the engine opens (data/sync_tracker/_<name>.track).
 
 Run it with Debian's Python (python3-numpy, python3-mido) and ffmpeg:  /usr/bin/python3 tools/make_data.py
@@ -214,11 +215,24 @@ def make_music(folder, name, bpm, bars):
 
 
 # ---------------------------------------------------------------------------------------------
+# Fonts: a free font from Debian's fonts-dejavu-core stands in under the name the engine asks for,
+# with its licence beside it.
+
+def copy_stand_in_font(folder, name):
+    with open("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "rb") as handle:
+        write_file(os.path.join(folder, name + ".ttf"), handle.read())
+    with open("/usr/share/doc/fonts-dejavu-core/copyright", "rb") as handle:
+        write_file(os.path.join(folder, name + ".LICENSE.txt"), handle.read())
+
+
+# ---------------------------------------------------------------------------------------------
 
 def main():
     scene_set_11 = os.path.join(ROOT, "scenes", "quorl2025")
     write_file(os.path.join(scene_set_11, "loader.png"), png_bytes(loader_image(768, 432, (0.95, 0.55, 0.25))))
     make_music(os.path.join(scene_set_11, "music"), "holmgard-forever", bpm=120, bars=8)
+
+    copy_stand_in_font(os.path.join(ROOT, "common", "fonts"), "digital-7__mono_")
 
     tracks = os.path.join(ROOT, "sync_tracker")
     for name in COMMON_TRACKS + POSTPROC_TRACKS:
