@@ -1,0 +1,174 @@
+#include "objects3d/animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "util/log/exit_msg.h"
+#include "util/log/log.h"
+
+namespace {
+
+// Above this dot product two rotation keys are blended linearly (1 - 2^-23).
+constexpr float kSlerpThreshold = 0.99999988f;
+
+glm::quat QuaternionAt(const std::vector<float>& values, std::size_t start) {
+    // Stored x, y, z, w; GLM's constructor takes w first.
+    return glm::quat(values[start + 3], values[start], values[start + 1], values[start + 2]);
+}
+
+glm::vec3 LerpVec3(const std::vector<float>& values, std::size_t a, std::size_t b, float f) {
+    glm::vec3 v;
+    for (std::size_t k = 0; k < 3; ++k) {
+        v[static_cast<glm::length_t>(k)] = values[b + k] * f + values[a + k] * (1.0f - f);
+    }
+    return v;
+}
+
+// Spherical interpolation along the shorter arc; nearly equal keys are blended linearly and the
+// result is left unnormalised, as the matrix conversion expects.
+glm::quat Slerp(const glm::quat& qa, glm::quat qb, float f) {
+    float d = qa.x * qb.x + qa.y * qb.y + qa.z * qb.z + qa.w * qb.w;
+    if (d < 0.0f) {
+        qb = -qb;
+        d = -d;
+    }
+    if (d > kSlerpThreshold) {
+        return qa * (1.0f - f) + qb * f;
+    }
+    const float theta = std::acos(d);
+    return (qa * std::sin((1.0f - f) * theta) + qb * std::sin(f * theta)) * (1.0f / std::sin(theta));
+}
+
+[[noreturn]] void FailShortChannel(const AnimationChannel& channel) {
+    ExitMsg(__FILE__, __LINE__, "Animation channel of node {} has {} values for {} keys of {}", channel.node,
+            channel.values.size(), channel.times.size(), channel.ValuesPerKey());
+}
+
+}  // namespace
+
+uint32_t AnimationChannel::ValuesPerKey() const noexcept {
+    if (path != AnimationPath::Weights) {
+        return stride;
+    }
+    return times.empty() ? 0 : static_cast<uint32_t>(values.size() / times.size());
+}
+
+std::pair<uint32_t, uint32_t> AnimationChannel::FindKeyframes(float time) const {
+    if (times.empty()) {
+        ExitMsg(__FILE__, __LINE__, "Animate got invalid time point data");
+    }
+    if (!(time >= times.front())) {
+        return {0, 0};
+    }
+    const auto last = static_cast<uint32_t>(times.size() - 1);
+    if (time > times.back()) {
+        return {last, last};
+    }
+    // The first key not below the time: equal to it, or the upper end of the bracket.
+    const auto found = std::lower_bound(times.begin(), times.end(), time);
+    if (found == times.end()) {
+        ExitMsg(__FILE__, __LINE__, "Animate got invalid time point data");
+    }
+    const auto key = static_cast<uint32_t>(found - times.begin());
+    if (*found == time) {
+        return {key, key};
+    }
+    if (key == 0) {
+        ExitMsg(__FILE__, __LINE__, "Animate got invalid time point data");
+    }
+    return {key - 1, key};
+}
+
+void AnimationChannel::Animate(float time, AnimationResult& result) const {
+    const auto [a, b] = FindKeyframes(time);
+    const float span = times[b] - times[a];
+    const float f = span == 0.0f ? 0.0f : (time - times[a]) / span;
+    const uint32_t perKey = ValuesPerKey();
+    switch (path) {
+        case AnimationPath::Translation:
+        case AnimationPath::Scale: {
+            if (perKey < 3 || values.size() < static_cast<std::size_t>(b) * perKey + 3) {
+                FailShortChannel(*this);
+            }
+            const glm::vec3 v =
+                LerpVec3(values, static_cast<std::size_t>(a) * perKey, static_cast<std::size_t>(b) * perKey, f);
+            result.matrix =
+                path == AnimationPath::Translation ? glm::translate(result.matrix, v) : glm::scale(result.matrix, v);
+            return;
+        }
+        case AnimationPath::Rotation: {
+            if (perKey < 4 || values.size() < static_cast<std::size_t>(b) * perKey + 4) {
+                FailShortChannel(*this);
+            }
+            const glm::quat q = Slerp(QuaternionAt(values, static_cast<std::size_t>(a) * perKey),
+                                      QuaternionAt(values, static_cast<std::size_t>(b) * perKey), f);
+            result.matrix = result.matrix * glm::mat4_cast(q);
+            return;
+        }
+        case AnimationPath::Weights: {
+            if (!result.weights.empty()) {
+                ExitMsg(__FILE__, __LINE__,
+                        "AnimationResult.weights are not empty going into Animate call, what gives?");
+            }
+            const std::size_t first = static_cast<std::size_t>(a) * perKey;
+            const std::size_t second = static_cast<std::size_t>(b) * perKey;
+            result.weights.reserve(perKey);
+            for (std::size_t i = 0; i < perKey; ++i) {
+                result.weights.push_back((1.0f - f) * values[first + i] + f * values[second + i]);
+            }
+            return;
+        }
+    }
+    ExitMsg(__FILE__, __LINE__, "Unexpected animation path");
+}
+
+std::unique_ptr<AnimationChannel>& Animation::AddChannel() {
+    return channels.emplace_back(std::make_unique<AnimationChannel>());
+}
+
+AnimationResults Animation::Evaluate(float time) const {
+    AnimationResults results;
+    if (!enabled) {
+        return results;
+    }
+    float length = 0.0f;
+    for (const auto& channel : channels) {
+        if (channel->times.empty()) {
+            ExitMsg(__FILE__, __LINE__, "Animation {} has a channel without keys", name);
+        }
+        length = std::max(length, channel->times.back());
+    }
+    const float local = std::fmod(time, length);
+    results.reserve(channels.size());
+    // Channels of one node usually follow each other: look its result up once for the run. Map
+    // entries keep their address when the map grows.
+    AnimationResult* result = nullptr;
+    int32_t resultNode = 0;
+    for (const auto& channel : channels) {
+        if (result == nullptr || channel->node != resultNode) {
+            resultNode = channel->node;
+            result = &results[resultNode];
+        }
+        channel->Animate(local, *result);
+    }
+    return results;
+}
+
+void Animation::DisableIfStatic() {
+    for (const auto& channel : channels) {
+        if (channel->times.size() != 2) {
+            return;
+        }
+        for (std::size_t i = 0; i < channel->stride; ++i) {
+            // A channel too short to hold both keys cannot be compared; it is not called static.
+            if (channel->stride + i >= channel->values.size() ||
+                channel->values[channel->stride + i] != channel->values[i]) {
+                return;
+            }
+        }
+    }
+    LogVerbose("Disabling animation {} because it is static", name);
+    enabled = false;
+}

@@ -1,0 +1,94 @@
+#include "objects3d/primitive.h"
+
+#include <atomic>
+
+#include "util/log/exit_msg.h"
+#include "util/shaderprogram/vertex_attrib.h"
+
+namespace {
+
+// Counts every primitive made in the process, whichever world or scene makes it.
+std::atomic<uint64_t> primitiveCounter{0};
+
+void AddSlot(std::vector<PrimitiveSlot>& slots, int32_t slot, uint32_t components, const std::vector<float>& values) {
+    slots.push_back(PrimitiveSlot{slot, components, &values});
+}
+
+// A morph list is either empty or exactly as long as its base list.
+void AddMorphSlot(std::vector<PrimitiveSlot>& slots, int32_t slot, uint32_t components,
+                  const std::vector<float>& values, const std::vector<float>& base) {
+    if (values.empty()) {
+        return;
+    }
+    if (values.size() != base.size()) {
+        ExitMsg(__FILE__, __LINE__, "Assert failed");
+    }
+    AddSlot(slots, slot, components, values);
+}
+
+}  // namespace
+
+uint64_t PeekNextPrimitiveId() noexcept {
+    return primitiveCounter.load() + 1;
+}
+
+Primitive::Primitive() : id(++primitiveCounter) {}
+
+std::vector<PrimitiveSlot> PrimitiveVertexSlots(const Primitive& primitive) {
+    std::vector<PrimitiveSlot> slots;
+    const auto add = [&slots](int32_t slot, uint32_t stride, const std::vector<float>& values) {
+        if (stride != 0) {
+            AddSlot(slots, slot, stride, values);
+        }
+    };
+    add(VertexAttribPosition, primitive.position_stride, primitive.positions);
+    add(VertexAttribNormal, primitive.normal_stride, primitive.normals);
+    add(VertexAttribTangent, primitive.tangent_stride, primitive.tangents);
+    add(VertexAttribTexCoord1, primitive.texcoord_stride, primitive.texcoords);
+    add(VertexAttribColor, primitive.color_stride, primitive.colors);
+    return slots;
+}
+
+std::vector<PrimitiveSlot> PrimitiveMorphSlots(const Primitive& primitive) {
+    std::vector<PrimitiveSlot> slots;
+    for (std::size_t k = 0; k < primitive.morph_targets.size(); ++k) {
+        const MorphTarget& target = primitive.morph_targets[k];
+        const auto offset = static_cast<int32_t>(k);
+        AddMorphSlot(slots, VertexAttribTargetPosition0 + offset, primitive.position_stride, target.positions,
+                     primitive.positions);
+        AddMorphSlot(slots, VertexAttribTargetNormal0 + offset, primitive.normal_stride, target.normals,
+                     primitive.normals);
+        AddMorphSlot(slots, VertexAttribTargetTangent0 + offset, primitive.tangent_stride, target.tangents,
+                     primitive.tangents);
+    }
+    return slots;
+}
+
+bool Primitive::UpdateBufferObjects() {
+    if (attributes_dirty) {
+        for (const PrimitiveSlot& slot : PrimitiveVertexSlots(*this)) {
+            gpu_mesh.set_attribute(slot.slot, slot.components, static_cast<uint32_t>(slot.values->size()),
+                                   slot.values->data(), 0);
+        }
+        // The morph offsets are checked here; the render context sends them (see the header).
+        PrimitiveMorphSlots(*this);
+        attributes_dirty = false;
+    }
+    if (indices_dirty) {
+        gpu_mesh.set_indices(static_cast<uint32_t>(indices.size()), indices.data());
+        indices_dirty = false;
+    }
+    return true;
+}
+
+void Primitive::TransformVertices(const glm::mat4& matrix) {
+    if (position_stride != 3 || positions.size() % 3 != 0) {
+        ExitMsg(__FILE__, __LINE__, "Assert failed");
+    }
+    for (std::size_t i = 0; i < positions.size(); i += 3) {
+        const glm::vec4 moved = matrix * glm::vec4(positions[i], positions[i + 1], positions[i + 2], 1.0f);
+        positions[i] = moved.x;
+        positions[i + 1] = moved.y;
+        positions[i + 2] = moved.z;
+    }
+}

@@ -1,0 +1,266 @@
+// Keyframe animation: looping, key search, interpolation per path, channel composition, the static
+// check and the refusal of channels that cannot be sampled.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <limits>
+
+#include "objects3d/model_data.h"
+#include "support/fatal_exit.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+AnimationChannel& AddChannel(Animation& animation, int32_t node, AnimationPath path, std::vector<float> times,
+                             std::vector<float> values) {
+    AnimationChannel& channel = *animation.AddChannel();
+    channel.node = node;
+    channel.path = path;
+    channel.stride = path == AnimationPath::Rotation ? 4 : (path == AnimationPath::Weights ? 0 : 3);
+    channel.times = std::move(times);
+    channel.values = std::move(values);
+    return channel;
+}
+
+glm::vec3 TranslationOf(const AnimationResults& results, int32_t node) {
+    return glm::vec3(results.at(node).matrix[3]);
+}
+
+void ExpectMatrixNear(const glm::mat4& actual, const glm::mat4& expected) {
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_NEAR(actual[column][row], expected[column][row], 1e-5f) << column << "," << row;
+        }
+    }
+}
+
+TEST(AnimationTest, TimeWrapsAroundTheLongestChannelAndShortChannelsHoldTheirLastKey) {
+    Animation animation;
+    AddChannel(animation, 1, AnimationPath::Translation, {0, 2}, {0, 0, 0, 2, 0, 0});
+    AddChannel(animation, 2, AnimationPath::Translation, {0, 3}, {0, 0, 0, 3, 0, 0});
+    const AnimationResults wrapped = animation.Evaluate(3.5f);
+    EXPECT_EQ(wrapped.size(), 2u);
+    EXPECT_FLOAT_EQ(TranslationOf(wrapped, 1).x, 0.5f);
+    EXPECT_FLOAT_EQ(TranslationOf(wrapped, 2).x, 0.5f);
+    const AnimationResults late = animation.Evaluate(2.5f);
+    EXPECT_FLOAT_EQ(TranslationOf(late, 1).x, 2.0f);
+    EXPECT_FLOAT_EQ(TranslationOf(late, 2).x, 2.5f);
+}
+
+TEST(AnimationTest, NegativeTimeStaysNegativeAndSamplesTheFirstKey) {
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Translation, {0, 3}, {7, 0, 0, 10, 0, 0});
+    AddChannel(animation, 1, AnimationPath::Translation, {-1, 1}, {0, 0, 0, 2, 0, 0});
+    const AnimationResults results = animation.Evaluate(-3.5f);  // fmod gives -0.5
+    EXPECT_FLOAT_EQ(TranslationOf(results, 0).x, 7.0f);
+    EXPECT_FLOAT_EQ(TranslationOf(results, 1).x, 0.5f);
+}
+
+TEST(AnimationTest, KeysAllAtZeroAlwaysGiveTheFirstKey) {
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Translation, {0, 0}, {4, 0, 0, 9, 0, 0});
+    for (const float time : {0.0f, 1.0f, -2.0f}) {
+        EXPECT_FLOAT_EQ(TranslationOf(animation.Evaluate(time), 0).x, 4.0f) << time;
+    }
+}
+
+TEST(AnimationTest, FindKeyframesBracketsATime) {
+    AnimationChannel channel;
+    channel.times = {1, 2, 2, 4};
+    const struct {
+        float time;
+        uint32_t first, second;
+    } cases[] = {{0.5f, 0, 0}, {kNaN, 0, 0}, {1, 0, 0}, {1.5f, 0, 1}, {2, 1, 1}, {3, 2, 3}, {4, 3, 3}, {5, 3, 3}};
+    for (const auto& c : cases) {
+        const auto [first, second] = channel.FindKeyframes(c.time);
+        EXPECT_EQ(first, c.first) << c.time;
+        EXPECT_EQ(second, c.second) << c.time;
+    }
+}
+
+TEST(AnimationTest, ATimeOnAKeyGivesThatKey) {
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Scale, {0, 1, 2}, {1, 1, 1, 3, 5, 7, 9, 9, 9});
+    const glm::mat4 matrix = animation.Evaluate(1.0f).at(0).matrix;
+    EXPECT_EQ(matrix, glm::scale(glm::mat4(1.0f), glm::vec3(3, 5, 7)));
+}
+
+TEST(AnimationTest, RotationsTakeTheShorterArc) {
+    // 270 degrees about y; its negation is -90 degrees, the shorter way.
+    const float s = std::sin(glm::radians(135.0f));
+    const float c = std::cos(glm::radians(135.0f));
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Rotation, {0, 1}, {0, 0, 0, 1, 0, s, 0, c});
+    ExpectMatrixNear(animation.Evaluate(0.5f).at(0).matrix,
+                     glm::rotate(glm::mat4(1.0f), glm::radians(-45.0f), glm::vec3(0, 1, 0)));
+}
+
+TEST(AnimationTest, RotationsInterpolateSphericallyAtConstantSpeed) {
+    // 120 degrees about z between the keys.
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Rotation, {0, 1},
+               {0, 0, 0, 1, 0, 0, std::sin(glm::radians(60.0f)), std::cos(glm::radians(60.0f))});
+    ExpectMatrixNear(animation.Evaluate(0.25f).at(0).matrix,
+                     glm::rotate(glm::mat4(1.0f), glm::radians(30.0f), glm::vec3(0, 0, 1)));
+}
+
+TEST(AnimationTest, NearlyEqualRotationKeysAreBlendedLinearlyWithoutNormalising) {
+    // The second key is the first doubled: dot 2 lies above the threshold, so the blend at 0.5 is
+    // 1.5 x (0, 0, 0.6, 0.8), converted as it stands.
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Rotation, {0, 1}, {0, 0, 0.6f, 0.8f, 0, 0, 1.2f, 1.6f});
+    const glm::mat4 matrix = animation.Evaluate(0.5f).at(0).matrix;
+    const float z = 1.5f * 0.6f;
+    const float w = 1.5f * 0.8f;
+    EXPECT_NEAR(matrix[0][0], 1.0f - 2.0f * z * z, 1e-5f);
+    EXPECT_NEAR(matrix[0][1], 2.0f * z * w, 1e-5f);
+}
+
+TEST(AnimationTest, ChannelsOfANodeComposeInListOrder) {
+    const glm::mat4 identity(1.0f);
+    const glm::mat4 s = glm::scale(identity, glm::vec3(2, 1, 1));
+    const glm::mat4 r = glm::rotate(identity, glm::radians(90.0f), glm::vec3(0, 0, 1));
+    const glm::mat4 t = glm::translate(identity, glm::vec3(1, 0, 0));
+    const float h = std::sqrt(0.5f);
+    Animation animation;
+    AddChannel(animation, 3, AnimationPath::Scale, {0}, {2, 1, 1});
+    AddChannel(animation, 3, AnimationPath::Rotation, {0}, {0, 0, h, h});
+    AddChannel(animation, 3, AnimationPath::Translation, {0}, {1, 0, 0});
+    const glm::mat4 matrix = animation.Evaluate(0.0f).at(3).matrix;
+    ExpectMatrixNear(matrix, s * r * t);
+    EXPECT_GT(glm::length(glm::vec3(matrix[3] - (t * r * s)[3])), 0.5f);
+}
+
+TEST(AnimationTest, AWeightsChannelGivesValuesOverKeysWeightsPerKey) {
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Weights, {0, 1}, {0, 0.2f, 0.4f, 1, 1, 1});
+    const std::vector<float> weights = animation.Evaluate(0.5f).at(0).weights;
+    ASSERT_EQ(weights.size(), 3u);
+    EXPECT_FLOAT_EQ(weights[0], 0.5f);
+    EXPECT_FLOAT_EQ(weights[1], 0.6f);
+    EXPECT_FLOAT_EQ(weights[2], 0.7f);
+    EXPECT_EQ(animation.Evaluate(0.5f).at(0).matrix, glm::mat4(1.0f));
+}
+
+TEST(AnimationTest, ADisabledAnimationGivesNothing) {
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Translation, {0, 1}, {0, 0, 0, 1, 1, 1});
+    animation.enabled = false;
+    EXPECT_TRUE(animation.Evaluate(0.5f).empty());
+}
+
+TEST(AnimationTest, DisableIfStaticDisablesOnlyAnimationsThatCannotMove) {
+    const struct {
+        const char* what;
+        std::vector<std::vector<float>> times;
+        std::vector<std::vector<float>> values;
+        bool enabled;
+    } cases[] = {
+        {"two identical keys in every channel", {{0, 1}, {0, 2}}, {{1, 2, 3, 1, 2, 3}, {0, 0, 0, 0, 0, 0}}, false},
+        {"one component moves", {{0, 1}, {0, 2}}, {{1, 2, 3, 1, 2, 3}, {0, 0, 0, 0, 0, 1}}, true},
+        {"three identical keys", {{0, 1, 2}}, {{1, 1, 1, 1, 1, 1, 1, 1, 1}}, true},
+        {"one key", {{0}}, {{1, 1, 1}}, true},
+        {"no channels", {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        Animation animation;
+        for (std::size_t i = 0; i < c.times.size(); ++i) {
+            AddChannel(animation, 0, AnimationPath::Translation, c.times[i], c.values[i]);
+        }
+        animation.DisableIfStatic();
+        EXPECT_EQ(animation.enabled, c.enabled) << c.what;
+    }
+    Animation strideless;
+    AddChannel(strideless, 0, AnimationPath::Translation, {0, 1}, {0, 0, 0, 5, 5, 5}).stride = 0;
+    strideless.DisableIfStatic();
+    EXPECT_FALSE(strideless.enabled);
+}
+
+TEST(AnimationTest, CheckAnimationAcceptsEveryPath) {
+    ModelData store;
+    store.AddMasterNode();
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Translation, {0, 1}, {0, 0, 0, 1, 1, 1});
+    AddChannel(animation, 0, AnimationPath::Rotation, {0, 1, 1}, std::vector<float>(12, 0.5f));
+    AddChannel(animation, 0, AnimationPath::Scale, {2}, {1, 1, 1});
+    AddChannel(animation, 0, AnimationPath::Weights, {0, 1}, {0, 0, 0, 1, 1, 1});
+    store.CheckAnimation(animation);
+    SUCCEED();
+}
+
+struct RefusedChannel {
+    const char* message;
+    int32_t node;
+    AnimationPath path;
+    std::vector<float> times;
+    std::vector<float> values;
+    uint32_t stride;
+};
+
+void ExpectRefused(const RefusedChannel& c) {
+    ModelData store;
+    store.AddMasterNode();
+    store.AddNode("second");
+    Animation animation;
+    animation.name = "walk";
+    AddChannel(animation, 0, AnimationPath::Scale, {0}, {1, 1, 1});
+    AnimationChannel& channel = AddChannel(animation, c.node, c.path, c.times, c.values);
+    channel.stride = c.stride;
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.CheckAnimation(animation); }), testing::ExitedWithCode(1), c.message);
+}
+
+TEST(AnimationDeathTest, CheckAnimationRefusesTargetsKeysAndTimes) {
+    const RefusedChannel cases[] = {
+        {"Animation walk channel 1 targets node 2 outside the 2 nodes", 2, AnimationPath::Scale, {0}, {1, 1, 1}, 3},
+        {"targets node -1", -1, AnimationPath::Scale, {0}, {1, 1, 1}, 3},
+        {"Animation walk channel 1 has no keys", 1, AnimationPath::Weights, {}, {}, 0},
+        {"key times do not ascend at key 2", 1, AnimationPath::Scale, {0, 2, 1}, std::vector<float>(9, 1.0f), 3},
+    };
+    for (const RefusedChannel& c : cases) {
+        ExpectRefused(c);
+    }
+}
+
+TEST(AnimationDeathTest, CheckAnimationRefusesValueCountsAndPaths) {
+    const RefusedChannel cases[] = {
+        {"Animation walk channel 1 has 5 values for 2 keys of 3",
+         1,
+         AnimationPath::Translation,
+         {0, 1},
+         {0, 0, 0, 1, 1},
+         3},
+        {"has stride 3 where its path needs 4", 1, AnimationPath::Rotation, {0}, {0, 0, 1}, 3},
+        {"has 5 weights for 2 keys", 1, AnimationPath::Weights, {0, 1}, {0, 0, 0, 1, 1}, 0},
+        {"has unknown path 7", 1, static_cast<AnimationPath>(7), {0}, {1, 1, 1}, 3},
+    };
+    for (const RefusedChannel& c : cases) {
+        ExpectRefused(c);
+    }
+}
+
+TEST(AnimationDeathTest, EvaluationRefusesChannelsItCannotSample) {
+    Animation keyless;
+    AddChannel(keyless, 0, AnimationPath::Weights, {}, {});
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { keyless.Evaluate(0.0f); }), testing::ExitedWithCode(1),
+                "has a channel without keys");
+
+    Animation shortValues;
+    AddChannel(shortValues, 4, AnimationPath::Rotation, {0, 1}, {0, 0, 0, 1, 0, 0});
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { shortValues.Evaluate(0.5f); }), testing::ExitedWithCode(1),
+                "Animation channel of node 4 has 6 values for 2 keys of 4");
+
+    Animation twoWeights;
+    AddChannel(twoWeights, 0, AnimationPath::Weights, {0}, {1});
+    AddChannel(twoWeights, 0, AnimationPath::Weights, {0}, {1});
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { twoWeights.Evaluate(0.0f); }), testing::ExitedWithCode(1),
+                "AnimationResult.weights are not empty going into Animate call, what gives\\?");
+
+    Animation unknownPath;
+    AddChannel(unknownPath, 0, static_cast<AnimationPath>(9), {0}, {1, 1, 1});
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { unknownPath.Evaluate(0.0f); }), testing::ExitedWithCode(1),
+                "Unexpected animation path");
+}
+
+}  // namespace
