@@ -62,6 +62,15 @@ POSTPROC_PARAMS = [
 POSTPROC_TRACKS = [name for effect, params in POSTPROC_PARAMS
                    for name in ["pp" + effect] + ["pp" + effect + param for param in params]]
 
+# The spectrum train's tracks, in the order it opens them.
+FFTRAIN_TRACKS = [
+    "fftrEnable", "fftrSnapsPerBeat", "fftrMultiplier", "fftrCeiling", "fftrScale", "fftrBands", "fftrRows",
+    "fftrSpacing", "fftrFallOff", "fftrSensitivity", "fftrBoxScale", "fftrBoxEmission", "fftrXoffset",
+    "fftrZoffset", "fftrMoving", "fftrFloor", "fftrAngle", "fftrBaseLight", "fftrLowHue", "fftrLowSat",
+    "fftrLowLight", "fftrHighHue", "fftrHighSat", "fftrHighLight", "fftrColorRange", "fftrMetallic",
+    "fftrRoughness", "fftrYOffsetPerRow",
+]
+
 # Keys of the tracks that move in the stand-in production of scene set 11.
 TRACK_KEYS = {
     "ActiveScene1st": [(0, 0.0, 0)],
@@ -278,7 +287,7 @@ def main():
     write_file(os.path.join(ROOT, "common", "images", "own_particle_256.png"), png_bytes(particle_sprite(256)))
 
     tracks = os.path.join(ROOT, "sync_tracker")
-    for name in COMMON_TRACKS + POSTPROC_TRACKS:
+    for name in COMMON_TRACKS + POSTPROC_TRACKS + FFTRAIN_TRACKS:
         write_track(tracks, name, TRACK_KEYS.get(name, []))
     return 0
 
