@@ -29,22 +29,33 @@ void add_row(const glm::mat4& base, const std::vector<int32_t>& heights, const B
     }
 }
 
+// m^n by repeated squaring, in double precision: the walk of a long piece takes a million steps and
+// more, which one by one would be slow and drift in single precision.
+glm::dmat4 matrix_power(glm::dmat4 m, int64_t n) {
+    glm::dmat4 result(1.0);
+    while (n > 0) {
+        if ((n & 1) != 0) {
+            result = result * m;
+        }
+        m = m * m;
+        n >>= 1;
+    }
+    return result;
+}
+
 }  // namespace
 
 void layout_train(const std::vector<std::vector<int32_t>>& rows, const BoxStyle& style,
                   const TrainPlacement& placement, const AddBox& addBox) {
     const double theta = static_cast<double>(placement.angleDegrees) * std::numbers::pi / 180.0;
-    // The walk is replayed in double precision: thousands of steps would drift in single.
     glm::dmat4 walk = glm::translate(glm::dmat4(1.0), glm::dvec3(placement.xOffset, 0.0, placement.zOffset));
     double angle = 0.0;
     if (placement.moving) {
-        angle = theta;
         const glm::dmat4 step = glm::rotate(glm::translate(glm::dmat4(1.0), glm::dvec3(0.0, 0.0, style.spacing)),
                                             -theta, glm::dvec3(0.0, 1.0, 0.0));
-        for (int64_t n = 0; n < placement.snapshotsSinceStart; ++n) {
-            walk = walk * step;
-            angle -= theta;
-        }
+        const int64_t steps = std::max<int64_t>(placement.snapshotsSinceStart, 0);
+        walk = walk * matrix_power(step, steps);
+        angle = theta - static_cast<double>(steps) * theta;
     }
     const glm::dmat4 nextRow = glm::translate(glm::rotate(glm::dmat4(1.0), theta, glm::dvec3(0.0, 1.0, 0.0)),
                                               glm::dvec3(0.0, placement.yOffsetPerRow, -style.spacing));

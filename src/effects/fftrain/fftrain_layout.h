@@ -31,7 +31,7 @@ struct TrainPlacement {
     float zOffset = 80.0f;
     float yOffsetPerRow = 0.01f;
     float angleDegrees = 0.0f;         // turn per row
-    bool moving = true;                // the start walks one step per snapshot since beat 0
+    bool moving = true;                // the start walks one step per snapshot since beat 0 (none before)
     int64_t snapshotsSinceStart = 0;   // truncate(snapshots per beat x beats)
 };
 void layout_train(const std::vector<std::vector<int32_t>>& rows, const BoxStyle& style,
