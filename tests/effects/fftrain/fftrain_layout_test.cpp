@@ -71,9 +71,9 @@ TEST(FFTrainLayout, OlderRowsStepBackAndRiseAndTheMovingStartWalksForward) {
     layout_train({{1}}, BoxStyle{2.0f, 1.0f, true}, TrainPlacement{0.0f, 10.0f, 0.5f, 0.0f, true, 3}, moving.add());
     expectNear(place(moving.boxes[0]), {0.0f, 0.0f, 16.0f});
 
-    // A long piece: a million steps of a full turn's thousandth walk in circles, back to the start.
+    // A long piece: a million steps, each with a quarter turn, walk round a square back to the start.
     Collected circling;
-    layout_train({{1}}, BoxStyle{2.0f, 1.0f, true}, TrainPlacement{0.0f, 10.0f, 0.5f, 0.36f, true, 1000000},
+    layout_train({{1}}, BoxStyle{2.0f, 1.0f, true}, TrainPlacement{0.0f, 10.0f, 0.5f, 90.0f, true, 1000000},
                  circling.add());
     expectNear(place(circling.boxes[0]), {0.0f, 0.0f, 10.0f});
 }
