@@ -2,21 +2,44 @@
 # Installs what is missing, builds the program and plays the production of the build.
 # Extra arguments go to CMake, for example -DBRV_SCENE_SET=12.
 #
-# The shipped program reads its assets from data.brv. When data.brv is missing or older than a
-# file of data/, a pack-writing build of the same production writes it first (on a private X
-# display, see tools/make_pack.sh).
+# Each production builds in a folder of its own (build/release-set<n>, or BUILD_DIR), and every run
+# sets the scene set, the data-file mode and AVI capture afresh: an option given once does not
+# stay behind for later runs. The shipped program reads its assets from data.brv. When data.brv is
+# missing, older than a file of data/ or written for another production, a pack-writing build of
+# the same production writes it first (on a private X display, see tools/make_pack.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The scene set asked for (the last -DBRV_SCENE_SET wins, as it does for CMake); 11 by default.
+scene_set=11
+for argument in "$@"; do
+  case "$argument" in
+  -DBRV_SCENE_SET=* | -DBRV_SCENE_SET:*=*) scene_set=${argument#*=} ;;
+  esac
+done
+case "$scene_set" in
+'' | *[!0-9]*)
+  echo "BRV_SCENE_SET must be a number, not \"$scene_set\"" >&2
+  exit 1
+  ;;
+esac
+
 bash scripts/install-deps.sh
 
-build_dir=${BUILD_DIR:-build/release}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBRV_BUILD_TESTS=OFF -DBRV_BUILD_BENCHMARKS=OFF "$@"
+build_dir=${BUILD_DIR:-build/release-set$scene_set}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBRV_BUILD_TESTS=OFF -DBRV_BUILD_BENCHMARKS=OFF \
+  -DBRV_SCENE_SET="$scene_set" -DBRV_DATA_FILE_MODE=1 -DBRV_AVI_CAPTURE=OFF "$@"
 cmake --build "$build_dir" --parallel "$(nproc)" --target brumvale brumvale_pack_writer
 
+# The pack is written again when it is missing, older than data/ or than the pack writer, or was
+# last written by another production (its stamp in this build folder is older than the pack).
+stamp=$build_dir/data.brv.written
 mode=$(sed -n 's/^BRV_DATA_FILE_MODE:STRING=//p' "$build_dir/CMakeCache.txt")
-if [ "$mode" = 1 ] && { [ ! -s data.brv ] || [ -n "$(find data -newer data.brv -type f -print -quit)" ]; }; then
+if [ "$mode" = 1 ] && { [ ! -s data.brv ] || [ ! -e "$stamp" ] || [ data.brv -nt "$stamp" ] ||
+  [ "$build_dir/brumvale_pack_writer" -nt data.brv ] ||
+  [ -n "$(find data -newer data.brv -type f -print -quit)" ]; }; then
   bash tools/make_pack.sh "$build_dir/brumvale_pack_writer"
+  touch "$stamp"
 fi
 
 if [ -z "${DISPLAY:-}" ]; then

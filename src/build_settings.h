@@ -1,5 +1,5 @@
-// The constants a program is built with: the production (scene set) it plays, its data-file mode
-// and whether it captures to AVI files. Each program target gets its own generated definition
+// The constants a program is built with: the production (scene set) it plays, its data-file mode,
+// whether it captures to AVI files and whether its message boxes wait for a user. Each program target gets its own generated definition
 // (src/CMakeLists.txt).
 #pragma once
 
@@ -8,3 +8,5 @@
 extern const int32_t kBuildSceneSet;
 extern const int32_t kBuildDataFileMode;
 extern const bool kBuildAviCapture;
+// Message boxes print to standard error and never wait (a program that only scripts run).
+extern const bool kBuildUnattended;

@@ -11,6 +11,7 @@
 
 #include "brumsystem.h"
 #include "build_settings.h"
+#include "platform/message_box/message_box.h"
 #include "platform/window/window.h"
 #include "scenes.h"
 #include "system/setup_dialog.h"
@@ -40,6 +41,9 @@ void runMainLoop(Scenes& scenes) {
 }
 
 int run() {
+    if (kBuildUnattended) {
+        platform::set_message_boxes_unattended();
+    }
     configureSceneSet(kBuildSceneSet, kBuildDataFileMode);
     SystemConfig& config = *getSystemGlobals().config;
     config.aviCapture = kBuildAviCapture;

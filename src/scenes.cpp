@@ -8,11 +8,9 @@
 #include <vector>
 
 #include <GL/glew.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "brumsystem.h"
 #include "effects/postproc.h"
-#include "effects/postproc_chain.h"
 #include "effects/postproc_set.h"
 #include "platform/clock/clock.h"
 #include "platform/random/random.h"
@@ -28,8 +26,6 @@
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
 #include "util/music/music.h"
-#include "util/shaderprogram/shaderprogram.h"
-#include "util/shaderprogram/stock_shaders.h"
 
 namespace {
 
@@ -134,7 +130,15 @@ void Scenes::setUpCapture() {
     // Room for the rows as the writer stores them, padded to 4 bytes each.
     frameBuffer_.assign(AVIWriter::frame_bytes(captureWidth_, captureHeight_), 0);
     aviWriter_.set_audio_format(music_->format);
-    LogLine("Dumping to video file {}", fileName);
+    logCaptureFile();
+}
+
+void Scenes::logCaptureFile() {
+    // The writer starts the next numbered file by itself once a file is full.
+    if (aviWriter_.file_index() != captureFileLogged_) {
+        captureFileLogged_ = aviWriter_.file_index();
+        LogLine("Dumping to video file {}", aviWriter_.file_name());
+    }
 }
 
 void Scenes::captureFrame() {
@@ -152,6 +156,7 @@ void Scenes::captureFrame() {
     if (!pad_rows_for_avi(frameBuffer_, captureWidth_, captureHeight_) || !aviWriter_.write_frame(frameBuffer_)) {
         ExitMsg(__FILE__, __LINE__, "Failed to write avi frame");
     }
+    logCaptureFile();
 
     const AudioSlice slice = captureAudioSlice(frameCount_);
     if (slice.count == 0) {
@@ -281,50 +286,6 @@ void Scenes::resize(int width, int height) {
     }
 }
 
-void Scenes::letterbox() const {
-    const int32_t x = (windowWidth_ - viewWidth_) / 2;
-    const int32_t y = (windowHeight_ - viewHeight_) / 2;
-    glViewport(x, y, viewWidth_, viewHeight_);
-    glScissor(x, y, viewWidth_, viewHeight_);
-}
-
-void Scenes::bindSceneManagerProgram() {
-    if (!sceneManagerProgram_) {
-        sceneManagerProgram_ = std::make_unique<ShaderProgram>(MakeTexture2DConstructor("SceneManager"));
-    }
-    sceneManagerProgram_->Bind();
-    sceneManagerProgram_->SetUniformMat4("ProjectionMatrix", glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f));
-    sceneManagerProgram_->SetUniformInt("Texture", 0);
-}
-
-// The chain of the active effects, the last pass into the letterboxed window area; without one,
-// buffer 1 goes there through the built-in program.
-void Scenes::postProcess() {
-    const Effects::TrackReader track = [this](const std::string& name) { return music_->get_value(name); };
-    const std::vector<Effects::PostProcPass> passes =
-        Effects::plan_postproc_chain(Effects::postproc_chain_values(effects_, track), compositionFbos_.size());
-    if (passes.empty()) {
-        resetGLState();
-        bindSceneManagerProgram();
-        letterbox();
-        Effects::draw_buffer_quad(*compositionFbos_[1]);
-        return;
-    }
-    Effects::PostProcFrame frame;
-    frame.viewWidth = viewWidth_;
-    frame.viewHeight = viewHeight_;
-    frame.beats = [this] { return music_->get_beats(); };
-    frame.loadParams = [&track](Effects::PostProc& effect) { Effects::load_postproc_params(effect, track); };
-    frame.bindWindowArea = [this] { letterbox(); };
-    Effects::run_postproc_chain(passes, effects_, compositionFbos_, frame);
-}
-
-void Scenes::resolveInto(FBO& target) const {
-    target.bind(true);
-    compositionFbos_[0]->blit_to_screen();
-    target.unbind();
-}
-
 void Scenes::drawFrame() {
     const SystemConfig& config = *getSystemGlobals().config;
     update_frame_time();
@@ -343,40 +304,24 @@ void Scenes::drawFrame() {
         return;
     }
 
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
-
     std::array<int32_t, 4> trackValues{};
     for (size_t index = 0; index < trackValues.size(); ++index) {
         trackValues[index] = music_->get_int(kActiveSceneTracks[index]);
     }
-
-    FBO& sceneBuffer = *compositionFbos_[0];
-    sceneBuffer.bind(true);
-    for (const size_t index : selected_scenes(trackValues, scenes_.size())) {
-        resetGLState();
-        scenes_[index]->resize(sceneBuffer._width, sceneBuffer._height);
-        scenes_[index]->draw();
-    }
-    sceneBuffer.unbind();
-    resolveInto(*compositionFbos_[1]);
-
-    postProcess();
-
-    // The overlay: the fourth scene once more, over the finished image.
-    sceneBuffer.bind(true);
+    FrameRequest request;
+    request.scenes = selected_scenes(trackValues, scenes_.size());
     const std::vector<size_t> overlay = selected_scenes({trackValues[3], -1, -1, -1}, scenes_.size());
-    for (const size_t index : overlay) {
-        resetGLState();
-        scenes_[index]->resize(sceneBuffer._width, sceneBuffer._height);
-        scenes_[index]->draw();
+    if (!overlay.empty()) {
+        request.overlay = overlay.front();
     }
-    sceneBuffer.unbind();
-    resolveInto(*compositionFbos_[1]);
-    resetGLState();
-    bindSceneManagerProgram();
-    letterbox();
-    Effects::draw_buffer_over(*compositionFbos_[1]);
+    request.drawScene = [this](size_t scene, int32_t width, int32_t height) {
+        scenes_[scene]->resize(width, height);
+        scenes_[scene]->draw();
+    };
+    request.track = [this](const std::string& name) { return music_->get_value(name); };
+    request.beats = [this] { return music_->get_beats(); };
+    const Letterbox view{(windowWidth_ - viewWidth_) / 2, (windowHeight_ - viewHeight_) / 2, viewWidth_, viewHeight_};
+    composer_.compose({compositionFbos_, effects_, windowWidth_, windowHeight_, view}, request);
 
     if (capturing_) {
         captureFrame();

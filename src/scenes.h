@@ -8,7 +8,8 @@
 //
 // With AVI capture on (a capture build), the music stays paused and every frame moves it on by
 // 1/30 s: each frame is written with its slice of the decoded music into numbered AVI files named
-// after the production, whatever the speed of rendering, until the music ends.
+// after the production (title.01.avi, title.02.avi, ...; the log names each as it starts),
+// whatever the speed of rendering, until the music ends, or, without music, until Escape.
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame_composer.h"
 #include "scenes/input_state.h"
 #include "util/aviwriter.h"
 
@@ -23,7 +25,6 @@ struct AudioSlice;
 class FBO;
 class Music;
 class Scene;
-class ShaderProgram;
 namespace Effects {
 class PostProc;
 }
@@ -61,11 +62,9 @@ private:
     void openCommonTracks();
     void openPostProcTracks();
     void loadProduction();
-    void letterbox() const;
-    void bindSceneManagerProgram();
-    void postProcess();
-    void resolveInto(FBO& target) const;
     void setUpCapture();
+    // Names the capture file in the log when the writer has started a new one.
+    void logCaptureFile();
     void captureFrame();
     // The decoded 16-bit music that goes with a captured frame; empty past the end or without it.
     AudioSlice captureAudioSlice(int32_t frame) const;
@@ -83,7 +82,7 @@ private:
     std::vector<std::unique_ptr<Effects::PostProc>> effects_;
     int32_t frameCount_ = 0;
     bool quitPosted_ = false;
-    std::unique_ptr<ShaderProgram> sceneManagerProgram_;
+    FrameComposer composer_;
 
     // AVI capture.
     bool capturing_ = false;
@@ -91,5 +90,6 @@ private:
     int32_t captureWidth_ = 0;
     int32_t captureHeight_ = 0;
     int32_t captureFps_ = 30;
+    int32_t captureFileLogged_ = 0;     // the number of the last capture file the log named
     std::vector<uint8_t> frameBuffer_;  // one frame in the writer's padded rows
 };

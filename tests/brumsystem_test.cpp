@@ -1,5 +1,6 @@
 #include "brumsystem.h"
 
+#include <set>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,20 @@ TEST(SceneSets, UnknownNumbersAreRefusedAndKeepDefaults) {
         EXPECT_EQ(config.dataFileMode, 2);
         EXPECT_TRUE(config.title.empty());
         EXPECT_EQ(config.aspectNumerator, 21);
+    }
+}
+
+TEST(SceneSets, TheBuildAcceptsExactlyTheSetsOfTheTable) {
+    // BRV_KNOWN_SCENE_SETS is the list that the build's configuration checks BRV_SCENE_SET against.
+    const std::set<int32_t> known = {BRV_KNOWN_SCENE_SETS};
+    for (int32_t set = -2; set <= 20; ++set) {
+        bool configures = true;
+        try {
+            configureSceneSet(set, 0);
+        } catch (const std::runtime_error&) {
+            configures = false;
+        }
+        EXPECT_EQ(configures, known.contains(set)) << set;
     }
 }
 

@@ -1,6 +1,9 @@
 # Functions that drive the program through its set-up dialog and window on an X display, with
 # xdotool. Sourced by tools/make_pack.sh and the program's end-to-end tests.
 #
+#   on_private_display <W>x<H> <script> <args...>
+#                                       runs the calling script again on its own Xvfb display of
+#                                       that size, once (call it first: it does not return)
 #   start_program <binary> <log file>   starts it in the background; sets PROGRAM_PID
 #   enter_work_folder <project root>    moves to a fresh folder (removed at exit) that sees data/
 #   press_in_dialog <keys...>           waits for the set-up dialog and types keys into it
@@ -8,6 +11,15 @@
 #                                       dialog has put the focus
 #   press_in_window <keys...>           types keys into the program's window
 #   wait_for_exit <seconds>             waits for the program; sets PROGRAM_STATUS (124 on timeout)
+
+on_private_display() {
+  local size=$1
+  shift
+  if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
+    export BRV_PRIVATE_DISPLAY=1
+    exec xvfb-run --auto-servernum --server-args="-screen 0 ${size}x24" bash "$@"
+  fi
+}
 
 start_program() {
   "$1" >"$2" 2>&1 &

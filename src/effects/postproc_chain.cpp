@@ -69,8 +69,9 @@ void run_postproc_chain(const std::vector<PostProcPass>& passes, const std::vect
             draw_buffer_quad(source);
             continue;
         }
+        // The pass writes every pixel of the target (no blending, no depth test): no clear first.
         FBO& target = *buffers.at(*pass.target);
-        target.bind(true);
+        target.bind(false);
         draw_buffer_quad(source);
         target.unbind();
     }

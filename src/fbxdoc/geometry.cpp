@@ -83,6 +83,8 @@ bool parseVertexData(GeometryDataImpl& data, const Element& element, const Prope
     return true;
 }
 
+constexpr uint64_t max_sparse_partitions = 65536;
+
 int32_t vertexOf(int32_t entry) noexcept {
     return entry < 0 ? ~entry : entry;
 }
@@ -270,11 +272,13 @@ bool GeometryDataImpl::buildPartitions() {
     const bool by_material = materials.count > 0;
     uint64_t partition_count = 1;
     if (by_material) {
-        // One index per polygon, each within the material list.
+        // One index per polygon, none negative. Partitions cost memory whether used or not, so an
+        // index may name up to 65,536 of them, or one per polygon in bigger meshes: a damaged index
+        // cannot allocate gigabytes.
         if (materials.count < polygon_count) {
             return false;
         }
-        const uint64_t limit = material_limit ? material_limit : (polygon_count > 0 ? polygon_count : 1);
+        const uint64_t limit = polygon_count > max_sparse_partitions ? polygon_count : max_sparse_partitions;
         for (uint64_t k = 0; k < polygon_count; ++k) {
             if (materials[k] < 0 || static_cast<uint64_t>(materials[k]) >= limit) {
                 return false;
@@ -299,12 +303,16 @@ bool GeometryDataImpl::buildPartitions() {
             PartitionData& p = partitions[by_material ? static_cast<uint64_t>(materials[polygon]) : 0];
             p.polygons.push({first, corners});
             const int32_t triangles = corners - 2;
+            // A polygon of one or two corners adds no triangle (not -1): the total sizes the
+            // buffers the importer fills with the triangles of the partition.
             p.triangles_count += triangles > 0 ? triangles : 0;
             if (triangles > p.max_polygon_triangles) {
                 p.max_polygon_triangles = triangles;
             }
-            indices[i] = ~indices[i];
         }
+        // Every marker is flipped back, also of a short polygon left out of the partition: the
+        // per-vertex layers read through this list and must never meet a negative index.
+        indices[i] = ~indices[i];
         first = static_cast<int32_t>(i) + 1;
         ++polygon;
     }

@@ -4,14 +4,14 @@
 // their polygon-vertex index list (the last corner of each polygon stored complemented), layers
 // (normals, tangents, colours, four UV sets) with their mapping, and per-polygon material indices.
 // After loading:
-// - polygons are grouped into one partition per material index, and the end markers of partitioned
-//   polygons are plain vertex indices again (without material indices, polygons of fewer than three
-//   corners are left out and keep their marker);
+// - polygons are grouped into one partition per material index (without material indices, polygons
+//   of fewer than three corners are left out), and every end marker is a plain vertex index again;
 // - every layer is per polygon-vertex or per vertex: indexed per-vertex and per-polygon layers are
 //   remapped to one index per polygon-vertex, and a direct per-vertex layer's view carries the
 //   positions' index list;
-// - every index of a view lies within its values, and there is one material index per polygon, each
-//   within the mesh's material list; files that break this are refused.
+// - every index of a view lies within its values, and there is one material index per polygon, none
+//   negative; files that break this are refused. An index at or beyond a mesh's material list is
+//   kept: the importer gives its partition the default material.
 #pragma once
 
 #include <cstdint>
@@ -114,9 +114,6 @@ public:
     AttributeData<FVec2> uvs[uv_set_count];
     Array<PartitionData> partitions;
     Array<int32_t> materials;
-    // Material indices must lie below this: the material count of the meshes that use the data (at
-    // least 1), or, for data that no mesh uses (0), the polygon count.
-    uint64_t material_limit = 0;
 
     GeometryDataImpl() = default;
     GeometryDataImpl(const GeometryDataImpl&) = delete;

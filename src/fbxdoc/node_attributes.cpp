@@ -7,8 +7,11 @@ namespace fbxdoc {
 
 namespace {
 
+// The value rounded to single precision and widened again. The float passes through a volatile:
+// GCC 12's vectoriser drops such round trips when it packs neighbouring components together.
 double single(const Property& p) noexcept {
-    return static_cast<float>(p.value.toDouble());
+    const volatile float rounded = static_cast<float>(p.value.toDouble());
+    return rounded;
 }
 
 // Calls visit(name, first value) for each "P" entry of the element's "Properties70" that has a value.

@@ -199,18 +199,6 @@ void markBlendShapesOnGeometry(Scene& scene) {
     }
 }
 
-// Material indices must fit the material list of every mesh that uses the vertex data.
-void setMaterialLimits(Scene& scene) {
-    for (Mesh* m : scene.meshes) {
-        auto* mesh = static_cast<MeshImpl*>(m);
-        const uint64_t materials = mesh->materials.count ? mesh->materials.count : 1;
-        GeometryDataImpl& data = mesh->geometry ? static_cast<GeometryDataImpl&>(*mesh->geometry) : mesh->inline_data;
-        if (materials > data.material_limit) {
-            data.material_limit = materials;
-        }
-    }
-}
-
 }  // namespace
 
 bool makeObject(Scene& scene, Element& element, PageAllocator& allocator, ParseJobs& jobs, Object*& out) {
@@ -284,7 +272,6 @@ bool linkObjects(Scene& scene) {
         }
     }
     markBlendShapesOnGeometry(scene);
-    setMaterialLimits(scene);
     return true;
 }
 

@@ -130,7 +130,8 @@ void readTextElement(TextFields& fields, T& element) noexcept {
     }
 }
 
-// ASCII values into a fixed destination of n elements; every element must be written.
+// ASCII values into a fixed destination of n elements: more values than fit fail, fewer leave the
+// rest of the destination as it was.
 template <typename T>
 bool readTextValues(const Property& property, T* values, uint64_t n) {
     TextFields fields(property);
@@ -143,7 +144,7 @@ bool readTextValues(const Property& property, T* values, uint64_t n) {
         readTextElement(fields, element);
         values[written++] = element;
     }
-    return written == n;
+    return true;
 }
 
 // One binary scalar property's value as component C; the value must have exactly C's size.
@@ -248,6 +249,12 @@ bool readArrayBytes(const Property& property, T* values, uint64_t size) {
         return false;
     }
     const uint64_t n = size / sizeof(T);
+    // An empty array reads as nothing, whatever the destination. Only arrays (binary array codes and
+    // starred ASCII lists, all lower case) count so: a binary scalar's "count" is its first four bytes,
+    // zero for a double such as 1.0, and an unstarred ASCII list has no count at all.
+    if (property.type >= 'a' && property.type <= 'z' && property.getCount() == 0) {
+        return true;
+    }
     if (!property.value.is_binary) {
         return readTextValues(property, values, n);
     }

@@ -141,8 +141,9 @@ int32_t triangulate(const GeometryData& data, const Polygon& polygon, int32_t* o
     for (int32_t i = 0; i < m; ++i) {
         list[i] = first + i;
     }
-    const FVec3 reference = cross(sub(corners.at(list[1]), corners.at(list[0])),
-                                  sub(corners.at(list[2]), corners.at(list[0])));
+    // The whole outline decides which way the polygon faces: the first three corners alone point
+    // the wrong way whenever the second corner is reflex.
+    const FVec3 reference = newellNormal(corners, m);
     if (dot(reference, reference) < 1e-12f) {
         return writeFan(list, size, out);
     }

@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
+class Camera;
 class Primitive;
+class RenderContext;
+enum class RenderContextDrawMode : int32_t;
 
 class Mesh {
 public:
@@ -20,6 +25,12 @@ public:
     // object already: "Tried to add already existing primitive index {} to Mesh {}", "Tried to add
     // already existing primitive to Mesh {}".
     void AddPrimitive(uint32_t index, const std::shared_ptr<Primitive>& primitive);
+
+    // Draws every primitive in list order with the same arguments (Primitive::Draw), unless the
+    // mesh is hidden. Lists of different lengths are fatal even then.
+    void Draw(RenderContext& context, RenderContextDrawMode mode, const glm::mat4& view,
+              const std::vector<glm::mat4>& matrices, const std::shared_ptr<Camera>& camera,
+              const std::vector<float>& weights, bool forceDoubleSided) const;
 
     std::string name;
     std::vector<uint32_t> primitive_indices;

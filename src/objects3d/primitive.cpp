@@ -1,5 +1,6 @@
 #include "objects3d/primitive.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "util/log/exit_msg.h"
@@ -64,14 +65,37 @@ std::vector<PrimitiveSlot> PrimitiveMorphSlots(const Primitive& primitive) {
     return slots;
 }
 
+std::vector<float> PrimitiveMorphTexels(const Primitive& primitive) {
+    constexpr std::size_t kTexelsPerVertex = 16;
+    const std::vector<PrimitiveSlot> slots = PrimitiveMorphSlots(primitive);
+    if (slots.empty() || primitive.position_stride == 0) {
+        return {};
+    }
+    const std::size_t vertices = primitive.positions.size() / primitive.position_stride;
+    std::vector<float> texels(vertices * kTexelsPerVertex * 3, 0.0f);
+    for (const PrimitiveSlot& slot : slots) {
+        const std::size_t texel = static_cast<std::size_t>(slot.slot - VertexAttribTargetPosition0);
+        const std::size_t components = std::min<std::size_t>(slot.components, 3);
+        const std::size_t available = slot.components == 0 ? 0 : slot.values->size() / slot.components;
+        for (std::size_t v = 0; v < std::min(vertices, available); ++v) {
+            for (std::size_t c = 0; c < components; ++c) {
+                texels[(v * kTexelsPerVertex + texel) * 3 + c] = (*slot.values)[v * slot.components + c];
+            }
+        }
+    }
+    return texels;
+}
+
 bool Primitive::UpdateBufferObjects() {
     if (attributes_dirty) {
         for (const PrimitiveSlot& slot : PrimitiveVertexSlots(*this)) {
             gpu_mesh.set_attribute(slot.slot, slot.components, static_cast<uint32_t>(slot.values->size()),
                                    slot.values->data(), 0);
         }
-        // The morph offsets are checked here; the render context sends them (see the header).
-        PrimitiveMorphSlots(*this);
+        const std::vector<float> texels = PrimitiveMorphTexels(*this);
+        if (!texels.empty()) {
+            gpu_mesh.set_vertex_texels(static_cast<uint32_t>(texels.size()), texels.data());
+        }
         attributes_dirty = false;
     }
     if (indices_dirty) {

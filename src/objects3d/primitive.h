@@ -12,9 +12,9 @@
 // Attribute slots (VertexAttrib numbers): positions 0, normals 1, texcoords 2, tangents 3,
 // colours 4; per instance: material base colours 5, emission colours 6, node matrices 8 to 11;
 // morph target k: positions 16 + k, normals 24 + k, tangents 28 + k. The morph slots lie above the
-// vertex-attribute limit of many GL implementations, so UpdateBufferObjects sends only the base
-// slots to `gpu_mesh` and the render context feeds the morph offsets (PrimitiveMorphSlots) to the
-// shaders its own way, under the same numbers.
+// vertex-attribute limit of many GL implementations, so UpdateBufferObjects sends the base slots as
+// attributes and the morph offsets as the vertex texels of `gpu_mesh` (PrimitiveMorphTexels: texel
+// v x 16 + slot - 16 of vertex v), which the shaders read by vertex index under the same numbers.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,10 @@
 #include "objects3d/morph_target.h"
 #include "util/easydraw/custom_mesh.h"
 
+class Camera;
 class Material;
+class RenderContext;
+enum class RenderContextDrawMode : int32_t;
 
 // The most morph targets a primitive can be drawn with.
 inline constexpr std::size_t kMaxMorphTargets = 4;
@@ -40,9 +43,17 @@ public:
     Primitive(const Primitive&) = delete;
     Primitive& operator=(const Primitive&) = delete;
 
-    // Sends the changed arrays (slots 0 to 4) and indices to `gpu_mesh` and clears the dirty flags.
-    // Morph-target lists must be empty or as long as their base list ("Assert failed"). Needs GL.
+    // Sends the changed arrays (slots 0 to 4, the morph texels) and indices to `gpu_mesh` and clears
+    // the dirty flags. Morph-target lists must be empty or as long as their base list ("Assert
+    // failed"). Needs GL.
     bool UpdateBufferObjects();
+
+    // Draws the primitive once per matrix in one pass: pass filter, stride checks, instance upload
+    // (again whenever the frame or the matrix list changes), buffers, the render context's set-up,
+    // the draw call. Depth writing is on afterwards. Fatal without a material.
+    void Draw(RenderContext& context, RenderContextDrawMode mode, const glm::mat4& view,
+              const std::vector<glm::mat4>& matrices, const std::shared_ptr<Camera>& camera,
+              const std::vector<float>& weights, bool forceDoubleSided);
 
     // Replaces every position p by the x, y, z of matrix x (p, 1). Normals, tangents and the dirty
     // flags stay as they are. Positions must have stride 3 ("Assert failed").
@@ -83,6 +94,7 @@ public:
     bool indices_dirty = true;
     int32_t instance_count = 0;
     uint64_t instance_frame = std::numeric_limits<uint64_t>::max();
+    std::vector<glm::mat4> instance_matrices;  // the matrix list of the last instance upload
 };
 
 // One per-vertex array of a primitive and the attribute slot it feeds.
@@ -99,6 +111,11 @@ std::vector<PrimitiveSlot> PrimitiveVertexSlots(const Primitive& primitive);
 // The non-empty morph-target arrays, target by target (positions, normals, tangents), each checked
 // against the length of its base list ("Assert failed" when they differ).
 std::vector<PrimitiveSlot> PrimitiveMorphSlots(const Primitive& primitive);
+
+// The morph offsets as vertex texels: 16 three-float texels per vertex (vertex count from the
+// positions), texel v x 16 + slot - 16 holding vertex v's value of that morph slot, zero where a
+// target lacks the list. Empty when the primitive has no morph offsets.
+std::vector<float> PrimitiveMorphTexels(const Primitive& primitive);
 
 // The value the next primitive's `id` will take (for tests and diagnostics; nothing is consumed).
 uint64_t PeekNextPrimitiveId() noexcept;

@@ -171,6 +171,13 @@ void export_music_from_pack(const SystemConfig& config) {
 }
 
 int show_setup_dialog() {
+    const std::string videoFailure = platform::video_failure();
+    if (!videoFailure.empty()) {
+        ExitMsg(__FILE__, __LINE__,
+                "No X display is available ({}). The program shows its set-up dialog and plays in a window on "
+                "an X display: run it from a desktop session, or under a virtual one: xvfb-run -a <program>",
+                videoFailure);
+    }
     SystemConfig& config = *getSystemGlobals().config;
     SetupDialog dialog(config, platform::display_modes(), &export_music_from_pack);
     return platform::run_setup_dialog(dialog);

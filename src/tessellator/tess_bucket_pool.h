@@ -60,7 +60,8 @@ private:
     void addBlock() {
         tess::tessAllocate();
         blocks_.reserve(blocks_.size() + 1);
-        auto block = std::make_unique<Storage[]>(static_cast<std::size_t>(itemsPerBlock_));
+        // Not zeroed: every slot is written just below, and take() initialises the record it hands out.
+        auto block = std::make_unique_for_overwrite<Storage[]>(static_cast<std::size_t>(itemsPerBlock_));
         // Thread in address order: the first record becomes the head, the last links to the old head.
         Slot* next = freeHead_;
         for (int i = itemsPerBlock_ - 1; i >= 0; --i) {

@@ -28,38 +28,58 @@ TessDict::TessDict(TessVertex* const* event) : event_(event) {
     tess::tessAllocate();
     head_.next = &head_;
     head_.previous = &head_;
-    head_.lanes = TessDictNode::kLanes;
-    for (int lane = 0; lane < TessDictNode::kLanes; ++lane) {
-        head_.laneNext[lane] = &head_;
-        head_.lanePrevious[lane] = &head_;
+    head_.lanes = &headLanes_;
+    headLanes_.height = TessDictLanes::kLanes;
+    for (int lane = 0; lane < TessDictLanes::kLanes; ++lane) {
+        headLanes_.next[lane] = &head_;
+        headLanes_.previous[lane] = &head_;
     }
+}
+
+int32_t TessDict::heightOf(const TessDictNode* node) const noexcept {
+    return node->lanes != nullptr ? node->lanes->height : 0;
 }
 
 // Each lane holds about a quarter of the nodes of the one below.
-int32_t TessDict::drawLanes() noexcept {
+int32_t TessDict::drawHeight() noexcept {
     laneSeed_ = laneSeed_ * 1664525u + 1013904223u;
     uint32_t bits = laneSeed_ >> 8;
-    int32_t lanes = 0;
-    while (lanes < TessDictNode::kLanes && (bits & 3u) == 0u) {
-        ++lanes;
+    int32_t height = 0;
+    while (height < TessDictLanes::kLanes && (bits & 3u) == 0u) {
+        ++height;
         bits >>= 2;
     }
-    return lanes;
+    return height;
 }
 
-void TessDict::linkLanes(TessDictNode* node) noexcept {
-    node->lanes = drawLanes();
+// Puts every node on its lanes, bottom to top. Should memory run out part way, the nodes above
+// simply stay on no lane: the lanes stay consistent, only sparser.
+void TessDict::buildIndex() {
+    lanePool_ = std::make_unique<TessBucketPool<TessDictLanes>>("DictLanes", kLanesPerBlock);
+    for (TessDictNode* node = head_.next; node != &head_; node = node->next) {
+        linkLanes(node);
+    }
+}
+
+void TessDict::linkLanes(TessDictNode* node) {
+    const int32_t height = drawHeight();
+    if (height == 0) {
+        return;
+    }
+    TessDictLanes* lanes = lanePool_->take();
+    lanes->height = height;
+    node->lanes = lanes;
     TessDictNode* before = node->previous;
-    for (int lane = 0; lane < node->lanes; ++lane) {
+    for (int lane = 0; lane < height; ++lane) {
         // The nearest node below that is on this lane; the lane below leads to it.
-        while (before != &head_ && before->lanes <= lane) {
-            before = lane == 0 ? before->previous : before->lanePrevious[lane - 1];
+        while (heightOf(before) <= lane) {
+            before = lane == 0 ? before->previous : before->lanes->previous[lane - 1];
         }
-        TessDictNode* after = before->laneNext[lane];
-        node->lanePrevious[lane] = before;
-        node->laneNext[lane] = after;
-        before->laneNext[lane] = node;
-        after->lanePrevious[lane] = node;
+        TessDictNode* after = before->lanes->next[lane];
+        lanes->previous[lane] = before;
+        lanes->next[lane] = after;
+        before->lanes->next[lane] = node;
+        after->lanes->previous[lane] = node;
     }
 }
 
@@ -73,7 +93,12 @@ TessDictNode* TessDict::insertBefore(TessDictNode* node, TessRegion* key) {
     node->next->previous = added;
     added->previous = node;
     node->next = added;
-    linkLanes(added);
+    ++size_;
+    if (indexed()) {
+        linkLanes(added);
+    } else if (size_ > kIndexFrom) {
+        buildIndex();
+    }
     return added;
 }
 
@@ -85,18 +110,26 @@ TessDictNode* TessDict::searchAlongList(const TessRegion* key) noexcept {
     return node;
 }
 
-TessDictNode* TessDict::search(const TessRegion* key) {
+TessDictNode* TessDict::searchAlongLanes(const TessRegion* key) noexcept {
     // Down the lanes: stay on the last node that does not lie above the key.
     TessDictNode* node = &head_;
-    for (int lane = TessDictNode::kLanes - 1; lane >= 0; --lane) {
-        for (TessDictNode* ahead = node->laneNext[lane]; ahead != &head_ && !below(key, ahead->key);
-             ahead = node->laneNext[lane]) {
+    for (int lane = TessDictLanes::kLanes - 1; lane >= 0; --lane) {
+        for (TessDictNode* ahead = node->lanes->next[lane]; ahead != &head_ && !below(key, ahead->key);
+             ahead = node->lanes->next[lane]) {
             node = ahead;
         }
     }
     do {
         node = node->next;
     } while (node->key != nullptr && !below(key, node->key));
+    return node;
+}
+
+TessDictNode* TessDict::search(const TessRegion* key) {
+    if (!indexed()) {
+        return searchAlongList(key);
+    }
+    TessDictNode* node = searchAlongLanes(key);
 #ifdef BRV_TESS_CHECKED
     if (node != searchAlongList(key)) {
         throw TessMeshInvariantError("dictionary: the express lanes disagree with the list");
@@ -106,11 +139,15 @@ TessDictNode* TessDict::search(const TessRegion* key) {
 }
 
 void TessDict::remove(TessDictNode* node) noexcept {
-    for (int lane = 0; lane < node->lanes; ++lane) {
-        node->lanePrevious[lane]->laneNext[lane] = node->laneNext[lane];
-        node->laneNext[lane]->lanePrevious[lane] = node->lanePrevious[lane];
+    if (TessDictLanes* lanes = node->lanes) {
+        for (int lane = 0; lane < lanes->height; ++lane) {
+            lanes->previous[lane]->lanes->next[lane] = lanes->next[lane];
+            lanes->next[lane]->lanes->previous[lane] = lanes->previous[lane];
+        }
+        lanePool_->give(lanes);
     }
     node->next->previous = node->previous;
     node->previous->next = node->next;
+    --size_;
     pool_.give(node);
 }

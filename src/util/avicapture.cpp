@@ -37,7 +37,7 @@ double capture_position_seconds(int32_t frame, int32_t framesPerSecond) noexcept
 }
 
 bool capture_reached_end(bool hasMusic, bool samplesLeft, int32_t positionBefore, int32_t positionAfter) noexcept {
-    return !hasMusic || !samplesLeft || positionBefore == positionAfter;
+    return hasMusic && (!samplesLeft || positionBefore == positionAfter);
 }
 
 uint16_t audio_sum16(std::span<const int16_t> values) noexcept {

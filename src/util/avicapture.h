@@ -36,10 +36,10 @@ AudioSlice capture_audio_slice(int32_t frame, uint32_t channels, uint32_t sample
 // The music time of captured frame `frame`: frame / framesPerSecond seconds, never negative.
 double capture_position_seconds(int32_t frame, int32_t framesPerSecond) noexcept;
 
-// Whether a capture has reached its end after moving the music to the next frame's time: the
-// decoded music has no samples left for the next frame, the music position did not move (the end
-// of the music), or there is no music to follow at all (the millisecond clock moves for ever, so
-// such a capture is the one frame at time 0).
+// Whether a capture of music has reached its end after moving the music to the next frame's time:
+// the decoded music has no samples left for the next frame, or the music position did not move
+// (the end of the music). Without music (the millisecond clock, which moves for ever) a capture
+// never ends by itself: it runs until the user ends the program with Escape.
 bool capture_reached_end(bool hasMusic, bool samplesLeft, int32_t positionBefore, int32_t positionAfter) noexcept;
 
 // The values' sum wrapped to 16 bits, as the capture log shows it (0 to 65535).

@@ -7,16 +7,12 @@
 #   capture_test.sh <project root> <capture program>
 set -uo pipefail
 
-if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
-  export BRV_PRIVATE_DISPLAY=1
-  exec xvfb-run --auto-servernum --server-args="-screen 0 256x144x24" bash "$0" "$@"
-fi
+# shellcheck source=tools/drive_program.sh
+source "$1/tools/drive_program.sh"
+on_private_display 256x144 "$0" "$@"
 
 root=$1
 program=$2
-
-# shellcheck source=tools/drive_program.sh
-source "$root/tools/drive_program.sh"
 
 enter_work_folder "$root"
 
@@ -31,10 +27,11 @@ start_program "$program" capture.log
 press_run_in_dialog || fail "no set-up dialog"
 wait_for_exit 300 || fail "the capture did not end"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
-for line in "] Dumping to video file ZAG - Kjelhus.avi" "]   Finished dumping, quit event posted" \
+for line in "] Dumping to video file ZAG - Kjelhus.01.avi" "]   Finished dumping, quit event posted" \
             "] Finished AVI writing"; do
   grep -qF -- "$line" capture.log || fail "\"$line\" not in the log"
 done
+[ "$(grep -c "] Dumping to video file" capture.log)" -eq 1 ] || fail "more than one capture file named"
 [ -f "ZAG - Kjelhus.01.avi" ] || fail "no ZAG - Kjelhus.01.avi"
 [ ! -e "ZAG - Kjelhus.02.avi" ] || fail "a second file for a short capture"
 

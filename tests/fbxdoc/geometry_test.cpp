@@ -71,7 +71,7 @@ TEST(Geometry, PartitionsWithoutMaterialsDropShortPolygons) {
     const fbxdoc::VertexAttribute positions = data.getPositions();
     EXPECT_EQ(positions.count, 8);
     EXPECT_EQ(positions.indices[2], 2);   // end marker flipped back
-    EXPECT_EQ(positions.indices[4], -4);  // two-corner polygon left out, marker kept
+    EXPECT_EQ(positions.indices[4], 3);   // two-corner polygon left out, its marker flipped back too
     EXPECT_EQ(data.getPartition(-1).polygons, nullptr);
     EXPECT_EQ(data.getPartition(1).polygon_count, 0);
 }
@@ -90,20 +90,22 @@ TEST(Geometry, MaterialIndicesMakeOnePartitionPerMaterial) {
     EXPECT_EQ(data.getPartition(0).polygons[0].first_vertex, 4);
     EXPECT_EQ(data.getMaterialIndexCount(), 2);
 
-    // Indices outside the mesh's material list, negative ones, or fewer than the polygons: refused.
-    const std::string bad_lists[] = {"3,0", "-1,0", "0"};
-    const int material_counts[] = {3, 4, 4};
-    for (int i = 0; i < 3; ++i) {
+    // Indices at or past the mesh's material list still make their partitions (the importer gives
+    // them the default material).
+    for (const int material_count : {0, 1, 3}) {
+        const ScenePtr past = load(meshDocument(quad_and_triangle + materials, material_count));
+        ASSERT_TRUE(past) << material_count;
+        EXPECT_EQ(dataOf(*past).getPartitionCount(), 4);
+        EXPECT_EQ(dataOf(*past).getPartition(3).polygon_count, 1);
+    }
+    // Negative indices, fewer indices than polygons, and an index so large that its partitions alone
+    // would take gigabytes: refused.
+    for (const char* bad_list : {"-1,0", "0", "2000000000,0"}) {
         const std::string bad = "\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"ByPolygon\"\n"
                                 "\t\t\tReferenceInformationType: \"IndexToDirect\"\n" +
-                                starred("Materials", bad_lists[i]) + "\t\t}\n";
-        EXPECT_FALSE(load(meshDocument(quad_and_triangle + bad, material_counts[i]))) << bad_lists[i];
+                                starred("Materials", bad_list) + "\t\t}\n";
+        EXPECT_FALSE(load(meshDocument(quad_and_triangle + bad, 4))) << bad_list;
     }
-    // A huge index is refused before anything is allocated for it.
-    const std::string huge = "\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"ByPolygon\"\n"
-                             "\t\t\tReferenceInformationType: \"IndexToDirect\"\n" +
-                             starred("Materials", "2000000000,0") + "\t\t}\n";
-    EXPECT_FALSE(load(meshDocument(quad_and_triangle + huge, 1)));
     // Material layers other than by-polygon index lists or all-same are refused.
     const std::string all_same = "\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"AllSame\"\n"
                                  "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t}\n";
@@ -111,6 +113,20 @@ TEST(Geometry, MaterialIndicesMakeOnePartitionPerMaterial) {
     const std::string by_vertex = "\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"ByVertice\"\n"
                                   "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t}\n";
     EXPECT_FALSE(load(meshDocument(quad_and_triangle + by_vertex, 1)));
+}
+
+TEST(Geometry, ShortPolygonsWithMaterialsAddNoTriangles) {
+    // A quad, a loose edge and a lone corner, all of material 0: kept, but only the quad has triangles.
+    const std::string materials = "\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"ByPolygon\"\n"
+                                  "\t\t\tReferenceInformationType: \"IndexToDirect\"\n" +
+                                  starred("Materials", "0,0,0") + "\t\t}\n";
+    const ScenePtr scene = load(meshDocument(starred("Vertices", "0,0,0, 1,0,0, 1,1,0, 0,1,0") +
+                                             starred("PolygonVertexIndex", "0,1,2,-4, 1,-4, -3") + materials, 1));
+    ASSERT_TRUE(scene);
+    const fbxdoc::Partition p = dataOf(*scene).getPartition(0);
+    EXPECT_EQ(p.polygon_count, 3);
+    EXPECT_EQ(p.triangles_count, 2);
+    EXPECT_EQ(p.max_polygon_triangles, 2);
 }
 
 TEST(Geometry, ByVertexLayersReachValuesThroughTheCorners) {
@@ -162,6 +178,37 @@ TEST(Geometry, IndicesOutsideTheirValuesAreRefused) {
     ASSERT_TRUE(scene);
     EXPECT_EQ(dataOf(*scene).getUVs(0).count, 0);
     EXPECT_EQ(dataOf(*scene).getUVs(0).values, nullptr);
+}
+
+// Every index of a view names one of its values.
+template <typename View>
+void expectIndicesWithin(const View& view, int32_t values, const char* what) {
+    ASSERT_NE(view.indices, nullptr) << what;
+    for (int32_t i = 0; i < view.count; ++i) {
+        EXPECT_GE(view.indices[i], 0) << what << " entry " << i;
+        EXPECT_LT(view.indices[i], values) << what << " entry " << i;
+    }
+}
+
+TEST(Geometry, ViewsHandOutOnlyIndicesOfTheirValues) {
+    // A quad, a loose edge and a lone corner, without materials: the short polygons stay out of the
+    // partition, and the per-vertex layers read through the same index list as the positions.
+    const std::string vertices = starred("Vertices", "0,0,0, 1,0,0, 1,1,0, 0,1,0") +
+                                 starred("PolygonVertexIndex", "0,1,2,-4, 1,-4, -3");
+    const std::string normals = layer("LayerElementNormal", "Normals", "0,0,1, 0,0,2, 0,0,3, 0,0,4", "ByVertice",
+                                      "Direct");
+    const std::string uvs = layer("LayerElementUV", "UV", "0,0, 1,0, 1,1, 0,1", "ByVertice", "Direct");
+    const std::string colors = layer("LayerElementColor", "Colors", "1,0,0,1, 0,1,0,1", "ByPolygonVertex",
+                                     "IndexToDirect", "ColorIndex", "0,1,0,1,0,1,0");
+    const ScenePtr scene = load(meshDocument(vertices + normals + uvs + colors));
+    ASSERT_TRUE(scene);
+    const GeometryData& data = dataOf(*scene);
+    EXPECT_EQ(data.getPartition(0).polygon_count, 1);
+    expectIndicesWithin(data.getPositions(), 4, "positions");
+    expectIndicesWithin(data.getNormals(), 4, "normals");
+    expectIndicesWithin(data.getUVs(0), 4, "UVs");
+    expectIndicesWithin(data.getColors(), 2, "colours");
+    EXPECT_EQ(data.getNormals().values[data.getNormals().indices[5]].z, 4.0f);
 }
 
 TEST(Geometry, UvSetsTangentsAndColors) {

@@ -63,6 +63,16 @@ TEST(ReadArray, RawPayloadMustMatchItsCount) {
     EXPECT_EQ(out[0], 4);
 }
 
+TEST(ReadArray, EmptyArraysReadAsNothingWhateverTheDestination) {
+    const OneElement binary({arrayD({})});
+    const TextElement text("*0 {\n  a: \n}");
+    for (const Property* empty : {&binary.first(), &text.first()}) {
+        double out[3] = {7, 7, 7};
+        EXPECT_TRUE(empty->getValues(out, sizeof(out)));
+        EXPECT_EQ(out[0], 7.0);
+    }
+}
+
 TEST(ReadArray, CompressedArraysInflateAndCorruptOnesFail) {
     const OneElement good({arrayF({1.5f, -2.5f, 3.5f, 4.5f}, 1)});
     ASSERT_TRUE(good.scene);
@@ -106,11 +116,13 @@ TEST(ParseArray, ScalarSiblingSequences) {
     Array<double> again;
     EXPECT_FALSE(fbxdoc::parseArray(mixed.first(), again));
 
-    // A 'D' of 0.0 is a value, not an empty array.
-    const OneElement zero({D(0.0)});
-    double value = 5;
-    EXPECT_TRUE(zero.first().getValues(&value, sizeof(value)));
-    EXPECT_EQ(value, 0.0);
+    // A 'D' of 0.0 or 1.0 is a value, not an empty array, though its first four bytes are zero.
+    for (const double scalar : {0.0, 1.0}) {
+        const OneElement one({D(scalar)});
+        double value = 5;
+        EXPECT_TRUE(one.first().getValues(&value, sizeof(value)));
+        EXPECT_EQ(value, scalar);
+    }
 
     const OneElement vectors({F(1), F(2), F(3), F(4)});
     Array<FVec2> pairs;
@@ -163,8 +175,11 @@ TEST(TextArrays, CommaListsAndShortElements) {
     int32_t three[3];
     EXPECT_TRUE(list.first().getValues(three, sizeof(three)));
     EXPECT_EQ(three[2], 3);
-    int32_t four[4];
-    EXPECT_FALSE(list.first().getValues(four, sizeof(four)));
+    // A list shorter than its destination fills what it has.
+    int32_t four[4] = {9, 9, 9, 9};
+    EXPECT_TRUE(list.first().getValues(four, sizeof(four)));
+    EXPECT_EQ(four[2], 3);
+    EXPECT_EQ(four[3], 9);
 
     const TextElement seven("*7 {\n  a: 1,2,3,4,5,6,7.0\n}");
     Array<FVec3> v;

@@ -1,6 +1,8 @@
 #include "fbxdoc/triangulation.h"
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,52 @@ TEST(Triangulation, LargePolygons) {
     for (int32_t index : triangles) {
         EXPECT_GE(index, 0);
         EXPECT_LT(index, 128);
+    }
+}
+
+// Twice the signed area of a polygon in the xy plane (positive when counter-clockwise).
+double doubleArea(const std::vector<FVec3>& points) {
+    double sum = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const FVec3& a = points[i];
+        const FVec3& b = points[(i + 1) % points.size()];
+        sum += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return sum;
+}
+
+TEST(Triangulation, ConcavePolygonsAreCoveredExactlyFromEveryStartCorner) {
+    const std::vector<std::pair<const char*, std::vector<FVec3>>> shapes = {
+        {"eight-pointed star", star(16, true)},
+        {"L", l_hexagon},
+        {"chevron", {{0, 0, 0}, {2, 1, 0}, {4, 0, 0}, {2, 3, 0}}},
+        {"comb", {{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {4, 3, 0}, {4, 1, 0}, {3, 1, 0}, {3, 3, 0}, {2, 3, 0},
+                  {2, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}}},
+    };
+    for (const auto& [name, shape] : shapes) {
+        for (const bool reversed : {false, true}) {
+            const std::vector<FVec3> wound = reversed ? std::vector<FVec3>(shape.rbegin(), shape.rend()) : shape;
+            for (size_t start = 0; start < wound.size(); ++start) {
+                std::vector<FVec3> points(wound.begin() + static_cast<std::ptrdiff_t>(start), wound.end());
+                points.insert(points.end(), wound.begin(), wound.begin() + static_cast<std::ptrdiff_t>(start));
+                SCOPED_TRACE(testing::Message() << name << (reversed ? " reversed" : "") << ", start " << start);
+                const Outline outline(points);
+                const int32_t count = static_cast<int32_t>(points.size());
+                EXPECT_FALSE(fbxdoc::isPolygonConvex(outline.data, {0, count}));
+                const std::vector<int32_t> triangles = outline.triangulate(0, count);
+                ASSERT_EQ(triangles.size(), 3u * static_cast<size_t>(count - 2));
+                const double polygon_area = doubleArea(points);
+                double sum = 0;
+                for (size_t t = 0; t < triangles.size(); t += 3) {
+                    const double area = doubleArea({points[static_cast<size_t>(triangles[t])],
+                                                    points[static_cast<size_t>(triangles[t + 1])],
+                                                    points[static_cast<size_t>(triangles[t + 2])]});
+                    EXPECT_GE(area * polygon_area, 0) << "triangle " << t / 3 << " is turned over";
+                    sum += area;
+                }
+                EXPECT_NEAR(sum, polygon_area, 1e-4 * std::abs(polygon_area));
+            }
+        }
     }
 }
 

@@ -3,22 +3,18 @@
 #
 #   program_test.sh <case> <project root> <plain-files program> <pack-writing program> <pack-reading program>
 #
-# Cases: quit, play, escape, pack, missing-track, postproc.
+# Cases: quit, play, escape, pack, pack-failure, missing-track, postproc, no-display, missing-pack.
 set -uo pipefail
 
-if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
-  export BRV_PRIVATE_DISPLAY=1
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1280x720x24" bash "$0" "$@"
-fi
+# shellcheck source=tools/drive_program.sh
+source "$2/tools/drive_program.sh"
+on_private_display 1280x720 "$0" "$@"
 
 case_name=$1
 root=$2
 plain_program=$3
 writer_program=$4
 reader_program=$5
-
-# shellcheck source=tools/drive_program.sh
-source "$root/tools/drive_program.sh"
 
 enter_work_folder "$root"
 
@@ -90,12 +86,15 @@ play)
   expect_status 0
   ;;
 escape)
-  start_program "$plain_program" escape.log
+  # Without an audio device (SDL is asked for one that does not exist) the music plays silently,
+  # and the log says so once.
+  SDL_AUDIODRIVER=no-such-driver start_program "$plain_program" escape.log
   press_run_in_dialog || fail "no set-up dialog"
   wait_for_loading_screen
   press_in_window Escape || fail "no program window"
   wait_for_exit 30 || fail "Escape did not end the program"
   expect_status 0
+  [ "$(grep -c "the music plays silently" escape.log)" -eq 1 ] || fail "the silent music was not named once"
   ;;
 pack)
   # A pack-writing build writes data.brv; a pack-reading build plays from it without data/.
@@ -105,6 +104,26 @@ pack)
   press_run_in_dialog || fail "no set-up dialog"
   wait_for_exit 120 || fail "the pack-reading program did not end with the music"
   expect_status 0
+  ;;
+pack-failure)
+  # A writer that fails (a track file is missing) reports at once, keeps the previous pack and
+  # leaves nothing of its own behind.
+  rm data && mkdir data || exit 1
+  for entry in "$root"/data/*; do
+    [ "$(basename "$entry")" = sync_tracker ] || ln -s "$entry" "data/$(basename "$entry")"
+  done
+  cp -r "$root/data/sync_tracker" data/ && rm data/sync_tracker/_cameraFoV.track || fail "track edit"
+  echo "previous pack" >data.brv
+  started=$SECONDS
+  if "$root/tools/make_pack.sh" "$writer_program" >pack.log 2>&1; then
+    fail "make_pack.sh succeeded without a track file"
+  fi
+  [ $((SECONDS - started)) -lt 45 ] || fail "the failure took $((SECONDS - started)) s to show"
+  expect_log pack.log "data.brv is left as it was"
+  expect_log pack.log "Failed to open file data/sync_tracker/_cameraFoV.track"
+  [ "$(cat data.brv)" = "previous pack" ] || fail "the previous data.brv was replaced"
+  leftover=$(ls -A | grep -vxE "data|data.brv|pack.log")
+  [ -z "$leftover" ] || fail "make_pack.sh left $leftover"
   ;;
 missing-track)
   # A pack without one track file ends the run through the fatal exit.
@@ -145,6 +164,24 @@ for name, value in (("ppFade", 0.0), ("ppFadeValue", 1.0)):
   press_in_window Escape || fail "no program window"
   wait_for_exit 30 || fail "Escape did not end the program"
   expect_status 0
+  ;;
+no-display)
+  # Without an X display the program says so and ends at once.
+  env -u DISPLAY "$plain_program" >nodisplay.log 2>&1
+  PROGRAM_STATUS=$?
+  expect_status 1
+  expect_log nodisplay.log "No X display is available"
+  expect_log nodisplay.log "xvfb-run -a <program>"
+  ! grep -qF "Assert failed" nodisplay.log || fail "an assertion instead of the reason"
+  ;;
+missing-pack)
+  # A pack-reading build without data.brv names the folder it looked in and how a pack is made.
+  start_program "$reader_program" missing-pack.log
+  press_run_in_dialog || fail "no set-up dialog"
+  wait_for_exit 60 || fail "the program did not end"
+  expect_status 1
+  expect_log missing-pack.log "Failed to open data file data.brv for reading."
+  expect_log missing-pack.log "Looked for it in $work. The pack is written by a pack-writing build"
   ;;
 *)
   fail "unknown case $case_name"

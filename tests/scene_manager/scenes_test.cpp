@@ -1,5 +1,7 @@
 #include "scenes.h"
 
+#include "frame_composer.h"
+
 #include <set>
 #include <string>
 
@@ -22,6 +24,24 @@ TEST(SceneSelection, TruncatedValuesInsideTheListInTrackOrder) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(selected_scenes(row.values, row.sceneCount), row.expected);
+    }
+}
+
+TEST(WindowBars, OnlyAViewSmallerThanTheWindowLeavesBars) {
+    const struct {
+        int32_t windowWidth;
+        int32_t windowHeight;
+        Letterbox view;
+        bool bars;
+    } rows[] = {
+        {1280, 720, {0, 0, 1280, 720}, false},
+        {1920, 1080, {0, 138, 1920, 803}, true},  // 21:9 in 16:9: above and below
+        {2560, 1080, {320, 0, 1920, 1080}, true},  // 16:9 in 64:27: left and right
+        {1001, 563, {0, 0, 1000, 562}, true},      // a row and a column left over by truncation
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(view_leaves_bars(row.windowWidth, row.windowHeight, row.view), row.bars)
+            << row.windowWidth << " x " << row.windowHeight;
     }
 }
 

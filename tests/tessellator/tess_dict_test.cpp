@@ -50,6 +50,28 @@ TEST(TessDict, KeepsRegionsSortedBottomToTopAndSearchesUpwards) {
     EXPECT_EQ(dict.search(&probe.regions[0])->key, &lines.regions[2]);
 }
 
+TEST(TessDict, SmallDictionariesKeepNoIndexAndStaySmall) {
+    // One node block stays a few kilobytes: a tessellator is made for every small polygon.
+    EXPECT_LE(sizeof(TessDictNode) * TessDict::kNodesPerBlock, 16u * 1024u);
+    std::vector<float> heights;
+    for (int i = 0; i <= TessDict::kIndexFrom; ++i) {
+        heights.push_back(static_cast<float>((i * 17) % 40));
+    }
+    Lines lines(heights);
+    TessVertex event;
+    TessVertex* eventPointer = &event;
+    TessDict dict(&eventPointer);
+    for (int i = 0; i < TessDict::kIndexFrom; ++i) {
+        lines.regions[static_cast<std::size_t>(i)].node = dict.insert(&lines.regions[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_FALSE(dict.indexed());
+    Lines probe({20.5f});
+    const TessDictNode* walked = dict.search(&probe.regions[0]);
+    dict.insert(&lines.regions.back());
+    EXPECT_TRUE(dict.indexed());
+    EXPECT_EQ(dict.search(&probe.regions[0]), walked);  // the new region lies higher up
+}
+
 TEST(TessDict, EdgesStartingAtTheEventAreOrderedBySlope) {
     auto mesh = TessMesh::create();
     TessHalfEdge* steep = mesh->makeEdge();

@@ -75,11 +75,13 @@ TEST(CaptureTiming, FramesAreAThirtiethOfASecondApart) {
     EXPECT_DOUBLE_EQ(capture_position_seconds(10, 0), 0.0);
 }
 
-TEST(CaptureTiming, EndsWithTheMusicsSamplesOrPositionOrWithoutMusic) {
+TEST(CaptureTiming, EndsWithTheMusicsSamplesOrPositionButNeverWithoutMusic) {
     EXPECT_FALSE(capture_reached_end(true, true, 1000, 6880));
     EXPECT_TRUE(capture_reached_end(true, false, 1000, 6880));
     EXPECT_TRUE(capture_reached_end(true, true, 6880, 6880));
-    EXPECT_TRUE(capture_reached_end(false, true, 0, 33));
+    // The millisecond clock of a production without music: the capture runs until Escape.
+    EXPECT_FALSE(capture_reached_end(false, true, 0, 33));
+    EXPECT_FALSE(capture_reached_end(false, true, 33, 33));
 }
 
 // The capture loop without a renderer: every frame with its slice, until the slices run out. The

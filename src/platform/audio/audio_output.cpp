@@ -21,6 +21,12 @@ int64_t now_ns() noexcept {
     return performance_counter() * (1'000'000'000 / performance_frequency());
 }
 
+// SDL's reason for the last failure, never empty.
+std::string failure_text() {
+    const std::string reason = SDL_GetError();
+    return reason.empty() ? "no reason given" : reason;
+}
+
 double frames_of(const AudioVoice& voice) noexcept {
     return static_cast<double>(voice.piece->frame_count());
 }
@@ -51,6 +57,7 @@ AudioOutput::AudioOutput(uint32_t rate) : rate_(rate == 0 ? 44100 : rate) {}
 
 bool AudioOutput::open_device() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        device_failure_ = failure_text();
         return false;
     }
     sdl_audio_started_ = true;
@@ -65,6 +72,7 @@ bool AudioOutput::open_device() {
     // No changes allowed: SDL converts to whatever the hardware wants, the mixer always sees this.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
+        device_failure_ = failure_text();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdl_audio_started_ = false;
         return false;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/audio/decoded_audio.h"
@@ -52,6 +53,8 @@ public:
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     bool is_silent() const noexcept { return device_ == 0; }
+    // Why the system's audio device did not open; empty when it opened or was not asked for.
+    const std::string& device_failure() const noexcept { return device_failure_; }
     uint32_t rate() const noexcept { return rate_; }
     // Time from mixing a sample to hearing it: the device buffer's length; 0 for the silent sink.
     uint32_t latency_ms() const noexcept { return latency_ms_; }
@@ -82,6 +85,7 @@ private:
     bool sdl_audio_started_ = false;
     uint32_t rate_ = 0;
     uint32_t latency_ms_ = 0;
+    std::string device_failure_;
 };
 
 }  // namespace platform

@@ -15,10 +15,15 @@ void print_unattended(std::string_view caption, std::string_view text) {
     std::fflush(stderr);
 }
 
+bool g_unattended = false;
+
 bool gtk_available() {
 #ifdef BRV_UNATTENDED
     return false;
 #else
+    if (g_unattended) {
+        return false;
+    }
     static const bool available = gtk_init_check(nullptr, nullptr) != FALSE;
     return available;
 #endif
@@ -59,6 +64,10 @@ void drain_gtk_events() {
 }
 
 }  // namespace
+
+void set_message_boxes_unattended() noexcept {
+    g_unattended = true;
+}
 
 MessageBoxResult default_message_box_result(MessageBoxButtons buttons) noexcept {
     switch (buttons) {

@@ -1,6 +1,6 @@
-// Modal message boxes (GTK). A box never waits for a user when no display can be opened, or in a
-// build made with BRV_UNATTENDED: the caption and text then go to standard error and the box
-// answers with its default (first) button.
+// Modal message boxes (GTK). A box never waits for a user when no display can be opened, in a
+// build made with BRV_UNATTENDED, or once set_message_boxes_unattended() was called: the caption
+// and text then go to standard error and the box answers with its default (first) button.
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,9 @@ enum class MessageBoxResult { Ok, Cancel, Yes, No };
 MessageBoxResult show_message_box(std::string_view caption, std::string_view text,
                                   MessageBoxButtons buttons = MessageBoxButtons::Ok,
                                   MessageBoxIcon icon = MessageBoxIcon::None);
+
+// From now on every box prints instead of waiting (a program run by a script, on a hidden display).
+void set_message_boxes_unattended() noexcept;
 
 // The answer of a box that nobody can see: its first button.
 MessageBoxResult default_message_box_result(MessageBoxButtons buttons) noexcept;

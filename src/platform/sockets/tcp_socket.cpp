@@ -54,12 +54,25 @@ bool connect_within(int fd, const addrinfo& address, std::chrono::milliseconds t
     return set_blocking(fd, true);
 }
 
-void set_receive_timeout(int fd, std::chrono::milliseconds timeout) noexcept {
+void set_send_timeout(int fd, std::chrono::milliseconds timeout) noexcept {
     timeval value{};
     value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
     value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value));
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof(value));
+}
+
+// Waits until data (or the peer's close) can be read, at most the time left.
+bool wait_readable(int fd, std::chrono::steady_clock::duration left) noexcept {
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    if (milliseconds <= 0) {
+        return false;
+    }
+    pollfd waiting{fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&waiting, 1, static_cast<int>(milliseconds));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
 }
 
 }  // namespace
@@ -107,7 +120,7 @@ TcpSocket TcpSocket::connect(const std::string& host, uint16_t port, std::chrono
             ::close(fd);
             continue;
         }
-        set_receive_timeout(fd, kReceiveTimeout);
+        set_send_timeout(fd, kSendTimeout);
         // Small messages go out at once rather than waiting to be gathered.
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
@@ -131,35 +144,45 @@ bool TcpSocket::send_all(std::span<const uint8_t> bytes) noexcept {
     return is_open();
 }
 
-bool TcpSocket::receive_exact(std::span<uint8_t> field) noexcept {
+bool TcpSocket::receive_exact(std::span<uint8_t> field, std::chrono::milliseconds timeout) noexcept {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     size_t received = 0;
     while (is_open() && received < field.size()) {
+        if (!wait_readable(fd_, deadline - std::chrono::steady_clock::now())) {
+            return false;  // the time-out of the whole field has run out
+        }
         const ssize_t result = ::recv(fd_, field.data() + received, field.size() - received, 0);
         if (result < 0 && errno == EINTR) {
             continue;
         }
         if (result <= 0) {
-            return false;  // closed by the peer, failed, or timed out
+            return false;  // closed by the peer, or failed
         }
         received += static_cast<size_t>(result);
     }
     return is_open();
 }
 
-SocketPoll TcpSocket::poll_readable() noexcept {
+std::optional<size_t> TcpSocket::receive_available(std::span<uint8_t> buffer) noexcept {
     if (!is_open()) {
-        return SocketPoll::Failed;
+        return std::nullopt;
     }
-    pollfd waiting{fd_, POLLIN, 0};
-    const int ready = ::poll(&waiting, 1, 0);
-    if (ready < 0) {
-        return errno == EINTR ? SocketPoll::Idle : SocketPoll::Failed;
+    if (buffer.empty()) {
+        return 0;
     }
-    if (ready == 0) {
-        return SocketPoll::Idle;
+    for (;;) {
+        const ssize_t result = ::recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (result > 0) {
+            return static_cast<size_t>(result);
+        }
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return 0;
+        }
+        return std::nullopt;  // closed by the peer, or failed
     }
-    // A hang-up or error also counts as readable: the next receive reports it.
-    return SocketPoll::Readable;
 }
 
 }  // namespace platform

@@ -4,25 +4,26 @@
 //   if (socket.is_open() && socket.send_all(bytes) && socket.receive_exact(field)) { ... }
 //
 // Sends never raise SIGPIPE (a closed peer is an ordinary failure) and always send everything or
-// fail; receives fill the whole field, however TCP splits it, or fail. Connecting waits at most
-// the connect time-out per address and a receive at most the receive time-out, so a peer that
-// stops answering cannot hold the caller for long. Small messages are sent at once (no Nagle
-// delay), as an interactive protocol needs.
+// fail. receive_exact fills the whole field, however TCP splits it, within one time-out for the
+// whole field, or fails; receive_available takes what waits without waiting at all. Connecting
+// waits at most the connect time-out per address and a send at most the send time-out, so a peer
+// that stops answering cannot hold the caller for long. Small messages are sent at once (no
+// Nagle delay), as an interactive protocol needs.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 namespace platform {
 
-enum class SocketPoll { Readable, Idle, Failed };
-
 class TcpSocket {
 public:
     static constexpr std::chrono::milliseconds kConnectTimeout{1000};
     static constexpr std::chrono::milliseconds kReceiveTimeout{5000};
+    static constexpr std::chrono::milliseconds kSendTimeout{5000};
 
     TcpSocket() = default;
     ~TcpSocket();
@@ -40,9 +41,11 @@ public:
     void close() noexcept;
 
     bool send_all(std::span<const uint8_t> bytes) noexcept;
-    bool receive_exact(std::span<uint8_t> field) noexcept;
-    // Whether data (or the peer's close) waits to be read, without waiting.
-    SocketPoll poll_readable() noexcept;
+    // The whole field within the time-out, however many pieces it comes in.
+    bool receive_exact(std::span<uint8_t> field, std::chrono::milliseconds timeout = kReceiveTimeout) noexcept;
+    // What waits to be read, at most the buffer's size, without waiting: 0 when nothing waits;
+    // nothing when the peer has closed the connection or it failed.
+    std::optional<size_t> receive_available(std::span<uint8_t> buffer) noexcept;
 
 private:
     explicit TcpSocket(int fd) noexcept : fd_(fd) {}

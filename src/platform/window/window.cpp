@@ -98,6 +98,19 @@ Message translate(const SDL_Event& event) {
 
 }  // namespace
 
+std::string video_failure() {
+    if (!ensure_video()) {
+        const std::string reason = SDL_GetError();
+        return reason.empty() ? "the video system did not start" : reason;
+    }
+    // Without an X display SDL falls back to drivers that draw nowhere anybody can see.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || display_modes().empty()) {
+        return "the video system found no screen; its driver is \"" + driver + "\"";
+    }
+    return {};
+}
+
 std::vector<DisplayMode> display_modes() {
     std::vector<DisplayMode> modes;
     if (!ensure_video()) {

@@ -23,6 +23,9 @@ struct DisplayMode {
 // The display modes of the primary display, as the system lists them (duplicates included).
 std::vector<DisplayMode> display_modes();
 
+// Why no window can be shown (no X display to connect to, for one), or empty when windows can be.
+std::string video_failure();
+
 struct WindowDescription {
     std::string title;
     int32_t width = 0;   // client-area size (framed) or display-mode size (full screen)

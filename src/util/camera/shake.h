@@ -6,11 +6,12 @@
 
 #include <glm/vec3.hpp>
 
-// A point inside the ball of that radius (radius above 0): each coordinate is a 32-bit number built
-// from four draws of rand() % 255 (most significant byte first, x before y before z), mapped onto
-// -radius .. radius; points outside the ball are drawn again.
-glm::vec3 RandomPointInBall(float radius);
+// A point inside the unit ball: each coordinate is a 32-bit number built from four draws of
+// rand() % 255 (most significant byte first, x before y before z), mapped onto -1 .. 1; points
+// outside the ball are drawn again.
+glm::vec3 RandomPointInUnitBall();
 
-// Seeds the generator with the music position, then draws the offset when the radius is above 0
-// (else the zero vector). The same position always gives the same offset.
+// Seeds the generator with the music position, then draws the offset: a point of the unit ball
+// scaled by the radius, so that any finite radius costs the same few draws. A radius that is not
+// above 0, or not finite, gives the zero vector. The same position always gives the same offset.
 glm::vec3 CameraShakeOffset(int32_t musicPosition, float radius);

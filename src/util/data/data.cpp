@@ -1,12 +1,12 @@
 #include "util/data/data.h"
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <set>
 #include <span>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "util/data/data_pack.h"
@@ -28,34 +28,35 @@ constexpr int32_t kPackRead = 1;
 constexpr int32_t kPackWrite = 2;
 
 std::vector<DataFileEntry> g_entries;
+// Where each name's entries are in g_entries: a load looks its name up here instead of scanning a
+// store that may hold many thousands of files.
+struct IndexedName {
+    size_t first = 0;        // the first entry of that name
+    bool duplicated = false;  // a later entry has the same name
+};
+std::unordered_map<std::string, IndexedName> g_index;
 std::set<std::string> g_names;
 bool g_packRead = false;  // the read-once flag of DataFile::read
+std::string g_packName;   // the pack DataFile::read read, so that an export never replaces it
 
 DataFileEntry* find_entry(const std::string& name) {
-    const auto found = std::find_if(g_entries.begin(), g_entries.end(),
-                                    [&](const DataFileEntry& entry) { return entry.name == name; });
-    return found != g_entries.end() ? &*found : nullptr;
+    const auto found = g_index.find(name);
+    return found != g_index.end() ? &g_entries[found->second.first] : nullptr;
 }
 
-// Pack-read mode: a copy of the one entry of that name. Scans the whole store so that a
-// duplicate is noticed wherever it is.
+// Pack-read mode: a copy of the one entry of that name. A duplicate is refused wherever it is.
 std::vector<uint8_t> packed_copy(const std::string& name) {
-    DataFileEntry* match = nullptr;
-    for (DataFileEntry& entry : g_entries) {
-        if (entry.name != name) {
-            continue;
-        }
-        if (match != nullptr) {
-            throw std::runtime_error("Ouch, found more than one entry for " + name +
-                                     " in datafile. Duplicates make no sense here.");
-        }
-        match = &entry;
-    }
-    if (match == nullptr) {
+    const auto found = g_index.find(name);
+    if (found == g_index.end()) {
         throw std::runtime_error("Could not find datafile entry for file " + name);
     }
-    match->used = true;
-    return match->data;
+    if (found->second.duplicated) {
+        throw std::runtime_error("Ouch, found more than one entry for " + name +
+                                 " in datafile. Duplicates make no sense here.");
+    }
+    DataFileEntry& match = g_entries[found->second.first];
+    match.used = true;
+    return match.data;
 }
 
 // Pack-write mode: records the first form of a file. Returns false for a duplicate, which the
@@ -72,6 +73,15 @@ bool record(const std::string& name, const std::vector<uint8_t>& bytes, bool log
     }
     DataFile::add_entry(DataFileEntry{name, bytes, false});
     return true;
+}
+
+// Whether both names lead to one existing file (through links and different spellings alike).
+bool is_same_file(const std::string& name, const std::string& other) {
+    if (other.empty()) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(disk_path(name), disk_path(other), error);
 }
 
 // Reads a whole file from disk; its length is taken as a signed 32-bit number, as packs store it.
@@ -104,6 +114,10 @@ void register_name(const std::string& name) {
 }
 
 void add_entry(DataFileEntry entry) {
+    const auto [indexed, added] = g_index.try_emplace(entry.name, IndexedName{g_entries.size(), false});
+    if (!added) {
+        indexed->second.duplicated = true;
+    }
     g_entries.push_back(std::move(entry));
 }
 
@@ -117,8 +131,10 @@ const std::vector<DataFileEntry>& entries() {
 
 void reset() {
     g_entries.clear();
+    g_index.clear();
     g_names.clear();
     g_packRead = false;
+    g_packName.clear();
     g_loadingDone = false;
 }
 
@@ -222,6 +238,7 @@ void read(const std::string& packName) {
     } catch (const datapack::PackError& error) {
         ExitMsg(__FILE__, __LINE__, std::string_view(error.what()));
     }
+    g_packName = packName;
     g_packRead = true;
 }
 
@@ -237,8 +254,8 @@ void write(const std::string& packName) {
     }
     for (const DataFileEntry& entry : g_entries) {
         LogLine("..file: {}, {} bytes", entry.name, entry.data.size());
-        if (entry.name.empty()) {
-            ExitMsg(__FILE__, __LINE__, "Data filename is empty!");
+        if (const std::optional<std::string> fault = datapack::name_fault(entry.name)) {
+            ExitMsg(__FILE__, __LINE__, std::string_view(*fault));
         }
     }
     const std::vector<uint8_t> chunks = datapack::encode_chunks(g_entries);
@@ -286,7 +303,7 @@ void export_mp3() {
         ExitMsg(__FILE__, __LINE__, "Can only get mp3 in read mode!");
     }
     for (const DataFileEntry& entry : g_entries) {
-        if (entry.name.size() <= 2 || entry.name.find("mp3") == std::string::npos) {
+        if (!is_mp3_name(entry.name)) {
             continue;
         }
         LogVerbose("Found an mp3 here: {}", entry.name);
@@ -296,6 +313,10 @@ void export_mp3() {
             continue;
         }
         LogVerbose("File name without path is {}", *fileName);
+        if (is_same_file(*fileName, g_packName)) {
+            LogLine("[DATA] Not exporting {}: it would replace the data pack {}", entry.name, g_packName);
+            continue;
+        }
 
         FileHandle file(std::fopen(fileName->c_str(), "wb+"));
         if (!file) {

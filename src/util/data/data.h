@@ -60,8 +60,9 @@ void read(const std::string& packName);
 // Pack-write mode: writes the store as a pack. Other modes: nothing.
 void write(const std::string& packName);
 
-// Pack-read mode only: writes every packed file whose name contains "mp3" into the current folder
-// under its bare file name and confirms each with a message box.
+// Pack-read mode only: writes every packed file whose name ends in ".mp3" into the current folder
+// under its last path component and confirms each with a message box. A name that would leave
+// the current folder or replace the pack that read() read is skipped with a log line.
 void export_mp3();
 
 // Forgets every entry and name, the read-once flag of read and g_loadingDone: the state of a fresh

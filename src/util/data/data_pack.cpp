@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -192,6 +193,9 @@ std::vector<DataFileEntry> decode_chunks(std::span<const uint8_t> compressed, ui
 
         DataFileEntry entry;
         read_growing(reader, entry.name, nameSize);
+        if (const std::optional<std::string> fault = name_fault(entry.name)) {
+            reader.fail(fmt::format("{}\nRead {} chunks, {} MB before this", *fault, entries.size(), megabytes(dataBytes)));
+        }
         read_growing(reader, entry.data, dataSize);
         entries.push_back(std::move(entry));
         offset += kChunkHeaderSize + nameSize + dataSize;
@@ -201,7 +205,29 @@ std::vector<DataFileEntry> decode_chunks(std::span<const uint8_t> compressed, ui
     return entries;
 }
 
+// Where a pack that could not be opened was looked for, and how one is made.
+std::string missing_pack_hint(const std::string& fileName) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(disk_path(fileName), error);
+    const std::string folder = error ? fileName : path.parent_path().string();
+    return fmt::format("Looked for it in {}. The pack is written by a pack-writing build of the production "
+                       "(BRV_DATA_FILE_MODE=2): tools/make_pack.sh runs one, and scripts/play.sh does so "
+                       "whenever the pack is missing.",
+                       folder);
+}
+
 }  // namespace
+
+std::optional<std::string> name_fault(std::string_view name) {
+    if (name.empty()) {
+        return "Data filename is empty!";
+    }
+    const size_t zero = name.find('\0');
+    if (zero != std::string_view::npos) {
+        return fmt::format("Data filename {}\\0... holds a zero byte!", name.substr(0, zero));
+    }
+    return std::nullopt;
+}
 
 uint64_t chunk_stream_size(std::span<const DataFileEntry> entries) noexcept {
     uint64_t size = 0;
@@ -302,7 +328,7 @@ std::vector<DataFileEntry> decode(std::span<const uint8_t> file, std::string_vie
 std::vector<DataFileEntry> read_file(const std::string& fileName) {
     const FileHandle file = open_regular_file(fileName);
     if (!file) {
-        throw PackError(fmt::format("Failed to open data file {} for reading.", fileName));
+        throw PackError(fmt::format("Failed to open data file {} for reading.\n{}", fileName, missing_pack_hint(fileName)));
     }
     const int64_t length = file_length(file.get());
     if (length <= 0) {

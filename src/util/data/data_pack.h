@@ -7,7 +7,8 @@
 //   "BRVDFC", u32 name length, u32 data length, the name, the data.
 //
 // The reader checks everything before use: the stream must decompress without error to exactly the
-// stated length and end with the file, and every chunk must lie inside the stream. Memory grows
+// stated length and end with the file, every chunk must lie inside the stream, and every name must
+// be one the writer accepts (name_fault). Memory grows
 // only with data that really decompresses, so a lying length cannot cause a huge allocation. Every
 // failure is a PackError whose text says what was wrong.
 #pragma once
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -36,6 +38,11 @@ class PackError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Why a name cannot name a packed file, or nothing when it can: a pack holds no empty name and no
+// name with a zero byte (no file could be asked for by it). The writer and the reader both refuse
+// such names with this text.
+std::optional<std::string> name_fault(std::string_view name);
 
 // The byte length of the chunk stream of these entries; the pack can hold it only below 4 GiB.
 uint64_t chunk_stream_size(std::span<const DataFileEntry> entries) noexcept;

@@ -11,6 +11,10 @@ bool is_absolute(std::string_view name) noexcept {
 
 }  // namespace
 
+bool is_mp3_name(std::string_view packedName) noexcept {
+    return packedName.ends_with(".mp3");
+}
+
 std::optional<std::string> export_file_name(std::string_view packedName) {
     if (is_absolute(packedName)) {
         return std::nullopt;

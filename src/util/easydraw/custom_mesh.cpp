@@ -68,6 +68,9 @@ CustomMesh& CustomMesh::operator=(CustomMesh&& other) noexcept {
         indices = other.indices;
         index_count = other.index_count;
         index_buffer = std::exchange(other.index_buffer, 0);
+        texel_buffer = std::exchange(other.texel_buffer, 0);
+        texel_texture = std::exchange(other.texel_texture, 0);
+        texel_count = std::exchange(other.texel_count, 0);
     }
     return *this;
 }
@@ -89,6 +92,15 @@ void CustomMesh::release() noexcept {
         glDeleteVertexArrays(1, &vao);
         vao = 0;
     }
+    if (texel_texture != 0) {
+        glDeleteTextures(1, &texel_texture);
+        texel_texture = 0;
+    }
+    if (texel_buffer != 0) {
+        glDeleteBuffers(1, &texel_buffer);
+        texel_buffer = 0;
+    }
+    texel_count = 0;
 }
 
 void CustomMesh::upload_slot(CustomMeshAttribute& slot, bool countChanged) {
@@ -160,6 +172,31 @@ void CustomMesh::set_instance_matrices(uint32_t count, const float* data) {
     attribute.locations = 4;
     attribute.divisor = 1;
     upload_slot(attribute, countChanged);
+}
+
+void CustomMesh::set_vertex_texels(uint32_t count, const float* data) {
+    if (count % 3 != 0) {
+        ExitMsg(__FILE__, __LINE__, "Assert failed");
+    }
+    if (texel_buffer == 0) {
+        glGenBuffers(1, &texel_buffer);
+        glGenTextures(1, &texel_texture);
+        if (texel_buffer == 0 || texel_texture == 0) {
+            ExitMsg(__FILE__, __LINE__, "Assert failed");
+        }
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, texel_buffer);
+    if (count != texel_count) {
+        glBufferData(GL_TEXTURE_BUFFER, byteOffset(count), data, GL_STATIC_DRAW);
+    } else {
+        glBufferSubData(GL_TEXTURE_BUFFER, 0, byteOffset(count), data);
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    // Attaching again after a reallocation keeps the texture on the buffer's current store.
+    glBindTexture(GL_TEXTURE_BUFFER, texel_texture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGB32F, texel_buffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    texel_count = count;
 }
 
 void CustomMesh::apply_layout() {

@@ -12,6 +12,10 @@
 // the layout again. Every per-vertex slot must give the same vertex count. A slot whose locations
 // reach GL_MAX_VERTEX_ATTRIBS is a fatal error. GL names are made on first use and released when
 // the mesh goes away (a mesh can be moved, not copied).
+//
+// Per-vertex data that cannot be vertex attributes (locations above the limit) can ride along as
+// vertex texels: a float buffer texture of three-component texels that the vertex stage reads by
+// vertex index (set_vertex_texels; the caller binds `texel_texture` as GL_TEXTURE_BUFFER).
 #pragma once
 
 #include <array>
@@ -49,6 +53,9 @@ public:
     void set_indices(uint32_t count, const uint32_t* data);
     // Column-major 4 x 4 matrices, one per instance, into slot 8 (locations 8 to 11).
     void set_instance_matrices(uint32_t count, const float* data);
+    // Replaces the vertex texels by `count` floats (a multiple of 3: RGB32F texels); the buffer
+    // texture is made on the first call.
+    void set_vertex_texels(uint32_t count, const float* data);
     void draw(GLenum mode);
 
     bool dirty = true;
@@ -59,6 +66,9 @@ public:
     const uint32_t* indices = nullptr;
     uint32_t index_count = 0;
     GLuint index_buffer = 0;
+    GLuint texel_buffer = 0;
+    GLuint texel_texture = 0;
+    uint32_t texel_count = 0;  // floats in the texel buffer
 
 private:
     void release() noexcept;

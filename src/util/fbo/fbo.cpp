@@ -217,7 +217,8 @@ void FBO::bind(bool clear) {
     glDrawBuffers(static_cast<GLsizei>(_textures.size()), kColorAttachments.data());
     glViewport(0, 0, _width, _height);
     if (clear) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
+        // The buffers a frame buffer of ours has: colour and depth, never stencil or accumulation.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 }
 

@@ -27,8 +27,10 @@ namespace {
 
 constexpr uint32_t kOutputRate = 44100;
 constexpr uint32_t kRequiredLayerVersion = 0x0204;
-// The dummy clock's length: longer than any production.
-constexpr double kDummyLengthSeconds = 99999999 * 0.001;
+// The dummy clock's length: longer than any production. A seek never goes further than it on
+// either side, so the running clock keeps weeks of room before the end of its 32 bits.
+constexpr int64_t kDummyLengthMs = 99999999;
+constexpr double kDummyLengthSeconds = kDummyLengthMs * 0.001;
 
 // A value truncated toward zero, kept inside the range of int32 (NaN gives 0).
 int32_t truncate_to_int(double value) noexcept {
@@ -45,6 +47,24 @@ int32_t truncate_to_int(double value) noexcept {
     return static_cast<int32_t>(truncated);
 }
 
+// The dummy clock's position for a time, truncated to milliseconds and kept inside the clock.
+int32_t dummy_ms_at(double seconds) noexcept {
+    const double ms = std::trunc(seconds * 1000.0);
+    if (std::isnan(ms)) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp(ms, static_cast<double>(-kDummyLengthMs), static_cast<double>(kDummyLengthMs)));
+}
+
+// Adds the milliseconds since the last advance to the dummy clock: summed in 64 bits, so a clock
+// at the end of its range stays there rather than jumping back.
+void advance_dummy_clock(Music& music) {
+    const uint32_t now = music_millisecond_counter();
+    const int64_t ms = int64_t{music.dummy_ms} + (now - music.dummy_last_count);
+    music.dummy_ms = static_cast<int32_t>(std::min<int64_t>(ms, std::numeric_limits<int32_t>::max()));
+    music.dummy_last_count = now;
+}
+
 // The sync device's callbacks: the editor pauses, moves and asks about the one live Music.
 void sync_cb_pause(void* /*data*/, int32_t flag) {
     Music* music = g_currentMusic;
@@ -53,9 +73,7 @@ void sync_cb_pause(void* /*data*/, int32_t flag) {
     }
     if (flag != 0 && !music->paused) {
         if (music->dummy) {
-            const uint32_t now = music_millisecond_counter();
-            music->dummy_ms += static_cast<int32_t>(now - music->dummy_last_count);
-            music->dummy_last_count = now;
+            advance_dummy_clock(*music);
         } else {
             music->play_stream->pause();
         }
@@ -78,7 +96,7 @@ void sync_cb_set_row(void* /*data*/, int32_t row) {
     const double seconds_per_row = 60.0 / (music->rows_per_beat * music->bpm);
     const double target = (row - music->rows_per_beat * music->beat_offset) * seconds_per_row;
     if (music->dummy) {
-        music->dummy_ms = truncate_to_int(target * 1000.0);
+        music->dummy_ms = dummy_ms_at(target);
     } else {
         music->play_stream->set_position_bytes(music->play_stream->seconds_to_bytes(target));
     }
@@ -175,6 +193,9 @@ void Music::load_stream(const std::string& path) {
         output_ = platform::AudioOutput::open(kOutputRate);
         if (!output_) {
             ExitMsg(__FILE__, __LINE__, "Can't initialize device");
+        }
+        if (!output_->device_failure().empty()) {
+            LogLine("No audio device could be opened ({}): the music plays silently", output_->device_failure());
         }
     }
     music_bytes_ = DataFile::load(path, "rb", false);
@@ -288,9 +309,7 @@ void Music::start() {
 
 void Music::update() {
     if (dummy && !paused) {
-        const uint32_t now = music_millisecond_counter();
-        dummy_ms += static_cast<int32_t>(now - dummy_last_count);
-        dummy_last_count = now;
+        advance_dummy_clock(*this);
     }
     const int32_t row = truncate_to_int(std::floor(row_time()));
     if (!sync_device_->update(row, kSyncCallbacks, &play_stream)) {
@@ -335,7 +354,7 @@ int32_t Music::get_position() const {
 void Music::set_seconds(double seconds) {
     seconds = std::max(seconds, 0.0);
     if (dummy) {
-        dummy_ms = truncate_to_int(seconds * 1000.0);
+        dummy_ms = dummy_ms_at(seconds);
     } else {
         play_stream->set_position_bytes(play_stream->seconds_to_bytes(seconds));
     }
@@ -343,11 +362,11 @@ void Music::set_seconds(double seconds) {
 
 void Music::toggle_pause() {
     if (dummy) {
-        const uint32_t now = music_millisecond_counter();
-        if (!paused) {
-            dummy_ms += static_cast<int32_t>(now - dummy_last_count);
+        if (paused) {
+            dummy_last_count = music_millisecond_counter();
+        } else {
+            advance_dummy_clock(*this);
         }
-        dummy_last_count = now;
     } else if (paused) {
         play_stream->play();
     } else {

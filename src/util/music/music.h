@@ -84,7 +84,8 @@ public:
     double get_beats() const;
     // Milliseconds in dummy mode, else bytes of the playing stream less the latency in bytes.
     int32_t get_position() const;
-    // Moves the music to a time (negative times to 0); a time past the end leaves it where it is.
+    // Moves the music to a time (negative times to 0); a time past the end leaves it where it is,
+    // except in dummy mode, where it goes to the end of the dummy clock.
     void set_seconds(double seconds);
     void toggle_pause();
 

@@ -83,7 +83,7 @@ bool SyncDevice::load_track(SyncTrack& track) {
         LogLine("Refused track file {}: {}", path, contents.error);
         return false;
     }
-    track.set_keys(std::move(contents.keys));
+    track.set_keys(contents.keys);
     return true;
 }
 
@@ -133,6 +133,10 @@ bool SyncDevice::update(int32_t row, const SyncCallbacks& callbacks, void* data)
     const bool commands_done = client_.process_commands(*this);
     callbacks_ = nullptr;
     callback_data_ = nullptr;
+    if (refused_keys_ > 1) {
+        LogLine("Refused {} more keys from the editor in this frame", refused_keys_ - 1);
+    }
+    refused_keys_ = 0;
     if (!commands_done) {
         return false;
     }
@@ -150,7 +154,16 @@ bool SyncDevice::on_set_key(uint32_t track, int32_t row, float value, uint8_t ty
     if (track >= tracks_.size()) {
         return true;  // a track this client never asked for: nothing to change
     }
-    return tracks_[track]->set_key(SyncKey{row, value, type});
+    const SyncKey key{row, value, type};
+    if (const std::string fault = key_fault(key); !fault.empty()) {
+        // One line for the first in a frame and a count for the rest: a flood of bad keys must not
+        // flood the log.
+        if (refused_keys_++ == 0) {
+            LogLine("Refused a key from the editor for track {} on row {}: {}", tracks_[track]->name(), row, fault);
+        }
+        return true;
+    }
+    return tracks_[track]->set_key(key);
 }
 
 bool SyncDevice::on_delete_key(uint32_t track, int32_t row) {

@@ -56,6 +56,8 @@ public:
     bool connect(const std::string& host);
     // Editor mode, once per frame: carries out the editor's commands and reports the row while
     // the music plays. False when there is no connection or it was lost. Player mode: true.
+    // A key that no track can hold (a value that is not a finite number, an unknown interpolation
+    // type) is refused and logged, and the connection goes on.
     bool update(int32_t row, const SyncCallbacks& callbacks, void* data);
 
     std::string track_path(const std::string& name) const { return base_ + "_" + name + ".track"; }
@@ -82,6 +84,8 @@ private:
     // The callbacks of the update in progress.
     const SyncCallbacks* callbacks_ = nullptr;
     void* callback_data_ = nullptr;
+    // Keys from the editor that the update in progress refused.
+    size_t refused_keys_ = 0;
 };
 
 // Creates the folders of a path, at every "/" after its first character: an existing folder lets

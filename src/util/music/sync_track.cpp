@@ -1,8 +1,11 @@
 #include "util/music/sync_track.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
+
+#include <fmt/core.h>
 
 namespace {
 
@@ -23,30 +26,36 @@ int32_t whole_row(double row) noexcept {
 
 }  // namespace
 
-int32_t find_key(const std::vector<SyncKey>& keys, int32_t row) noexcept {
-    int32_t lo = 0;
-    int32_t hi = static_cast<int32_t>(keys.size());
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (keys[static_cast<size_t>(mid)].row < row) {
-            lo = mid + 1;
-        } else if (keys[static_cast<size_t>(mid)].row > row) {
-            hi = mid;
-        } else {
-            return mid;
-        }
+std::string key_fault(const SyncKey& key) {
+    if (!std::isfinite(key.value)) {
+        return fmt::format("the value {} is not a finite number", key.value);
     }
-    return -lo - 1;
+    if (key.type < SyncKey::kStep || key.type > SyncKey::kRamp) {
+        return fmt::format("the interpolation type {} is unknown", key.type);
+    }
+    return {};
+}
+
+std::vector<SyncKey> SyncTrack::keys() const {
+    std::vector<SyncKey> keys;
+    keys.reserve(keys_.size());
+    for (auto position = keys_.begin(); position != keys_.end(); ++position) {
+        keys.push_back(key_at(position));
+    }
+    return keys;
+}
+
+void SyncTrack::set_keys(const std::vector<SyncKey>& keys) {
+    Keys sorted;
+    for (const SyncKey& key : keys) {
+        sorted.emplace_hint(sorted.end(), key.row, KeyData{key.value, key.type});
+    }
+    keys_ = std::move(sorted);
 }
 
 bool SyncTrack::set_key(const SyncKey& key) {
-    const int32_t index = find_key(keys_, key.row);
-    if (index >= 0) {
-        keys_[static_cast<size_t>(index)] = key;
-        return true;
-    }
     try {
-        keys_.insert(keys_.begin() + (-index - 1), key);
+        keys_.insert_or_assign(key.row, KeyData{key.value, key.type});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -54,30 +63,22 @@ bool SyncTrack::set_key(const SyncKey& key) {
 }
 
 bool SyncTrack::delete_key(int32_t row) {
-    const int32_t index = find_key(keys_, row);
-    if (index < 0) {
-        return false;
-    }
-    keys_.erase(keys_.begin() + index);
-    return true;
+    return keys_.erase(row) > 0;
 }
 
 float SyncTrack::get_value(double row) const noexcept {
     if (keys_.empty()) {
         return 0.0f;
     }
-    int32_t index = find_key(keys_, whole_row(row));
-    if (index < 0) {
-        index = -index - 2;  // the last key before the row
+    const auto next = keys_.upper_bound(whole_row(row));
+    if (next == keys_.begin()) {
+        return next->second.value;  // the row lies before the first key
     }
-    if (index < 0) {
-        return keys_.front().value;
+    const SyncKey from = key_at(std::prev(next));
+    if (next == keys_.end()) {
+        return from.value;  // on or after the last key
     }
-    if (index > num_keys() - 2) {
-        return keys_.back().value;
-    }
-    const SyncKey& from = keys_[static_cast<size_t>(index)];
-    const SyncKey& to = keys_[static_cast<size_t>(index) + 1];
+    const SyncKey to = key_at(next);
     const double t = (row - from.row) / (static_cast<double>(to.row) - from.row);
     const double difference = to.value - from.value;  // formed in single precision, as stored
     double value = 0.0;

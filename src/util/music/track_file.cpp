@@ -53,7 +53,12 @@ TrackFileContents decode_track_file(std::span<const uint8_t> bytes) {
         SyncKey key;
         key.row = static_cast<int32_t>(get_u32(bytes, offset));
         key.value = std::bit_cast<float>(get_u32(bytes, offset + 4));
-        key.type = static_cast<int8_t>(bytes[offset + 8]);
+        key.type = bytes[offset + 8];
+        if (const std::string fault = key_fault(key); !fault.empty()) {
+            contents.error = fmt::format("key {} on row {}: {}", k, key.row, fault);
+            contents.keys.clear();
+            return contents;
+        }
         if (!contents.keys.empty() && key.row <= contents.keys.back().row) {
             contents.error = fmt::format("key {} is on row {}, not after row {} of the key before", k, key.row,
                                          contents.keys.back().row);

@@ -5,8 +5,8 @@
 //   offset 8 + 9k   f32     value of key k (IEEE single)
 //   offset 12 + 9k  u8      interpolation of key k
 //
-// A file of n keys is exactly 4 + 9n bytes, with rows ascending and distinct. Decoding checks all
-// of that before it trusts the count, and says what was wrong.
+// A file of n keys is exactly 4 + 9n bytes, with rows ascending and distinct, finite values and
+// types 0 to 3. Decoding checks all of that before it trusts the count, and says what was wrong.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +27,5 @@ struct TrackFileContents {
 // The file's bytes; a key's type is stored as its low byte.
 std::vector<uint8_t> encode_track_file(const std::vector<SyncKey>& keys);
 
-// The keys of a track file; the stored byte of a type is sign-extended into the key's type.
+// The keys of a track file, or why the bytes are not one.
 TrackFileContents decode_track_file(std::span<const uint8_t> bytes);

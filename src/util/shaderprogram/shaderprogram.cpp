@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <GL/glew.h>
+#include <fmt/core.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "util/data/data.h"
@@ -49,8 +50,8 @@ std::string programInfoLog(GLuint program) {
 }
 
 // Links the compiled stages. The link status is read whatever the log says: a failure with an
-// empty log is still a failure.
-GLuint linkProgram(const std::vector<Stage>& stages) {
+// empty log is still a failure; it is fatal, or with `failure` Throw a std::runtime_error.
+GLuint linkProgram(const std::vector<Stage>& stages, ShaderBuildFailure failure) {
     const GLuint program = glCreateProgram();
     for (const Stage& stage : stages) {
         glAttachShader(program, stage.id);
@@ -61,6 +62,10 @@ GLuint linkProgram(const std::vector<Stage>& stages) {
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
         LogVerbose("Shader linking failed, log: {}", log);
+        if (failure == ShaderBuildFailure::Throw) {
+            glDeleteProgram(program);
+            throw std::runtime_error(fmt::format("Shader linking failed, log:\n{}", log));
+        }
         ExitMsg(__FILE__, __LINE__, "Shader linking failed, log:\n{}", log);
     }
 #ifdef BRV_VERBOSE_LOG
@@ -82,8 +87,15 @@ GLuint linkProgram(const std::vector<Stage>& stages) {
     return program;
 }
 
-// Creates, compiles and links the stages in order and returns the program.
-GLuint createProgram(std::vector<Stage> stages) {
+void deleteShaders(const std::vector<Stage>& stages) {
+    for (const Stage& stage : stages) {
+        glDeleteShader(stage.id);
+    }
+}
+
+// Creates, compiles and links the stages in order and returns the program. A failure is fatal, or
+// with `failure` Throw a std::runtime_error after every GL object made here is deleted again.
+GLuint createProgram(std::vector<Stage> stages, ShaderBuildFailure failure) {
     for (Stage& stage : stages) {
         stage.id = glCreateShader(stage.kind);
     }
@@ -91,16 +103,24 @@ GLuint createProgram(std::vector<Stage> stages) {
         const char* text = stage.source->c_str();
         glShaderSource(stage.id, 1, &text, nullptr);
     }
-    for (const Stage& stage : stages) {
-        CompileShader(stage.id, *stage.file, *stage.source);
+    GLuint program = 0;
+    try {
+        for (const Stage& stage : stages) {
+            if (failure == ShaderBuildFailure::Throw) {
+                TryCompileShader(stage.id, *stage.file, *stage.source);
+            } else {
+                CompileShader(stage.id, *stage.file, *stage.source);
+            }
+        }
+        program = linkProgram(stages, failure);
+    } catch (...) {
+        deleteShaders(stages);
+        throw;
     }
-    const GLuint program = linkProgram(stages);
     for (const Stage& stage : stages) {
         glDetachShader(program, stage.id);
     }
-    for (const Stage& stage : stages) {
-        glDeleteShader(stage.id);
-    }
+    deleteShaders(stages);
     return program;
 }
 
@@ -151,7 +171,12 @@ ShaderProgram::ShaderProgram(const std::string& directory, const std::string& ve
     Register(FileProgramName(vertexFile, fragmentFile));
 }
 
-ShaderProgram::ShaderProgram(const std::shared_ptr<ShaderConstructor>& constructor) : ShaderProgram() {
+ShaderProgram::ShaderProgram(const std::shared_ptr<ShaderConstructor>& constructor)
+    : ShaderProgram(constructor, ShaderBuildFailure::Fatal) {}
+
+ShaderProgram::ShaderProgram(const std::shared_ptr<ShaderConstructor>& constructor, ShaderBuildFailure failure)
+    : ShaderProgram() {
+    _failure = failure;
     if (!constructor) {
         ExitMsg(__FILE__, __LINE__, "Need to specify Shader Constructor!");
     }
@@ -219,7 +244,8 @@ void ShaderProgram::BuildVertFrag() {
     _vertex_source = std::move(vertex);
     _fragment_source = std::move(fragment);
     _program_id = createProgram({{GL_VERTEX_SHADER, &_vertex_file, &_vertex_source},
-                                 {GL_FRAGMENT_SHADER, &_fragment_file, &_fragment_source}});
+                                 {GL_FRAGMENT_SHADER, &_fragment_file, &_fragment_source}},
+                                _failure);
 }
 
 void ShaderProgram::BuildVertGeomFrag() {
@@ -244,7 +270,8 @@ void ShaderProgram::BuildVertGeomFrag() {
     _fragment_source = std::move(fragment);
     _program_id = createProgram({{GL_VERTEX_SHADER, &_vertex_file, &_vertex_source},
                                  {GL_GEOMETRY_SHADER, &_geometry_file, &_geometry_source},
-                                 {GL_FRAGMENT_SHADER, &_fragment_file, &_fragment_source}});
+                                 {GL_FRAGMENT_SHADER, &_fragment_file, &_fragment_source}},
+                                _failure);
 }
 
 void ShaderProgram::BuildCompute() {
@@ -256,7 +283,7 @@ void ShaderProgram::BuildCompute() {
     }
     LogVerbose("  Compiling and linking GLSL compute file: {}", _compute_file);
     _compute_source = LoadShaderSource(_compute_file);
-    _program_id = createProgram({{GL_COMPUTE_SHADER, &_compute_file, &_compute_source}});
+    _program_id = createProgram({{GL_COMPUTE_SHADER, &_compute_file, &_compute_source}}, _failure);
 }
 
 void ShaderProgram::Bind() {
@@ -371,6 +398,14 @@ std::string LoadShaderSource(const std::string& name) {
 
 // The compile status is read whatever the log length: a failure with an empty log is a failure.
 void CompileShader(uint32_t shader, const std::string& fileName, const std::string& source) {
+    try {
+        TryCompileShader(shader, fileName, source);
+    } catch (const std::runtime_error& error) {
+        ExitMsg(__FILE__, __LINE__, "{}", error.what());
+    }
+}
+
+void TryCompileShader(uint32_t shader, const std::string& fileName, const std::string& source) {
     glCompileShader(shader);
     const std::string log = shaderInfoLog(shader);
     GLint status = GL_FALSE;
@@ -378,7 +413,7 @@ void CompileShader(uint32_t shader, const std::string& fileName, const std::stri
     if (status != GL_TRUE) {
         LogVerbose("Shader compilation failed ({}), log:\n{}--- Shader source:\n{}", fileName, log,
                    NumberSourceLines(source));
-        ExitMsg(__FILE__, __LINE__, "Shader compilation failed ({}), log:\n{}", fileName, log);
+        throw std::runtime_error(fmt::format("Shader compilation failed ({}), log:\n{}", fileName, log));
     }
     if (!log.empty()) {
         LogVerbose("Shader compilation warnings ({}), log:\n{}", fileName, log);

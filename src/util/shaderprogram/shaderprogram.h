@@ -9,7 +9,8 @@
 //
 // Sources are read through the data-file layer; a file name that does not exist is looked up again
 // under "data/common/shaders/". Vertex-attribute placeholders are resolved in every source. Any
-// compile or link failure ends the process through ExitMsg with the driver's log. Every live program
+// compile or link failure ends the process through ExitMsg with the driver's log (a generated
+// program built with ShaderBuildFailure::Throw throws it instead). Every live program
 // is listed in `_shader_programs`, in order of construction.
 #pragma once
 
@@ -27,6 +28,9 @@
 
 enum class ShaderOrigin : int32_t { Files = 0, Constructor = 1, None = 2 };
 enum class ShaderType : int32_t { VertFrag = 0, Compute = 1, VertGeomFrag = 2, None = 3 };
+// What a compile or link failure does: end the process (the engine's own shaders), or throw
+// std::runtime_error with the driver's log (generated variants whose caller reports the failure).
+enum class ShaderBuildFailure : int32_t { Fatal = 0, Throw = 1 };
 
 class ShaderProgram {
 public:
@@ -39,6 +43,9 @@ public:
                   const std::string& fragmentFile);
     // Generated stages; a geometry stage when any geometry list of the constructor holds a piece.
     explicit ShaderProgram(const std::shared_ptr<ShaderConstructor>& constructor);
+    // The same with a choice of failure: with Throw nothing of the program is kept or registered
+    // when it throws.
+    ShaderProgram(const std::shared_ptr<ShaderConstructor>& constructor, ShaderBuildFailure failure);
     // One compute stage from a file.
     struct ComputeFile {
         std::string path;
@@ -105,6 +112,7 @@ private:
     std::string _fragment_file;
     uint32_t _program_id = UINT32_MAX;
     bool _bound = false;
+    ShaderBuildFailure _failure = ShaderBuildFailure::Fatal;
     ShaderOrigin _origin = ShaderOrigin::None;
     ShaderType _type = ShaderType::None;
 };
@@ -123,6 +131,8 @@ std::string LoadShaderSource(const std::string& name);
 
 // Compiles one shader object; a failure is fatal with the stage's file name and the log.
 void CompileShader(uint32_t shader, const std::string& fileName, const std::string& source);
+// The same, throwing std::runtime_error ("Shader compilation failed ({file}), log:\n{log}") instead.
+void TryCompileShader(uint32_t shader, const std::string& fileName, const std::string& source);
 
 // Verbose report of a failure that the caller goes on to throw: the message and, when a program is
 // given, where it came from and its numbered sources.

@@ -5,44 +5,42 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+uint32_t u32_at(std::span<const uint8_t> bytes, size_t offset) noexcept {
+    return sync_protocol::get_u32(bytes.subspan(offset).first<4>());
+}
+
+}  // namespace
+
 bool SyncClient::connect(const std::string& host, uint16_t port) {
+    disconnect();
     socket_ = platform::TcpSocket::connect(host, port);
     if (!socket_.is_open()) {
         return false;
     }
     const auto* greeting = reinterpret_cast<const uint8_t*>(sync_protocol::kClientGreeting.data());
     std::array<uint8_t, sync_protocol::kEditorGreeting.size()> answer{};
-    if (!send({greeting, sync_protocol::kClientGreeting.size()}) || !receive(answer) ||
+    if (!send({greeting, sync_protocol::kClientGreeting.size()}) || !socket_.receive_exact(answer, kCommandTimeout) ||
         std::memcmp(answer.data(), sync_protocol::kEditorGreeting.data(), answer.size()) != 0) {
-        socket_.close();
-        return false;
+        return fail();
     }
     return true;
+}
+
+void SyncClient::disconnect() noexcept {
+    socket_.close();
+    inbox_.clear();
+    incomplete_since_.reset();
+}
+
+bool SyncClient::fail() noexcept {
+    disconnect();
+    return false;
 }
 
 bool SyncClient::send(std::span<const uint8_t> bytes) {
-    if (!socket_.send_all(bytes)) {
-        socket_.close();
-        return false;
-    }
-    return true;
-}
-
-bool SyncClient::receive(std::span<uint8_t> field) {
-    if (!socket_.receive_exact(field)) {
-        socket_.close();
-        return false;
-    }
-    return true;
-}
-
-bool SyncClient::receive_u32(uint32_t& value) {
-    std::array<uint8_t, 4> field{};
-    if (!receive(field)) {
-        return false;
-    }
-    value = sync_protocol::get_u32(field);
-    return true;
+    return socket_.send_all(bytes) || fail();
 }
 
 bool SyncClient::send_get_track(std::string_view name) {
@@ -54,55 +52,75 @@ bool SyncClient::send_set_row(int32_t row) {
 }
 
 bool SyncClient::process_commands(SyncCommandHandler& handler) {
+    if (!connected()) {
+        return false;
+    }
+    // A command seen in part in an earlier frame has its time-out from then, however it is split.
+    const Clock::time_point now = now_();
+    if (incomplete_since_ && now - *incomplete_since_ > kCommandTimeout) {
+        return fail();
+    }
+    size_t done = 0;
     for (;;) {
-        const platform::SocketPoll poll = socket_.poll_readable();
-        if (poll == platform::SocketPoll::Failed) {
-            socket_.close();
-            return false;
+        if (!carry_out_commands(handler, done)) {
+            return fail();
         }
-        if (poll == platform::SocketPoll::Idle) {
-            return true;
+        if (done == kMaxCommandsPerFrame || inbox_.size() == kInboxCapacity) {
+            return true;  // the rest waits for the next frame
         }
-        std::array<uint8_t, 1> command{};
-        if (!receive(command) || !process_command(command[0], handler)) {
-            socket_.close();
-            return false;
+        const size_t held = inbox_.size();
+        inbox_.resize(kInboxCapacity);
+        const std::optional<size_t> received = socket_.receive_available(std::span(inbox_).subspan(held));
+        inbox_.resize(held + received.value_or(0));
+        if (!received) {
+            return fail();
+        }
+        if (*received == 0) {
+            break;
         }
     }
+    if (!inbox_.empty() && !incomplete_since_) {
+        incomplete_since_ = now;  // a command that has arrived in part
+    }
+    return true;
 }
 
-bool SyncClient::process_command(uint8_t command, SyncCommandHandler& handler) {
-    uint32_t track = 0;
-    uint32_t row = 0;
-    switch (command) {
-        case sync_protocol::kSetKey: {
-            uint32_t value = 0;
-            std::array<uint8_t, 1> type{};
-            if (!receive_u32(track) || !receive_u32(row) || !receive_u32(value) || !receive(type)) {
-                return false;
-            }
-            return handler.on_set_key(track, static_cast<int32_t>(row), std::bit_cast<float>(value), type[0]);
+bool SyncClient::carry_out_commands(SyncCommandHandler& handler, size_t& done) {
+    size_t offset = 0;
+    bool ok = true;
+    while (done < kMaxCommandsPerFrame && offset < inbox_.size()) {
+        const uint8_t command = inbox_[offset];
+        const std::optional<size_t> size = sync_protocol::editor_command_size(command);
+        if (!size) {
+            std::fprintf(stderr, "unknown cmd: %02x\n", static_cast<unsigned>(command));
+            ok = false;
+            break;
         }
+        if (inbox_.size() - offset < *size) {
+            break;  // not whole yet
+        }
+        incomplete_since_.reset();
+        ++done;
+        const std::span<const uint8_t> bytes(inbox_.data() + offset, *size);
+        offset += *size;
+        if (!carry_out(bytes, handler)) {
+            ok = false;
+            break;
+        }
+    }
+    inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<ptrdiff_t>(offset));
+    return ok;
+}
+
+bool SyncClient::carry_out(std::span<const uint8_t> command, SyncCommandHandler& handler) {
+    switch (command[0]) {
+        case sync_protocol::kSetKey:
+            return handler.on_set_key(u32_at(command, 1), static_cast<int32_t>(u32_at(command, 5)),
+                                      std::bit_cast<float>(u32_at(command, 9)), command[13]);
         case sync_protocol::kDeleteKey:
-            if (!receive_u32(track) || !receive_u32(row)) {
-                return false;
-            }
-            return handler.on_delete_key(track, static_cast<int32_t>(row));
-        case sync_protocol::kSetRow:
-            if (!receive_u32(row)) {
-                return false;
-            }
-            handler.on_set_row(static_cast<int32_t>(row));
-            return true;
-        case sync_protocol::kPause: {
-            std::array<uint8_t, 1> flag{};
-            if (!receive(flag)) {
-                return false;
-            }
-            handler.on_pause(flag[0] != 0);
-            return true;
-        }
-        case sync_protocol::kSaveTracks: handler.on_save_tracks(); return true;
-        default: std::fprintf(stderr, "unknown cmd: %02x\n", static_cast<unsigned>(command)); return false;
+            return handler.on_delete_key(u32_at(command, 1), static_cast<int32_t>(u32_at(command, 5)));
+        case sync_protocol::kSetRow: handler.on_set_row(static_cast<int32_t>(u32_at(command, 1))); return true;
+        case sync_protocol::kPause: handler.on_pause(command[1] != 0); return true;
+        default: handler.on_save_tracks(); return true;
     }
 }

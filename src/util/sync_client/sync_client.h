@@ -9,12 +9,21 @@
 //
 // Any failure (a refused greeting, a lost connection, a short or failed read or send, an unknown
 // command) closes the connection and is reported as false; connect() may then be called again.
-// A command is read whole even when TCP delivers it in pieces.
+//
+// The editor cannot hold a frame: process_commands never waits for bytes. It carries out at most
+// kMaxCommandsPerFrame commands (the rest wait in the socket for the next call, nothing is lost)
+// and keeps a command that has not fully arrived for a later call; a command that is still not
+// whole kCommandTimeout after its first byte was seen ends the connection. The greeting gets the
+// same time-out as a whole.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sockets/tcp_socket.h"
 #include "util/sync_client/sync_protocol.h"
@@ -33,21 +42,37 @@ public:
 
 class SyncClient {
 public:
+    using Clock = std::chrono::steady_clock;
+    // The clock that times incomplete commands; tests give their own.
+    using Now = std::function<Clock::time_point()>;
+
+    static constexpr std::chrono::milliseconds kCommandTimeout{5000};
+    static constexpr size_t kMaxCommandsPerFrame = 4096;
+
+    explicit SyncClient(Now now = Clock::now) : now_(std::move(now)) {}
+
     bool connect(const std::string& host, uint16_t port = sync_protocol::port());
     bool connected() const noexcept { return socket_.is_open(); }
-    void disconnect() noexcept { socket_.close(); }
+    void disconnect() noexcept;
 
     bool send_get_track(std::string_view name);
     bool send_set_row(int32_t row);
 
-    // Carries out every command that waits, without waiting for more.
+    // Carries out the whole commands that wait, up to the limit, without waiting for more.
     bool process_commands(SyncCommandHandler& handler);
 
 private:
+    // Bytes held between calls: more than a frame's commands, so reads stay few and large.
+    static constexpr size_t kInboxCapacity = 64 * 1024;
+
     bool send(std::span<const uint8_t> bytes);
-    bool receive(std::span<uint8_t> field);
-    bool receive_u32(uint32_t& value);
-    bool process_command(uint8_t command, SyncCommandHandler& handler);
+    bool fail() noexcept;
+    // Carries out the whole commands at the front of the inbox, up to the frame's limit.
+    bool carry_out_commands(SyncCommandHandler& handler, size_t& done);
+    bool carry_out(std::span<const uint8_t> command, SyncCommandHandler& handler);
 
     platform::TcpSocket socket_;
+    Now now_;
+    std::vector<uint8_t> inbox_;  // received and not yet carried out, starting with a command byte
+    std::optional<Clock::time_point> incomplete_since_;  // when the inbox's first command was seen in part
 };

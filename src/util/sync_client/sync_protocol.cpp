@@ -14,6 +14,17 @@ uint16_t port() noexcept {
     return g_port;
 }
 
+std::optional<size_t> editor_command_size(uint8_t command) noexcept {
+    switch (command) {
+        case kSetKey: return 14;
+        case kDeleteKey: return 9;
+        case kSetRow: return 5;
+        case kPause: return 2;
+        case kSaveTracks: return 1;
+        default: return std::nullopt;
+    }
+}
+
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(static_cast<uint8_t>(value >> shift));

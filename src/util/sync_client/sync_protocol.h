@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ enum Command : uint8_t {
     kPause = 4,
     kSaveTracks = 5,
 };
+
+// The size of an editor command with its command byte; nothing for a command the editor never sends.
+std::optional<size_t> editor_command_size(uint8_t command) noexcept;
 
 void put_u32(std::vector<uint8_t>& out, uint32_t value);
 uint32_t get_u32(std::span<const uint8_t, 4> bytes) noexcept;

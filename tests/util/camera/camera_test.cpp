@@ -1,9 +1,13 @@
 #include "util/camera/camera.h"
 
+#include <cmath>
+#include <limits>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "platform/random/random.h"
 #include "scenes/input_state.h"
 #include "util/camera/shake.h"
 
@@ -156,6 +160,36 @@ TEST(CameraShake, StaysInsideTheBallAndFillsEveryDirection) {
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_LT(low[axis], -1.0f) << axis;
         EXPECT_GT(high[axis], 1.0f) << axis;
+    }
+}
+
+TEST(CameraShake, AnyRadiusCostsTheSameDrawsAndOnlyFiniteRadiiShake) {
+    struct Case {
+        float radius;
+        bool shakes;
+    };
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    for (const Case test : {Case{0.0f, false}, Case{1.0f, true}, Case{1e21f, true}, Case{3.4e38f, true},
+                            Case{kInfinity, false}, Case{-kInfinity, false},
+                            Case{std::numeric_limits<float>::quiet_NaN(), false}}) {
+        SCOPED_TRACE(testing::Message() << "radius " << test.radius);
+        for (const int32_t position : {0, 1234, -77, 98765}) {
+            const glm::vec3 unit = CameraShakeOffset(position, 1.0f);
+            const int next_after_unit = platform::rand();
+            const glm::vec3 offset = CameraShakeOffset(position, test.radius);
+            if (!test.shakes) {
+                EXPECT_EQ(offset, glm::vec3(0.0f));
+                continue;
+            }
+            // The unit point scaled: the same draws whatever the radius, and the generator
+            // stands where the unit draw left it.
+            EXPECT_EQ(platform::rand(), next_after_unit);
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_TRUE(std::isfinite(offset[axis])) << axis;
+            }
+            EXPECT_EQ(offset, unit * test.radius);
+            EXPECT_LE(glm::length(glm::dvec3(offset)), static_cast<double>(test.radius) * (1.0 + 1e-6));
+        }
     }
 }
 

@@ -1,10 +1,13 @@
 #include "util/data/data.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "util/data/data_fixture.h"
@@ -179,6 +182,44 @@ TEST_F(DataFileTest, PackReadRefusesDuplicatesWhereverTheyAre) {
     EXPECT_EQ(error_of([] { DataFile::load_gzip("a", "rb", true); }),
               "Ouch, found more than one entry for a in datafile. Duplicates make no sense here.");
     EXPECT_TRUE(FileExists("a"));
+}
+
+std::string numbered_name(int32_t number) {
+    return fmt::format("data/files/{:06}.bin", number);
+}
+
+void add_numbered_entries(int32_t from, int32_t to) {
+    for (int32_t number = from; number < to; ++number) {
+        DataFile::add_entry({numbered_name(number), bytes_of(std::to_string(number)), false});
+    }
+}
+
+// The shortest of a few runs of loading the first `count` numbered files, in seconds.
+double fastest_loads_of(int32_t count) {
+    double fastest = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t number = 0; number < count; ++number) {
+            DataFile::load(numbered_name(number), "rb", false);
+        }
+        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return fastest;
+}
+
+TEST_F(DataFileTest, PackReadLoadsDoNotSlowDownAsTheStoreGrows) {
+    // The same loads from a store twenty times larger: a load that scanned the store would take
+    // twenty times as long; a look-up by name takes about as long.
+    g_dataFileMode = 1;
+    constexpr int32_t kLoads = 2000;
+    add_numbered_entries(0, kLoads);
+    const double small = fastest_loads_of(kLoads);
+    add_numbered_entries(kLoads, 20 * kLoads);
+    const double large = fastest_loads_of(kLoads);
+    EXPECT_LT(large, 6.0 * small) << "small store: " << small << " s, large store: " << large << " s";
+
+    EXPECT_EQ(DataFile::load(numbered_name(20 * kLoads - 1), "rb", false), bytes_of(std::to_string(20 * kLoads - 1)));
+    EXPECT_TRUE(DataFile::entries().front().used && !DataFile::entries()[kLoads].used);
 }
 
 TEST_F(DataFileTest, FileExistsAsksTheDiskWithoutRecordingAnything) {

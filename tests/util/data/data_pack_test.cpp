@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,11 +162,11 @@ TEST_F(DataPackTest, ReadAndWriteDoNothingOutsideTheirModes) {
 
 TEST(DataPackFormat, DecodesAnEmptyChunkStreamAndEmptyData) {
     EXPECT_TRUE(datapack::decode(pack_of({}), "data.brv").empty());
-    const auto entries = datapack::decode(pack_of(concat({chunk_of("empty", ""), chunk_of("", "nameless")})), "data.brv");
+    const auto entries = datapack::decode(pack_of(concat({chunk_of("empty", ""), chunk_of("x", "data")})), "data.brv");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "empty");
     EXPECT_TRUE(entries[0].data.empty());
-    EXPECT_EQ(entries[1].data, bytes_of("nameless"));
+    EXPECT_EQ(entries[1].data, bytes_of("data"));
 }
 
 struct RefusalCase {
@@ -217,6 +218,11 @@ TEST(DataPackFormat, RefusesEveryMalformedPackWithItsMessage) {
         {"huge data", pack_of(concat({chunk_of("n", "d"), bytes_of("BRVDFC"), u32(1), u32(0xfffffff0), bytes_of("xy")})),
          "Chunk of 1 name bytes and 4294967280 data bytes runs past the end of the chunk stream (2 bytes left)\n"
          "Read 1 chunks, 9.536743e-07 MB before this"},
+        // Names the writer refuses.
+        {"empty name", pack_of(concat({chunk_of("a", "b"), chunk_of("", "nameless")})),
+         "Data filename is empty!\nRead 1 chunks, 9.536743e-07 MB before this"},
+        {"zero byte in name", pack_of(chunk_of("data/a\0.txt"s, "x")),
+         "Data filename data/a\\0... holds a zero byte!\nRead 0 chunks, 0 MB before this"},
         {"data one past", pack_of(concat({bytes_of("BRVDFC"), u32(1), u32(2), bytes_of("ab")})),
          "Chunk of 1 name bytes and 2 data bytes runs past the end of the chunk stream (2 bytes left)\n"
          "Read 0 chunks, 0 MB before this"},
@@ -273,6 +279,21 @@ TEST_F(DataPackDeathTest, ReadEndsTheProgramOnAMissingOrBrokenPack) {
     EXPECT_EXIT(DataFile::read("data.brv"), testing::ExitedWithCode(1), "Negative or zero file length: 0");
 }
 
+TEST_F(DataPackTest, AMissingPackNamesTheFolderAndHowThePackIsMade) {
+    const std::string folder = std::filesystem::current_path().string();
+    for (const auto& [name, lookedIn] : {std::pair{"data.brv"s, folder}, std::pair{"sub/dir\\x.brv"s, folder + "/sub/dir"}}) {
+        try {
+            datapack::read_file(name);
+            FAIL() << "no error for " << name;
+        } catch (const datapack::PackError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Failed to open data file " + name + " for reading.\nLooked for it in " + lookedIn +
+                          ". The pack is written by a pack-writing build of the production (BRV_DATA_FILE_MODE=2): "
+                          "tools/make_pack.sh runs one, and scripts/play.sh does so whenever the pack is missing.");
+        }
+    }
+}
+
 TEST_F(DataPackTest, PacksOfTwoGibibytesAreRefusedUnread) {
     write_file("data.brv", "");
     std::filesystem::resize_file("data.brv", uint64_t{1} << 31);  // sparse: costs no disk space
@@ -295,6 +316,9 @@ TEST_F(DataPackDeathTest, WriteEndsTheProgramOnWhatCannotBePacked) {
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_EXIT(DataFile::write("/dev/full"), testing::ExitedWithCode(1), "Failed to write file contents!");
     }
+    DataFile::add_entry({"b\0.txt"s, bytes_of("x"), false});
+    EXPECT_EXIT(DataFile::write("data.brv"), testing::ExitedWithCode(1), "Data filename b\\\\0\\.\\.\\. holds a zero byte!");
+    DataFile::reset();
     DataFile::add_entry({"", bytes_of("x"), false});
     EXPECT_EXIT(DataFile::write("data.brv"), testing::ExitedWithCode(1), "Data filename is empty!");
 }
@@ -323,37 +347,49 @@ TEST(ExportFileName, KeepsOnlyASafeLastComponent) {
     EXPECT_EQ(export_file_name("bad\0.mp3"s), std::nullopt);
 }
 
-TEST_F(DataPackTest, ExportsEveryEntryNamingMp3IntoTheCurrentFolder) {
-    g_dataFileMode = 1;
+TEST(ExportFileName, ExportsOnlyNamesEndingInMp3) {
+    for (const std::string_view name : {"data/music/song.mp3", "song.mp3", "a\\b.mp3", ".mp3"}) {
+        EXPECT_TRUE(is_mp3_name(name)) << name;
+    }
+    for (const std::string_view name : {"mp3/data.brv", "data\\mp3s\\loop.ogg", "song.mp3.txt", "song.MP3", "mp3", ""}) {
+        EXPECT_FALSE(is_mp3_name(name)) << name;
+    }
+}
+
+// A pack as a hostile tool could write it: names that only mention mp3, names that climb out of the
+// folder, and a music file named like the pack itself.
+TEST_F(DataPackTest, ExportWritesOnlyMp3FilesAndNeverThePack) {
     std::filesystem::create_directory("work");
     std::filesystem::current_path("work");
-    DataFile::add_entry({"data/music/song.mp3", bytes_of("ID3 song"), false});
-    DataFile::add_entry({"data\\mp3s\\loop.ogg", bytes_of("OggS"), false});
-    DataFile::add_entry({"data/music/other.ogg", bytes_of("not me"), false});
-    DataFile::add_entry({"../escape.mp3", bytes_of("stays here"), false});
-    DataFile::add_entry({"/tmp/absolute.mp3", bytes_of("refused"), false});
-    DataFile::add_entry({"data/mp3/", bytes_of("refused"), false});
-    DataFile::add_entry({"mp", bytes_of("too short"), false});
+    const std::vector<uint8_t> pack =
+        pack_of(concat({chunk_of("data/music/song.mp3", "ID3 song"), chunk_of("mp3/data.brv", "not a pack"),
+                        chunk_of("data\\mp3s\\loop.ogg", "OggS"), chunk_of("notes.mp3.txt", "text"),
+                        chunk_of("../escape.mp3", "stays here"), chunk_of("/tmp/absolute.mp3", "refused"),
+                        chunk_of("music/tune.mp3", "must not replace the pack")}));
+    write_file("data.brv", pack);
+    std::filesystem::create_symlink("data.brv", "tune.mp3");  // the pack under a second name
 
+    g_dataFileMode = 1;
     testing::internal::CaptureStderr();
+    DataFile::read("data.brv");
     DataFile::export_mp3();
     DataFile::export_mp3();  // again: replaces the files
     const std::string boxes = testing::internal::GetCapturedStderr();
 
+    EXPECT_EQ(read_file("data.brv"), pack);
     EXPECT_EQ(read_file("song.mp3"), bytes_of("ID3 song"));
-    EXPECT_EQ(read_file("loop.ogg"), bytes_of("OggS"));
     EXPECT_EQ(read_file("escape.mp3"), bytes_of("stays here"));
     EXPECT_FALSE(std::filesystem::exists("../escape.mp3"));
-    EXPECT_FALSE(std::filesystem::exists("other.ogg"));
-    EXPECT_FALSE(std::filesystem::exists("mp"));
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) {
-        ++files;
+    EXPECT_FALSE(std::filesystem::exists("/tmp/absolute.mp3"));
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        files.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(files, (std::set<std::string>{"data.brv", "escape.mp3", "song.mp3", "tune.mp3"}));
 #ifdef BRV_UNATTENDED
     EXPECT_NE(boxes.find("Successfully exported song.mp3 to the current folder"), std::string::npos) << boxes;
-    EXPECT_NE(boxes.find("Successfully exported loop.ogg to the current folder"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("loop.ogg"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("tune.mp3"), std::string::npos) << boxes;
 #endif
     EXPECT_EQ(DataFile::entries().size(), 7u);
     EXPECT_FALSE(DataFile::entries()[0].used);

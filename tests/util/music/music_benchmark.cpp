@@ -3,6 +3,8 @@
 //   BM_MusicDecodeAtStartUp     building Music: decoding, both streams and the float samples
 //                               (should stay within 1.5 x the yardstick)
 //   BM_GetFft                   one frame's spectrum (should stay under 0.8 ms, 5% of 60 Hz)
+//   BM_KeysBackToFront          300,000 keys set in descending rows, as an editor may send a
+//                               track (should stay well under a second)
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "platform/audio/audio_output.h"
 #include "util/data/data.h"
 #include "util/music/music.h"
+#include "util/music/sync_track.h"
 
 namespace {
 
@@ -137,6 +140,18 @@ void BM_GetFft(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetFft)->Unit(benchmark::kMicrosecond);
+
+void BM_KeysBackToFront(benchmark::State& state) {
+    constexpr int32_t kKeys = 300000;
+    for (auto _ : state) {
+        SyncTrack track("flood");
+        for (int32_t row = kKeys - 1; row >= 0; --row) {
+            track.set_key({row, static_cast<float>(row), SyncKey::kLinear});
+        }
+        benchmark::DoNotOptimize(track.get_value(1234.5));
+    }
+}
+BENCHMARK(BM_KeysBackToFront)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -92,6 +92,61 @@ TEST_F(MusicEditorTest, SetRowMovesTheClockInBothModes) {
     }
 }
 
+TEST_F(MusicEditorTest, AnyRowKeepsTheDummyClockInsideItsRangeAndRunning) {
+    constexpr int32_t kEnd = 99999999;  // the dummy clock's length in milliseconds
+    struct Case {
+        int32_t row;
+        int32_t expected_ms;
+    };
+    // 120 BPM: 16 rows per second.
+    for (const Case test : {Case{80, 5000}, Case{-16, -1000}, Case{34'400'000, kEnd}, Case{INT32_MAX, kEnd},
+                            Case{INT32_MIN, -kEnd}}) {
+        SCOPED_TRACE(testing::Message() << "row " << test.row);
+        MusicEditorTest::SetUp();
+        auto music = connect_music();
+        music->start();
+        editor_.send(FakeEditor::set_row(test.row));
+        frame(*music);
+        EXPECT_NEAR(music->dummy_ms, test.expected_ms, 200);  // the frame itself counts too
+        EXPECT_GE(music->dummy_ms, -kEnd);
+        EXPECT_LE(music->dummy_ms, kEnd + 200);
+
+        // The clock goes on from there, through a frame and through a pause by the editor.
+        const int32_t before = music->dummy_ms;
+        music->dummy_last_count -= 1000;
+        music->update();
+        EXPECT_GE(music->dummy_ms - before, 1000);
+        music->dummy_last_count -= 1000;
+        editor_.send(FakeEditor::pause(true));
+        frame(*music);
+        EXPECT_TRUE(music->paused);
+        EXPECT_GE(music->dummy_ms - before, 2000);
+    }
+}
+
+TEST_F(MusicEditorTest, TheDummyClockStopsAtTheEndOfItsRangeRatherThanWrapping) {
+    auto music = connect_music();
+    music->start();
+    music->set_seconds(1e12);
+    EXPECT_EQ(music->dummy_ms, 99999999);
+    for (const bool through_pause : {false, true}) {
+        music->dummy_ms = INT32_MAX - 10;
+        music->dummy_last_count -= 1000;
+        if (through_pause) {
+            editor_.send(FakeEditor::pause(true));
+            frame(*music);
+            EXPECT_TRUE(music->paused);
+        } else {
+            music->update();
+        }
+        EXPECT_EQ(music->dummy_ms, INT32_MAX);
+    }
+    music->toggle_pause();  // resumes
+    music->dummy_last_count -= 1000;
+    music->toggle_pause();
+    EXPECT_EQ(music->dummy_ms, INT32_MAX);
+}
+
 TEST_F(MusicEditorTest, ReportsTheRowWhilePlayingAndNotWhilePaused) {
     auto music = connect_music();
     music->start();

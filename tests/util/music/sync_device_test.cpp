@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -74,17 +75,23 @@ TEST(SyncDevicePlayer, ReadsEachTrackOnceFromItsFile) {
 }
 
 TEST(SyncDevicePlayer, RefusesADamagedTrackFile) {
-    std::vector<uint8_t> bytes = encode_track_file({{0, 1.0f, 0}, {8, 2.0f, 0}});
-    bytes.pop_back();
-    SyncDevice device("data/sync_tracker/", false);
-    device.set_track_file_reader([&](const std::string&) { return bytes; });
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(device.get_track("broken", 0.0f), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("Refused track file data/sync_tracker/_broken.track: the key count 2 does not match"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(device.num_tracks(), 0u);
+    std::vector<uint8_t> cut = encode_track_file({{0, 1.0f, 0}, {8, 2.0f, 0}});
+    cut.pop_back();
+    const std::pair<std::vector<uint8_t>, std::string> cases[] = {
+        {cut, ": the key count 2 does not match"},
+        {encode_track_file({{0, 1.0f, 0}, {8, std::numeric_limits<float>::infinity(), 0}}),
+         ": key 1 on row 8: the value inf is not a finite number"},
+        {encode_track_file({{0, 1.0f, 7}}), ": key 0 on row 0: the interpolation type 7 is unknown"},
+    };
+    for (const auto& [bytes, error] : cases) {
+        SyncDevice device("data/sync_tracker/", false);
+        device.set_track_file_reader([&](const std::string&) { return bytes; });
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(device.get_track("broken", 0.0f), nullptr);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("Refused track file data/sync_tracker/_broken.track" + error), std::string::npos) << log;
+        EXPECT_EQ(device.num_tracks(), 0u);
+    }
 }
 
 TEST(SyncDevicePlayer, AReaderThatThrowsLeavesNoTrackBehind) {
@@ -202,6 +209,90 @@ TEST_F(SyncDeviceEditorTest, AsksForTracksInOpeningOrderAndTakesKeysLive) {
     ASSERT_TRUE(update(0));
     EXPECT_EQ(first->keys(), (std::vector<SyncKey>{{8, 3.0f, 0}}));
     EXPECT_TRUE(device_.connected());
+}
+
+TEST_F(SyncDeviceEditorTest, RefusesKeysNoTrackCanHoldAndGoesOn) {
+    connect();
+    SyncTrack* track = device_.get_track("alpha", 0.0f);
+    ASSERT_NE(track, nullptr);
+    editor_.send(FakeEditor::set_key(0, 0, 1.0f, SyncKey::kLinear));
+    editor_.send(FakeEditor::set_key(0, 16, 3.0f, SyncKey::kStep));
+    ASSERT_TRUE(update(0));
+
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        int32_t row;
+        float value;
+        uint8_t type;
+        bool taken;
+    };
+    const Case cases[] = {
+        {8, std::numeric_limits<float>::quiet_NaN(), SyncKey::kLinear, false},
+        {8, kInfinity, SyncKey::kStep, false},
+        {8, -kInfinity, SyncKey::kRamp, false},
+        {8, 5.0f, 4, false},
+        {8, 5.0f, 0xff, false},
+        {INT32_MIN, -3.4e38f, SyncKey::kSmooth, true},
+        {INT32_MAX, 3.4e38f, SyncKey::kStep, true},
+        {-1, 0.0f, SyncKey::kStep, true},
+    };
+    std::vector<SyncKey> expected = {{INT32_MIN, -3.4e38f, SyncKey::kSmooth}, {-1, 0.0f, SyncKey::kStep},
+                                     {0, 1.0f, SyncKey::kLinear}, {16, 3.0f, SyncKey::kStep},
+                                     {INT32_MAX, 3.4e38f, SyncKey::kStep}};
+    for (const Case& test : cases) {
+        editor_.send(FakeEditor::set_key(0, test.row, test.value, test.type));
+    }
+    editor_.send(FakeEditor::set_key(0xffffffffu, 8, 1.0f, 0));  // no such track
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(update(0));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(device_.connected());
+    EXPECT_EQ(track->keys(), expected);
+    EXPECT_FLOAT_EQ(track->get_value(8.0), 2.0f);
+    EXPECT_NE(log.find("Refused a key from the editor for track alpha on row 8: the value nan is not a finite number\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Refused 4 more keys from the editor in this frame\n"), std::string::npos) << log;
+
+    // One refused key in a frame is one line; sound keys go on arriving.
+    editor_.send(FakeEditor::set_key(0, 4, 1.0f, 9));
+    editor_.send(FakeEditor::set_key(0, 4, 7.0f, SyncKey::kStep));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(update(0));
+    const std::string single = testing::internal::GetCapturedStdout();
+    EXPECT_NE(single.find("on row 4: the interpolation type 9 is unknown"), std::string::npos) << single;
+    EXPECT_EQ(single.find("more keys"), std::string::npos) << single;
+    EXPECT_FLOAT_EQ(track->get_value(4.0), 7.0f);
+}
+
+TEST_F(SyncDeviceEditorTest, AFloodOfKeysSentBackToFrontArrivesWholeOverSeveralFrames) {
+    connect();
+    SyncTrack* track = device_.get_track("alpha", 0.0f);
+    ASSERT_NE(track, nullptr);
+    constexpr int32_t kKeys = 100000;
+    std::vector<SyncKey> expected;
+    for (int32_t k = 0; k < kKeys; ++k) {
+        expected.push_back({k * 2, static_cast<float>(k % 101) * 0.5f, k % 4});
+    }
+    std::vector<uint8_t> bytes;
+    for (auto key = expected.rbegin(); key != expected.rend(); ++key) {
+        const std::vector<uint8_t> command =
+            FakeEditor::set_key(0, key->row, key->value, static_cast<uint8_t>(key->type));
+        bytes.insert(bytes.end(), command.begin(), command.end());
+    }
+    std::thread sender([&] { editor_.send(bytes); });
+    clock_.playing = false;
+    size_t frames = 0;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (track->num_keys() < kKeys && std::chrono::steady_clock::now() < give_up) {
+        const int32_t before = track->num_keys();
+        ASSERT_TRUE(device_.update(0, clock_.callbacks(), &clock_));
+        ASSERT_LE(track->num_keys() - before, static_cast<int32_t>(SyncClient::kMaxCommandsPerFrame));
+        ++frames;
+    }
+    sender.join();
+    EXPECT_GE(frames, kKeys / SyncClient::kMaxCommandsPerFrame);
+    EXPECT_EQ(track->keys(), expected);  // the editor's key on row 0 replaced the default
 }
 
 TEST_F(SyncDeviceEditorTest, PassesPauseAndRowToTheClockAndSavesOnRequest) {

@@ -1,7 +1,9 @@
 #include "util/music/sync_track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -77,14 +79,35 @@ TEST(SyncTrack, KeepsKeysSortedAndOnePerRow) {
     EXPECT_FLOAT_EQ(track.get_value(16.0), 0.0f);
 }
 
-TEST(SyncTrack, TheKeySearchGivesTheComplementOfTheInsertionPlace) {
-    const std::vector<SyncKey> keys = {{-4, 0, 0}, {0, 0, 0}, {10, 0, 0}};
-    EXPECT_EQ(find_key(keys, -4), 0);
-    EXPECT_EQ(find_key(keys, 10), 2);
-    EXPECT_EQ(find_key(keys, -5), ~0);
-    EXPECT_EQ(find_key(keys, 5), ~2);
-    EXPECT_EQ(find_key(keys, 11), ~3);
-    EXPECT_EQ(find_key({}, 0), ~0);
+TEST(SyncTrack, AnyOrderOfEditsGivesTheSameTrack) {
+    constexpr int32_t kKeys = 20000;
+    std::vector<SyncKey> in_order;
+    for (int32_t k = 0; k < kKeys; ++k) {
+        in_order.push_back({k * 3 - 30000, static_cast<float>(k % 97) * 0.25f, k % 4});
+    }
+    SyncTrack reference("reference");
+    reference.set_keys(in_order);
+
+    std::vector<SyncKey> shuffled = in_order;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    SyncTrack backwards("backwards");
+    SyncTrack mixed("mixed");
+    for (auto key = in_order.rbegin(); key != in_order.rend(); ++key) {
+        ASSERT_TRUE(backwards.set_key(*key));
+    }
+    for (const SyncKey& key : shuffled) {
+        // A stray key first, then the real one on the same row, and one more on a row to delete.
+        ASSERT_TRUE(mixed.set_key({key.row, -1.0f, SyncKey::kRamp}));
+        ASSERT_TRUE(mixed.set_key(key));
+        ASSERT_TRUE(mixed.set_key({key.row + 1, 9.0f, SyncKey::kStep}));
+        ASSERT_TRUE(mixed.delete_key(key.row + 1));
+    }
+    EXPECT_EQ(backwards.keys(), in_order);
+    EXPECT_EQ(mixed.keys(), in_order);
+    for (double row = -30010.0; row < kKeys * 3 - 29990; row += 0.7) {
+        ASSERT_EQ(backwards.get_value(row), reference.get_value(row)) << row;
+        ASSERT_EQ(mixed.get_value(row), reference.get_value(row)) << row;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -29,12 +30,35 @@ TEST(TrackFile, RoundTripsKeysInTheDocumentedLayout) {
     EXPECT_TRUE(empty.keys.empty());
 }
 
-TEST(TrackFile, SignExtendsTheStoredType) {
-    std::vector<uint8_t> bytes = encode_track_file({{0, 1.0f, SyncKey::kLinear}});
-    bytes[12] = 0xff;
-    const TrackFileContents decoded = decode_track_file(bytes);
-    ASSERT_EQ(decoded.keys.size(), 1u);
-    EXPECT_EQ(decoded.keys[0].type, -1);
+TEST(TrackFile, RefusesValuesThatAreNotNumbersAndUnknownTypes) {
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        uint8_t type;
+        std::string error;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 1, "key 1 on row 8: the value nan is not a finite number"},
+        {kInfinity, 0, "key 1 on row 8: the value inf is not a finite number"},
+        {-kInfinity, 3, "key 1 on row 8: the value -inf is not a finite number"},
+        {1.0f, 4, "key 1 on row 8: the interpolation type 4 is unknown"},
+        {1.0f, 0x80, "key 1 on row 8: the interpolation type 128 is unknown"},
+        {1.0f, 0xff, "key 1 on row 8: the interpolation type 255 is unknown"},
+    };
+    for (const Case& test : cases) {
+        std::vector<uint8_t> bytes = encode_track_file({{0, 1.0f, 0}, {8, 2.0f, 1}, {16, 3.0f, 2}});
+        const auto bits = std::bit_cast<uint32_t>(test.value);
+        for (size_t i = 0; i < 4; ++i) {
+            bytes[17 + i] = static_cast<uint8_t>(bits >> (8 * i));
+        }
+        bytes[21] = test.type;
+        const TrackFileContents decoded = decode_track_file(bytes);
+        EXPECT_EQ(decoded.error, test.error);
+        EXPECT_TRUE(decoded.keys.empty());
+    }
+    // The largest finite values are sound.
+    const std::vector<SyncKey> extremes = {{0, -3.4e38f, 0}, {8, 3.4e38f, 3}};
+    EXPECT_EQ(decode_track_file(encode_track_file(extremes)).keys, extremes);
 }
 
 TEST(TrackFile, RefusesSizesThatDoNotMatchTheCount) {
@@ -95,8 +119,9 @@ TEST(TrackFile, FaultInjectionNeverCrashesOrTrustsTheCount) {
         const TrackFileContents decoded = decode_track_file(damaged);
         if (decoded.error.empty()) {
             ASSERT_EQ(damaged.size(), 4 + 9 * decoded.keys.size());
-            for (size_t k = 1; k < decoded.keys.size(); ++k) {
-                ASSERT_LT(decoded.keys[k - 1].row, decoded.keys[k].row);
+            for (size_t k = 0; k < decoded.keys.size(); ++k) {
+                ASSERT_EQ(key_fault(decoded.keys[k]), "");
+                ASSERT_TRUE(k == 0 || decoded.keys[k - 1].row < decoded.keys[k].row);
             }
         } else {
             ASSERT_TRUE(decoded.keys.empty());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/mat4x4.hpp>
@@ -294,6 +295,37 @@ TEST_F(ShaderProgramTest, AFileMissingEverywhereFailsInTheDataLayerAndLeavesNoRe
             << error.what();
     }
     EXPECT_EQ(_shader_programs.size(), before);
+}
+
+// Generated programs built to throw: compile and link failures come back as exceptions with the
+// driver's log, leave nothing registered and no GL object behind, and a good program still builds.
+TEST_F(ShaderProgramTest, ThrowingBuildsReportCompileAndLinkFailures) {
+    auto broken = MakeColor2DConstructor("Broken");
+    broken->AddPiece(FragmentBody, ShaderPieceKind::Inline, "\tthis is not glsl;");
+    auto unlinked = std::make_shared<ShaderConstructor>("Mismatch", 420);
+    unlinked->AddPiece(VertexBody, ShaderPieceKind::Inline, "\tgl_Position = vec4(0.0);");
+    unlinked->AddPiece(FragmentGlobals, ShaderPieceKind::Inline, "in vec4 Missing;\nout vec4 FragColor;");
+    unlinked->AddPiece(FragmentBody, ShaderPieceKind::Inline, "\tFragColor = Missing;");
+
+    const std::size_t before = _shader_programs.size();
+    const std::array<std::pair<std::shared_ptr<ShaderConstructor>, const char*>, 2> cases{{
+        {broken, "Shader compilation failed (), log:\n"},
+        {unlinked, "Shader linking failed, log:\n"},
+    }};
+    for (const auto& [constructor, message] : cases) {
+        try {
+            ShaderProgram program(constructor, ShaderBuildFailure::Throw);
+            ADD_FAILURE() << constructor->name() << " built";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0U) << error.what();
+            EXPECT_GT(std::string(error.what()).size(), std::string(message).size());
+        }
+        EXPECT_EQ(_shader_programs.size(), before);
+    }
+    ShaderProgram good(MakeColor2DConstructor("Good"), ShaderBuildFailure::Throw);
+    EXPECT_NE(good.program_id(), 0U);
+    EXPECT_EQ(_shader_programs.size(), before + 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

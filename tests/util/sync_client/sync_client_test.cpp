@@ -171,6 +171,85 @@ TEST_F(SyncClientTest, ALostConnectionOrATruncatedCommandIsAFailure) {
     EXPECT_FALSE(client_.connected());
 }
 
+// A client whose clock the test moves, for the time-out of incomplete commands.
+class SlowEditorTest : public SyncClientTest {
+protected:
+    SlowEditorTest() { client_ = SyncClient([this] { return now_; }); }
+
+    SyncClient::Clock::time_point now_{};
+};
+
+TEST_F(SlowEditorTest, AWholeCommandMustArriveWithinTheTimeOut) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* what;
+        milliseconds gap;  // between the pieces of one set-key command
+        bool carried_out;
+    };
+    // Five pieces with four gaps between them: 4 x 1200 ms stays inside the 5 s of a command,
+    // 4 x 1300 ms does not, though each gap alone is far shorter than the time-out.
+    for (const Case test : {Case{"prompt", milliseconds(0), true}, Case{"slow", milliseconds(1200), true},
+                            Case{"too slow", milliseconds(1300), false}}) {
+        SCOPED_TRACE(test.what);
+        connect_client();
+        handler_.seen.clear();
+        const std::vector<uint8_t> command = FakeEditor::set_key(0, 8, 2.5f, 1);
+        bool alive = true;
+        for (size_t offset = 0; offset < command.size() && alive; offset += 3) {
+            const size_t end = std::min(offset + 3, command.size());
+            editor_.send({command.begin() + static_cast<ptrdiff_t>(offset), command.begin() + static_cast<ptrdiff_t>(end)});
+            settle();
+            const auto started = std::chrono::steady_clock::now();
+            alive = client_.process_commands(handler_);
+            // The frame never waits for the rest of a command.
+            EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(100));
+            now_ += test.gap;
+        }
+        EXPECT_EQ(alive, test.carried_out);
+        EXPECT_EQ(client_.connected(), test.carried_out);
+        EXPECT_EQ(handler_.seen.size(), test.carried_out ? 1u : 0u);
+        if (!test.carried_out) {
+            EXPECT_TRUE(editor_.client_closed());
+        }
+    }
+}
+
+TEST_F(SlowEditorTest, APeerThatStopsInTheMiddleOfACommandIsDroppedAfterTheTimeOut) {
+    connect_client();
+    editor_.send({sync_protocol::kSetRow, 0, 0});
+    settle();
+    EXPECT_TRUE(client_.process_commands(handler_));
+    now_ += SyncClient::kCommandTimeout;
+    EXPECT_TRUE(client_.process_commands(handler_));  // still within the time
+    now_ += std::chrono::milliseconds(1);
+    EXPECT_FALSE(client_.process_commands(handler_));
+    EXPECT_FALSE(client_.connected());
+    EXPECT_TRUE(handler_.seen.empty());
+}
+
+TEST_F(SyncClientTest, AFloodIsCarriedOutOverSeveralFramesWithNothingLost) {
+    connect_client();
+    constexpr int32_t kRows = 9000;
+    std::vector<uint8_t> bytes;
+    for (int32_t row = 0; row < kRows; ++row) {
+        const std::vector<uint8_t> command = FakeEditor::set_row(row);
+        bytes.insert(bytes.end(), command.begin(), command.end());
+    }
+    editor_.send(bytes);
+    settle();
+    std::vector<size_t> per_frame;
+    for (size_t before = 0; per_frame.size() < 4; before = handler_.seen.size()) {
+        ASSERT_TRUE(client_.process_commands(handler_));
+        per_frame.push_back(handler_.seen.size() - before);
+    }
+    EXPECT_EQ(per_frame, (std::vector<size_t>{SyncClient::kMaxCommandsPerFrame, SyncClient::kMaxCommandsPerFrame,
+                                              kRows - 2 * SyncClient::kMaxCommandsPerFrame, 0}));
+    ASSERT_EQ(handler_.seen.size(), static_cast<size_t>(kRows));
+    for (int32_t row = 0; row < kRows; ++row) {
+        ASSERT_EQ(handler_.seen[static_cast<size_t>(row)], (Recorded{"row", 0, row})) << row;
+    }
+}
+
 TEST_F(SyncClientTest, AHandlerThatFailsEndsTheConnection) {
     connect_client();
     handler_.accept_keys = false;

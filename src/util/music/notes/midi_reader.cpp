@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "util/data/data.h"
@@ -95,12 +96,14 @@ public:
 private:
     size_t parse_midi_track(NoteData& data, size_t position, uint32_t division);
     void read_channel_event(NoteTrack& track, ByteReader& reader, uint8_t status, double time);
-    void read_meta_event(NoteData& data, NoteTrack& track, ByteReader& reader);
+    void read_meta_event(NoteData& data, NoteTrack& track, ByteReader& reader, double time);
+    void set_tempo(NoteData& data, uint32_t tempo, double time);
     bool read_midi_text(ByteReader& reader, uint32_t length, std::string& target);
     uint8_t data_byte(ByteReader& reader, const char* what);
 
     std::span<const uint8_t> bytes_;
     std::string_view name_;
+    std::optional<uint32_t> tempo_;  // microseconds per quarter note of the first set-tempo event
 };
 
 std::unique_ptr<NoteData> MidiReader::read() {
@@ -174,9 +177,10 @@ size_t MidiReader::parse_midi_track(NoteData& data, size_t position, uint32_t di
         } else if (status == 0xF0 || status == 0xF7) {
             throw_load_error(__FILE__, __LINE__, "  Got SysEx event, not supported yet, panicking!");
         } else if (status == kMetaStatus) {
-            read_meta_event(data, track, reader);
+            read_meta_event(data, track, reader, time);
         } else {
-            throw_load_error(__FILE__, __LINE__, "Unknown event {} from {}", status >> 4, reader.peek());
+            throw_load_error(__FILE__, __LINE__, "Unknown event {} from {}, corrupt MIDI file? Panicking!", status >> 4,
+                             reader.peek());
         }
     }
     if (track.note_on_count > 0) {
@@ -248,7 +252,24 @@ bool MidiReader::read_midi_text(ByteReader& reader, uint32_t length, std::string
     return true;
 }
 
-void MidiReader::read_meta_event(NoteData& data, NoteTrack& track, ByteReader& reader) {
+// Note times are kept in beats and played at one tempo, so a file whose tempo changes would play
+// every note after the change at the wrong moment: it is refused instead.
+void MidiReader::set_tempo(NoteData& data, uint32_t tempo, double time) {
+    if (tempo == 0) {
+        throw_load_error(__FILE__, __LINE__, "MIDI file '{}': tempo of 0 microseconds per quarter note", name_);
+    }
+    if (tempo_ && *tempo_ != tempo) {
+        throw_load_error(__FILE__, __LINE__,
+                         "MIDI file '{}': the tempo changes from {:g} to {:g} beats per minute at beat {:g}; only files "
+                         "that keep one tempo throughout can be played",
+                         name_, midi_tempo_bpm(*tempo_), midi_tempo_bpm(tempo), time);
+    }
+    tempo_ = tempo;
+    data.bpm = midi_tempo_bpm(tempo);
+    LogVerbose("  Got bpm of {}", data.bpm);
+}
+
+void MidiReader::read_meta_event(NoteData& data, NoteTrack& track, ByteReader& reader, double time) {
     const uint8_t type = reader.byte();
     const uint32_t length = reader.meta_length();
     std::string text;
@@ -300,12 +321,7 @@ void MidiReader::read_meta_event(NoteData& data, NoteTrack& track, ByteReader& r
         if (length != 3) {
             throw_load_error(__FILE__, __LINE__, "Expected 0x03, got {:#x}", length);
         }
-        const uint32_t tempo = reader.big_endian(3);
-        if (tempo == 0) {
-            throw_load_error(__FILE__, __LINE__, "MIDI file '{}': tempo of 0 microseconds per quarter note", name_);
-        }
-        data.bpm = midi_tempo_bpm(tempo);
-        LogVerbose("  Got bpm of {}", data.bpm);
+        set_tempo(data, reader.big_endian(3), time);
         break;
     }
     case 0x54:

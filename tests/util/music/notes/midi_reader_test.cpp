@@ -65,13 +65,32 @@ TEST(MidiReader, ReadsTracksNotesAndControllersOfARealFile) {
     EXPECT_EQ(lead.events[1].timeline.times, (std::vector<double>{4.0, -4.5}));
 }
 
-TEST(MidiReader, TempoIsTheLastTempoEventAnd120WithoutOne) {
+TEST(MidiReader, TempoIsTheFilesOneTempoAnd120WithoutOne) {
     EXPECT_EQ(parse_midi(read_fixture("tempo140.mid"), "tempo140.mid")->bpm, 140.0);
     EXPECT_EQ(parse_midi(read_fixture("no_tempo.mid"), "no_tempo.mid")->bpm, 120.0);
     const std::unique_ptr<NoteData> format0 = parse_midi(read_fixture("tempo140.mid"), "tempo140.mid");
     ASSERT_EQ(format0->tracks.size(), 1u);
     EXPECT_EQ(format0->tracks[0].name, "Everything");
     EXPECT_EQ(parse_midi(read_fixture("no_tempo.mid"), "no_tempo.mid")->tracks[0].name, "");
+}
+
+TEST(MidiReader, TempoChangesAreRefused) {
+    // 120 beats per minute, then 140 at beat 20.5 (division 96): the notes after it would play early.
+    const std::vector<uint8_t> change = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0x90, 60, 100,
+                                         0x8F, 0x30, 0xFF, 0x51, 0x03, 0x06, 0x8A, 0x1B, 0x00, 0x80, 60, 0};
+    EXPECT_EQ(load_error(midi_file(change)),
+              "MIDI file 'test.mid': the tempo changes from 120 to 140 beats per minute at beat 20.5; only files "
+              "that keep one tempo throughout can be played");
+    // A tempo event in a later chunk counts too; the same tempo written again is no change.
+    std::vector<uint8_t> two_chunks = midi_file({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+    two_chunks[11] = 2;
+    two_chunks.insert(two_chunks.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
+                                         0x00, 0x90, 62, 1});
+    EXPECT_EQ(parse_midi(two_chunks, "x.mid")->bpm, 120.0);
+    two_chunks[two_chunks.size() - 5] = 0x9F;  // 500127 microseconds
+    EXPECT_EQ(load_error(two_chunks),
+              "MIDI file 'test.mid': the tempo changes from 120 to 119.97 beats per minute at beat 0; only files "
+              "that keep one tempo throughout can be played");
 }
 
 TEST(MidiReader, TempoRoundsToHundredths) {
@@ -151,8 +170,8 @@ TEST(MidiReader, RefusesWhatItDoesNotRead) {
         {midi_file({0x80, 0x80, 0x80, 0x80, 0x80, 0x00}), "Found 4 bytes of delta time without a 0 MSB"},
         {midi_file({0x00, 0xF0, 0x01, 0xF7}), "  Got SysEx event, not supported yet, panicking!"},
         {midi_file({0x00, 0xF7, 0x00}), "  Got SysEx event, not supported yet, panicking!"},
-        {midi_file({0x00, 0x3C, 0x40}), "Unknown event 0 from 60"},
-        {midi_file({0x00, 0xF3, 0x07}), "Unknown event 15 from 7"},
+        {midi_file({0x00, 0x3C, 0x40}), "Unknown event 0 from 60, corrupt MIDI file? Panicking!"},
+        {midi_file({0x00, 0xF3, 0x07}), "Unknown event 15 from 7, corrupt MIDI file? Panicking!"},
         {midi_file({0x00, 0xFF, 0x00, 0x02, 0, 1}), "MIDI_META_SEQNUM"},
         {midi_file({0x00, 0xFF, 0x01, 0x00}), "Retrieving text info failed!"},
         {midi_file({0x00, 0xFF, 0x02, 0x00}), "Retrieving copyright info failed!"},

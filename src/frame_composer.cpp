@@ -1,0 +1,108 @@
+#include "frame_composer.h"
+
+#include <GL/glew.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "effects/postproc.h"
+#include "effects/postproc_chain.h"
+#include "effects/postproc_set.h"
+#include "scenes/gl_state.h"
+#include "util/fbo/fbo.h"
+#include "util/shaderprogram/shaderprogram.h"
+#include "util/shaderprogram/stock_shaders.h"
+
+namespace {
+
+void setWindowArea(const Letterbox& view) {
+    glViewport(view.x, view.y, view.width, view.height);
+    glScissor(view.x, view.y, view.width, view.height);
+}
+
+void drawScenes(const std::vector<size_t>& scenes, const FrameRequest& request, const FBO& buffer) {
+    for (const size_t scene : scenes) {
+        resetGLState();
+        request.drawScene(scene, buffer._width, buffer._height);
+    }
+}
+
+// The blit writes every pixel of the target, so the target is not cleared first.
+void resolveInto(FBO& target, const FBO& samples) {
+    target.bind(false);
+    samples.blit_to_screen();
+    target.unbind();
+}
+
+}  // namespace
+
+bool view_leaves_bars(int32_t windowWidth, int32_t windowHeight, const Letterbox& view) noexcept {
+    return view.x > 0 || view.y > 0 || view.width < windowWidth || view.height < windowHeight;
+}
+
+FrameComposer::FrameComposer() = default;
+FrameComposer::~FrameComposer() = default;
+
+void FrameComposer::bindProgram() {
+    if (!program_) {
+        program_ = std::make_unique<ShaderProgram>(MakeTexture2DConstructor("SceneManager"));
+    }
+    program_->Bind();
+    program_->SetUniformMat4("ProjectionMatrix", glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f));
+    program_->SetUniformInt("Texture", 0);
+}
+
+void FrameComposer::compose(const CompositionTargets& targets, const FrameRequest& request) {
+    FBO& sceneBuffer = *targets.buffers.at(0);
+    FBO& chainStart = *targets.buffers.at(1);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    // The last pass draws the whole view; only the bars keep what the window is cleared to. Colour
+    // alone: nothing reads the window's depth, and it has no stencil or accumulation buffer.
+    if (view_leaves_bars(targets.windowWidth, targets.windowHeight, targets.view)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    if (request.scenes.empty()) {
+        // What the resolve of the cleared scene buffer would give.
+        chainStart.bind(false);
+        glClear(GL_COLOR_BUFFER_BIT);
+        chainStart.unbind();
+    } else {
+        sceneBuffer.bind(true);
+        drawScenes(request.scenes, request, sceneBuffer);
+        sceneBuffer.unbind();
+        resolveInto(chainStart, sceneBuffer);
+    }
+
+    // The chain of the active effects, its last pass into the window area; without one, buffer 1
+    // goes there through the built-in program.
+    const std::vector<Effects::PostProcPass> passes = Effects::plan_postproc_chain(
+        Effects::postproc_chain_values(targets.effects, request.track), targets.buffers.size());
+    if (passes.empty()) {
+        resetGLState();
+        bindProgram();
+        setWindowArea(targets.view);
+        Effects::draw_buffer_quad(chainStart);
+    } else {
+        Effects::PostProcFrame frame;
+        frame.viewWidth = targets.view.width;
+        frame.viewHeight = targets.view.height;
+        frame.beats = request.beats;
+        frame.loadParams = [&request](Effects::PostProc& effect) { Effects::load_postproc_params(effect, request.track); };
+        frame.bindWindowArea = [&targets] { setWindowArea(targets.view); };
+        Effects::run_postproc_chain(passes, targets.effects, targets.buffers, frame);
+    }
+
+    // The overlay: the fourth scene once more, over the finished image. Without one it would lay a
+    // cleared, wholly transparent buffer over the window, which changes no pixel.
+    if (!request.overlay) {
+        return;
+    }
+    sceneBuffer.bind(true);
+    drawScenes({*request.overlay}, request, sceneBuffer);
+    sceneBuffer.unbind();
+    resolveInto(chainStart, sceneBuffer);
+    resetGLState();
+    bindProgram();
+    setWindowArea(targets.view);
+    Effects::draw_buffer_over(chainStart);
+}

@@ -1,0 +1,159 @@
+// Objects3D: one 3D world, its scene store with the render settings, frame buffers, sky box and
+// render context that drawing it needs.
+//
+//   auto world = std::make_shared<Objects3D>("data/scenes/x/city.glb");   // or Objects3D() and build
+//   world->SetViewport(width, height, aspect);
+//   auto& node = world->AddMeshNode(world->AddMeshWithPrimitive(Primitive::MakeCube({0, 0}, {1, 1})));
+//   world->UpdateBufferObjects();                                          // after building by hand
+//
+// The first live world makes one process-wide set of renderer resources (the glow, depth-of-field
+// and flat-colour programs, the BRDF table and the three environment cubes) and the last one frees
+// it; every world copies the texture references into its render context when it is built.
+// Lookups and builders (objects3d_graph.cpp) refer to elements by list index; node 0 is the root,
+// made first by every operation that needs it. Lookups never answer "not found": a missing name or
+// an index outside its list ends the process through ExitMsg. Members are public, as the scenes,
+// the scene settings and the drawing read and write them directly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "effects/skybox.h"
+#include "objects3d/context/render_context.h"
+#include "objects3d/frustum.h"
+#include "objects3d/model_data.h"
+
+class FBO;
+class ShaderProgram;
+class Texture;
+class TextureCube;
+
+namespace NodeEffects {
+class NodeEffect;
+}
+
+class Objects3D {
+public:
+    // An empty world with the shared resources set up.
+    Objects3D();
+    // The same, then Load(path, false, false).
+    explicit Objects3D(const std::string& path);
+    Objects3D(const Objects3D&) = delete;
+    Objects3D& operator=(const Objects3D&) = delete;
+    ~Objects3D();
+
+    // Loads a ".gltf", ".glb" or ".fbx" file (case-sensitive extension) into the store; true or a
+    // std::runtime_error "Fail during Objects3D::Load: " + the reason.
+    bool Load(const std::string& path, bool addFileNode, bool check);
+    // The importers into the store, then PostLoad; true (importer failures are theirs).
+    bool LoadGLTF(const std::string& path, bool addFileNode, bool check);
+    bool LoadFBX(const std::string& path);
+    // Fits the lights' shadow ranges to the scene, switches the glow pass on for emissive
+    // textures and uploads every primitive's buffers.
+    void PostLoad();
+    // Makes the glow frame buffer when needed; uploads and draws once every visible primitive.
+    void UpdateBufferObjects();
+    // Stores the size here and down the chain of light-marker worlds, resizing frame buffers.
+    void SetViewport(int32_t width, int32_t height, float aspect);
+    // A fresh sky box on the render context's sky-box cube, switched on; may be repeated.
+    void EnableSkyBox(const glm::vec3& position, float size);
+    // Replaces the shared specular environment (with its prefiltered chain) for worlds made from
+    // now on; worlds that exist keep theirs.
+    static void SetEnvironmentCube(const std::string& basePath, const std::string& extension, bool flipFaces);
+
+    // ---- lookups and builders
+    std::shared_ptr<SceneNode>& GetMasterNode();
+    // The first node of that name here, else in the child worlds (not theirs); "" is node 0.
+    std::shared_ptr<SceneNode>& GetNode(const std::string& name);
+    std::shared_ptr<SceneNode>& GetNodeByIndex(uint32_t index);
+    std::unique_ptr<Mesh>& GetMeshByIndex(uint32_t index);
+    std::shared_ptr<Material>& GetMaterial(const std::string& name);
+    std::shared_ptr<Material>& GetMaterialByIndex(uint32_t index);
+    uint32_t GetMaterialIndex(const std::string& name);
+    // The one material a node stands for: its single mesh's single primitive's, or its single
+    // child's down the graph.
+    std::shared_ptr<Material>& GetNodeMaterial(const std::shared_ptr<SceneNode>& node);
+    // The node's world matrices, one per instance, applied to `matrices` (identity when empty).
+    void GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>& matrices);
+    // World-space box of the visible, enabled nodes named so and their subtrees ("" = the whole
+    // scene); child worlds add their own boxes. True, or fatal when no node of that name counted.
+    bool GetBoundingBox(const std::string& name, glm::vec3& min, glm::vec3& max);
+    // Sets `visible` of the meshes under the node by their boxes against the frustum.
+    void CullNode(const Frustum& frustum, const std::shared_ptr<SceneNode>& node);
+    void ScaleMasterNode(float x, float y, float z);
+    // Binds the material (appended to the store when it is not there) to the primitive.
+    void AssignMaterial(const std::shared_ptr<Primitive>& primitive, const std::shared_ptr<Material>& material);
+    // A new unnamed mesh holding the primitive (which is not added to the store's primitives).
+    std::unique_ptr<Mesh>& AddMeshWithPrimitive(const std::shared_ptr<Primitive>& primitive);
+    // A node "child-<index>" under the parent (null: node 0).
+    std::shared_ptr<SceneNode>& AddChildNode(const std::shared_ptr<SceneNode>& parent = nullptr);
+    // A node "child-<index>" under the parent showing the mesh (a new empty one when the mesh is
+    // not in the store).
+    std::shared_ptr<SceneNode>& AddMeshNode(const std::unique_ptr<Mesh>& mesh,
+                                            const std::shared_ptr<SceneNode>& parent = nullptr);
+    // Shows another world under a new node of node 0.
+    std::shared_ptr<SceneNode>& AddChildObjects3D(const std::shared_ptr<Objects3D>& world);
+    // Evaluates every enabled animation at the time (seconds) into node matrices and weights.
+    void UpdateAnimations(float time);
+    // Verbose dump of the store's counts (at depth 0) and the graph from a node.
+    void PrintStats(bool onlyEnabled, uint32_t nodeIndex, int32_t depth);
+
+    // Number of live worlds (the shared resources exist while it is above 0).
+    static int32_t _objects3d_instances;
+    static std::unique_ptr<ShaderProgram> _shared_glow_program;
+    static std::unique_ptr<ShaderProgram> _shared_color_program;
+    static std::unique_ptr<ShaderProgram> _shared_dof_program;
+    static std::shared_ptr<Texture> _shared_brdf_lut;
+    static std::shared_ptr<TextureCube> _shared_env_diffuse;
+    static std::shared_ptr<TextureCube> _shared_env_specular;
+    static std::shared_ptr<TextureCube> _shared_env_skybox;
+
+    glm::mat4 _ortho_projection{1.0f};
+    int32_t _camera_number = 0;
+    int32_t _width = -1;
+    int32_t _height = -1;
+    float _aspect = -1.0f;
+    bool _lighting = true;
+    bool _shadows = false;
+    int32_t _shadow_maps_per_frame = 50;
+    int32_t _shadow_map_cursor = 0;
+    bool _force_double_sided = false;
+    float _directional_offset = 0.0f;
+    bool _draw_lights = false;
+    float _light_draw_size = 1.0f;
+    bool _debug_draw = false;
+    bool _glow_pass = false;
+    int32_t _glow_samples = 35;
+    float _glow_scale = 1.0f;
+    float _glow_intensity = 1.0f;
+    bool _cull_outside_frustum = false;
+    bool _culled_last_frame = false;
+    std::unique_ptr<FBO> _glow_fbo;  // ours, made on first need
+    std::unique_ptr<FBO> _dof_fbo;   // ours, made on first need
+    Effects::SkyBox _skybox;
+    bool _skybox_on = false;
+    RenderContext _render_context;
+    ModelData _model;
+    std::shared_ptr<Objects3D> _light_marker;            // shared with the scene that set it
+    bool _reverse_child_order = false;
+    std::vector<std::shared_ptr<Objects3D>> _child_worlds;  // shared with their makers
+    std::unordered_map<const NodeEffects::NodeEffect*, std::vector<glm::mat4>> _deferred_effects;
+    std::unordered_map<const Mesh*, std::vector<glm::mat4>> _deferred_meshes;
+
+private:
+    // State of one bounding-box walk over this world and its child worlds.
+    struct BoxWalk;
+    void SetUpSharedResources();
+    void UpdateBufferWalk(uint32_t nodeIndex, uint32_t depth);
+    void BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, uint32_t depth);
+    void CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t nodeIndex, uint32_t depth);
+    std::shared_ptr<Material>& NodeMaterial(uint32_t nodeIndex, uint32_t depth);
+    // The child world a node names; fatal outside `_child_worlds` or when it is already on `worlds`.
+    Objects3D& ChildWorld(int32_t index, const std::vector<const Objects3D*>& worlds) const;
+};

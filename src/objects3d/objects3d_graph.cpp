@@ -1,0 +1,300 @@
+// Objects3D's graph queries and builders: lookups, world matrices, bounding boxes, culling,
+// animation and the small builders scenes assemble worlds with.
+#include <string>
+#include <utility>
+
+#include <fmt/core.h>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "objects3d/graph_walk.h"
+#include "objects3d/objects3d.h"
+#include "objects3d/world_matrices.h"
+#include "util/log/exit_msg.h"
+#include "util/log/log.h"
+
+struct Objects3D::BoxWalk {
+    const std::string& name;
+    BoundingBox box;
+    bool found = false;
+    std::vector<const Objects3D*> worlds;  // the worlds being walked, outermost first
+};
+
+namespace {
+
+template <typename List>
+auto& EntryAt(List& list, uint32_t index, int32_t line) {
+    if (index >= list.size()) ExitMsg(__FILE__, line, "Assert failed");
+    return list[index];
+}
+
+}  // namespace
+
+Objects3D& Objects3D::ChildWorld(int32_t index, const std::vector<const Objects3D*>& worlds) const {
+    if (index < 0 || static_cast<size_t>(index) >= _child_worlds.size() || !_child_worlds[static_cast<size_t>(index)]) {
+        ExitMsg(__FILE__, __LINE__, "Child world {} is outside the {} child worlds", index, _child_worlds.size());
+    }
+    Objects3D& world = *_child_worlds[static_cast<size_t>(index)];
+    for (const Objects3D* outer : worlds) {
+        if (outer == &world) ExitMsg(__FILE__, __LINE__, "A world is shown inside itself");
+    }
+    return world;
+}
+
+std::shared_ptr<SceneNode>& Objects3D::GetMasterNode() {
+    if (_model.nodes.empty()) _model.AddMasterNode();
+    return _model.nodes[0];
+}
+
+std::shared_ptr<SceneNode>& Objects3D::GetNode(const std::string& name) {
+    if (name.empty()) return GetMasterNode();
+    for (std::shared_ptr<SceneNode>& node : _model.nodes) {
+        if (node->name == name) return node;
+    }
+    for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
+        if (!world) continue;
+        for (std::shared_ptr<SceneNode>& node : world->_model.nodes) {
+            if (node->name == name) return node;
+        }
+    }
+    ExitMsg(__FILE__, __LINE__, "Couldn't find node {}", name);
+}
+
+std::shared_ptr<SceneNode>& Objects3D::GetNodeByIndex(uint32_t index) { return EntryAt(_model.nodes, index, __LINE__); }
+
+std::unique_ptr<Mesh>& Objects3D::GetMeshByIndex(uint32_t index) { return EntryAt(_model.meshes, index, __LINE__); }
+
+std::shared_ptr<Material>& Objects3D::GetMaterial(const std::string& name) {
+    return _model.materials[GetMaterialIndex(name)];
+}
+
+std::shared_ptr<Material>& Objects3D::GetMaterialByIndex(uint32_t index) {
+    return EntryAt(_model.materials, index, __LINE__);
+}
+
+uint32_t Objects3D::GetMaterialIndex(const std::string& name) {
+    for (size_t i = 0; i < _model.materials.size(); ++i) {
+        if (_model.materials[i]->name == name) return static_cast<uint32_t>(i);
+    }
+    ExitMsg(__FILE__, __LINE__, "Couldn't find material {}", name);
+}
+
+std::shared_ptr<Material>& Objects3D::GetNodeMaterial(const std::shared_ptr<SceneNode>& node) {
+    if (!node || node->index >= _model.nodes.size() || _model.nodes[node->index] != node) {
+        ExitMsg(__FILE__, __LINE__, "Assert failed");
+    }
+    return NodeMaterial(node->index, 0);
+}
+
+std::shared_ptr<Material>& Objects3D::NodeMaterial(uint32_t nodeIndex, uint32_t depth) {
+    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
+    if (node.meshes.size() > 1) ExitMsg(__FILE__, __LINE__, "Multiple objects, ambiguous which material is desired");
+    if (node.meshes.size() == 1) {
+        const Mesh& mesh = *GetMeshByIndex(node.meshes[0]);
+        if (mesh.primitives.size() != 1) {
+            ExitMsg(__FILE__, __LINE__, "Unexpected number of primitives in mesh: {}", mesh.primitives.size());
+        }
+        return GetMaterialByIndex(mesh.primitives[0]->material_index);
+    }
+    if (node.children.empty()) ExitMsg(__FILE__, __LINE__, "No objects, no children, cannot find applicable material");
+    if (node.children.size() > 1) {
+        PrintStats(false, 0, 0);
+        ExitMsg(__FILE__, __LINE__, "No objects, multiple children, ambiguous which material is desired from node {}",
+                node.name);
+    }
+    return NodeMaterial(node.children[0], depth + 1);
+}
+
+void Objects3D::GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>& matrices) {
+    if (_model.nodes.empty()) ExitMsg(__FILE__, __LINE__, "Assert failed");
+    const SceneNode& node = WalkNode(_model, nodeIndex, 0);
+    if (node.local_matrices.empty()) return;
+    if (matrices.empty()) matrices.emplace_back(1.0f);
+
+    // The chain from the node up to its root; a parent outside the list or a loop is fatal.
+    const std::vector<const SceneNode*> chain = ParentChain(_model, nodeIndex);
+    for (const SceneNode* link : chain) {
+        if (link->local_matrices.empty()) ExitMsg(__FILE__, __LINE__, "Assert failed");
+    }
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        matrices = CombineInstanceMatrices(matrices, (*link)->local_matrices);
+    }
+}
+
+bool Objects3D::GetBoundingBox(const std::string& name, glm::vec3& min, glm::vec3& max) {
+    GetMasterNode();
+    BoxWalk walk{name, {}, false, {this}};
+    BoundingBoxWalk(walk, 0, name.empty(), 0);
+    min = walk.box.min;
+    max = walk.box.max;
+    if (!walk.found) ExitMsg(__FILE__, __LINE__, "Couldn't find node {}", name);
+    return true;
+}
+
+void Objects3D::BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, uint32_t depth) {
+    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
+    if (node.visible && node.enabled && (inside || node.name == walk.name)) {
+        inside = true;
+        walk.found = true;
+        std::vector<glm::mat4> matrices;
+        GetNodeWorldMatrices(nodeIndex, matrices);
+        for (const uint32_t meshIndex : node.meshes) {
+            for (const std::shared_ptr<Primitive>& primitive : GetMeshByIndex(meshIndex)->primitives) {
+                GrowByPrimitive(walk.box, *primitive, matrices);
+            }
+        }
+    }
+    for (const uint32_t child : node.children) BoundingBoxWalk(walk, child, inside, depth + 1);
+    for (const int32_t worldIndex : node.child_worlds) {
+        Objects3D& world = ChildWorld(worldIndex, walk.worlds);
+        world.GetMasterNode();
+        // Child worlds add to the box in their own coordinates but never count as the named node.
+        const bool found = walk.found;
+        walk.worlds.push_back(&world);
+        world.BoundingBoxWalk(walk, 0, inside, 0);
+        walk.worlds.pop_back();
+        walk.found = found;
+    }
+}
+
+void Objects3D::CullNode(const Frustum& frustum, const std::shared_ptr<SceneNode>& node) {
+    if (!node || node->index >= _model.nodes.size() || _model.nodes[node->index] != node) {
+        ExitMsg(__FILE__, __LINE__, "Assert failed");
+    }
+    std::vector<const Objects3D*> worlds{this};
+    CullWalk(frustum, worlds, node->index, 0);
+}
+
+void Objects3D::CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t nodeIndex,
+                         uint32_t depth) {
+    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
+    if (node.visible && node.enabled) {
+        std::vector<glm::mat4> matrices;
+        GetNodeWorldMatrices(nodeIndex, matrices);
+        for (const uint32_t meshIndex : node.meshes) {
+            Mesh& mesh = *GetMeshByIndex(meshIndex);
+            // Only indexed vertices count: a mesh without any keeps the empty box, whose huge
+            // extent leaves it visible.
+            BoundingBox box;
+            for (const std::shared_ptr<Primitive>& primitive : mesh.primitives) {
+                GrowByIndexedVertices(box, *primitive, matrices);
+            }
+            mesh.visible = frustum.SphereVisible(box.Centre(), box.Radius());
+        }
+    }
+    for (const uint32_t child : node.children) CullWalk(frustum, worlds, child, depth + 1);
+    for (const int32_t worldIndex : node.child_worlds) {
+        Objects3D& world = ChildWorld(worldIndex, worlds);
+        world.GetMasterNode();
+        worlds.push_back(&world);
+        world.CullWalk(frustum, worlds, 0, 0);
+        worlds.pop_back();
+    }
+}
+
+void Objects3D::UpdateBufferWalk(uint32_t nodeIndex, uint32_t depth) {
+    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
+    if (!node.enabled) return;
+    for (const uint32_t child : node.children) UpdateBufferWalk(child, depth + 1);
+    if (!node.visible) return;
+    for (const uint32_t meshIndex : node.meshes) {
+        const Mesh& mesh = *GetMeshByIndex(meshIndex);
+        if (!mesh.visible) continue;
+        for (const std::shared_ptr<Primitive>& primitive : mesh.primitives) {
+            if (!primitive->UpdateBufferObjects()) ExitMsg(__FILE__, __LINE__, "Failed to update buffer objects!");
+            primitive->gpu_mesh.draw(primitive->draw_mode);
+        }
+    }
+}
+
+void Objects3D::ScaleMasterNode(float x, float y, float z) {
+    const glm::mat4 scale = glm::scale(glm::mat4(1.0f), glm::vec3(x, y, z));
+    for (glm::mat4& matrix : GetMasterNode()->local_matrices) matrix = matrix * scale;
+}
+
+void Objects3D::AssignMaterial(const std::shared_ptr<Primitive>& primitive, const std::shared_ptr<Material>& material) {
+    std::vector<std::shared_ptr<Material>>& materials = _model.materials;
+    size_t index = 0;
+    while (index < materials.size() && materials[index] != material) ++index;
+    if (index == materials.size()) materials.push_back(material);
+    primitive->material_index = static_cast<uint32_t>(index);
+    primitive->material = material;
+}
+
+std::unique_ptr<Mesh>& Objects3D::AddMeshWithPrimitive(const std::shared_ptr<Primitive>& primitive) {
+    std::unique_ptr<Mesh>& mesh = _model.AddMesh();
+    const std::vector<std::shared_ptr<Primitive>>& primitives = _model.primitives;
+    size_t index = 0;
+    while (index < primitives.size() && primitives[index] != primitive) ++index;
+    // A primitive a scene built stays outside the store's list; it takes the next index anyway.
+    mesh->AddPrimitive(static_cast<uint32_t>(index), primitive);
+    return mesh;
+}
+
+std::shared_ptr<SceneNode>& Objects3D::AddChildNode(const std::shared_ptr<SceneNode>& parent) {
+    GetMasterNode();
+    // Taken before the node list grows: `parent` may be an entry of it.
+    uint32_t parentIndex = 0;
+    if (parent) {
+        if (parent->index >= _model.nodes.size() || _model.nodes[parent->index] != parent) {
+            ExitMsg(__FILE__, __LINE__, "Assert failed");
+        }
+        parentIndex = parent->index;
+    }
+    const auto index = static_cast<uint32_t>(_model.nodes.size());
+    _model.AddNode(fmt::format("child-{}", index));
+    _model.LinkChild(parentIndex, index);
+    return _model.nodes[index];
+}
+
+std::shared_ptr<SceneNode>& Objects3D::AddMeshNode(const std::unique_ptr<Mesh>& mesh,
+                                                   const std::shared_ptr<SceneNode>& parent) {
+    const Mesh* wanted = mesh.get();
+    const std::shared_ptr<SceneNode> parentNode = parent;  // a copy: both lists may grow
+    size_t meshIndex = 0;
+    while (meshIndex < _model.meshes.size() && _model.meshes[meshIndex].get() != wanted) ++meshIndex;
+    if (meshIndex == _model.meshes.size()) {
+        _model.AddMesh();
+        LogVerbose("Object not found, adding new at id {}", meshIndex);
+    }
+    std::shared_ptr<SceneNode>& node = AddChildNode(parentNode);
+    node->meshes.push_back(static_cast<uint32_t>(meshIndex));
+    return node;
+}
+
+std::shared_ptr<SceneNode>& Objects3D::AddChildObjects3D(const std::shared_ptr<Objects3D>& world) {
+    _child_worlds.push_back(world);
+    std::shared_ptr<SceneNode>& node = AddChildNode();
+    node->child_worlds.push_back(static_cast<int32_t>(_child_worlds.size() - 1));
+    return node;
+}
+
+void Objects3D::UpdateAnimations(float time) {
+    for (const std::unique_ptr<Animation>& animation : _model.animations) {
+        if (!animation->enabled) continue;
+        for (auto& [target, result] : animation->Evaluate(time)) {
+            ApplyAnimationResult(_model, animation->name, target, std::move(result));
+        }
+    }
+}
+
+void Objects3D::PrintStats(bool onlyEnabled, uint32_t nodeIndex, int32_t depth) {
+    if (depth == 0) {
+        LogVerbose("Objects3D stats:");
+        LogVerbose("  {} nodes", _model.nodes.size());
+        LogVerbose("  {} meshes", _model.meshes.size());
+        LogVerbose("  {} primitives", _model.primitives.size());
+        LogVerbose("  {} materials", _model.materials.size());
+        LogVerbose("  {} cameras", _model.cameras.size());
+        LogVerbose("  {} lights", _model.lights.size());
+        LogVerbose("Nodes:");
+    }
+    if (_model.nodes.empty()) return;
+    const SceneNode& node = WalkNode(_model, nodeIndex, static_cast<uint32_t>(depth < 0 ? 0 : depth));
+    if (onlyEnabled && !node.enabled) return;
+    if (!onlyEnabled || node.visible) {
+        LogVerbose("{:{}}{} '{}': {} meshes, {} children, {} instances{}{}", "", depth * 2 + 2, node.index, node.name,
+                   node.meshes.size(), node.children.size(), node.local_matrices.size(),
+                   node.enabled ? "" : ", disabled", node.visible ? "" : ", hidden");
+    }
+    for (const uint32_t child : node.children) PrintStats(onlyEnabled, child, depth + 1);
+}

@@ -1,0 +1,17 @@
+// How instanced transforms combine down the scene graph: pure matrix-list arithmetic shared by the
+// world-matrix lookups, bounding boxes and culling.
+#pragma once
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+// Applies a node's local matrices to the incoming world matrices (both lists non-empty):
+// - one local matrix: every incoming matrix times it;
+// - n local matrices and one incoming: n copies of the incoming matrix, each times its own local;
+// - n local matrices and n incoming: pairwise;
+// - n local and m incoming, both above 1 and different: every incoming matrix times every local,
+//   incoming-major (entry i x n + l), as drawing combines them.
+// Returns the new list.
+std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& incoming,
+                                               const std::vector<glm::mat4>& local);

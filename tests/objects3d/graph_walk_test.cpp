@@ -1,0 +1,109 @@
+// The checked steps of graph walks: loops and stray indices are refused, never followed.
+#include <vector>
+
+#include <glm/ext/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "objects3d/graph_walk.h"
+#include "support/fatal_exit.h"
+
+namespace {
+
+std::shared_ptr<Primitive> Triangles(std::vector<float> positions, std::vector<uint32_t> indices, uint32_t indexStride) {
+    auto primitive = std::make_shared<Primitive>();
+    primitive->name = "tri";
+    primitive->position_stride = 3;
+    primitive->positions = std::move(positions);
+    primitive->indices = std::move(indices);
+    primitive->index_stride = indexStride;
+    return primitive;
+}
+
+TEST(GraphWalkTest, ParentChainRunsFromTheNodeToItsRoot) {
+    ModelData model;
+    model.AddMasterNode();
+    model.AddNode("a", 0);
+    model.AddNode("b", 1);
+    const std::vector<const SceneNode*> chain = ParentChain(model, 2);
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_EQ(chain[0]->name, "b");
+    EXPECT_EQ(chain[2]->name, "Master node");
+}
+
+TEST(GraphWalkTest, BoxesCountIndexedOrAllVertices) {
+    const std::vector<glm::mat4> two{glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 10))};
+    BoundingBox all;
+    GrowByPrimitive(all, *Triangles({0, 0, 0, 1, 2, 3, -1, 0, 0}, {}, 0), two);
+    EXPECT_EQ(all.min, glm::vec3(-1, 0, 0));
+    EXPECT_EQ(all.max, glm::vec3(1, 2, 13));
+
+    BoundingBox indexed;
+    GrowByPrimitive(indexed, *Triangles({0, 0, 0, 1, 2, 3, -1, 0, 0}, {0, 1, 1}, 1), two);
+    EXPECT_EQ(indexed.min, glm::vec3(0, 0, 0));
+
+    BoundingBox culled;  // culling ignores vertices no index names
+    GrowByIndexedVertices(culled, *Triangles({0, 0, 0}, {}, 0), two);
+    EXPECT_EQ(culled.min, glm::vec3(BoundingBox::kEmptyMin));
+}
+
+TEST(GraphWalkTest, AnimationResultsGoToTheNodeOrItsInstanceSlot) {
+    ModelData model;
+    model.AddMasterNode();
+    model.AddNode("owner", 0);
+    model.AddNode("instance", 0);
+    model.nodes[1]->local_matrices.clear();  // an owner without matrices gets the first appended
+    model.nodes[2]->instance_owner = 1;
+    model.nodes[2]->instance_slot = 0;
+    const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3));
+    ApplyAnimationResult(model, "a", 2, AnimationResult{moved, {0.25f}});
+    EXPECT_EQ(model.nodes[1]->local_matrices, std::vector<glm::mat4>{moved});
+    EXPECT_EQ(model.nodes[2]->local_matrices, std::vector<glm::mat4>{glm::mat4(1.0f)});
+    EXPECT_EQ(model.nodes[2]->morph_weights, std::vector<float>{0.25f});
+
+    model.nodes[0]->local_matrices.clear();
+    ApplyAnimationResult(model, "a", 0, AnimationResult{moved, {}});
+    EXPECT_EQ(model.nodes[0]->local_matrices, std::vector<glm::mat4>{moved});
+}
+
+TEST(GraphWalkDeathTest, LoopsAndStrayIndicesAreFatal) {
+    ModelData model;
+    model.AddMasterNode();
+    model.AddNode("a", 0);
+    model.AddNode("b", 1);
+    model.nodes[1]->parent = 2;  // a loop made behind the store's back
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { ParentChain(model, 2); }), testing::ExitedWithCode(1),
+                "The node graph loops through node ");
+    model.nodes[1]->parent = 7;
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { ParentChain(model, 2); }), testing::ExitedWithCode(1),
+                "Node index 7 is outside the 3 nodes");
+
+    const std::vector<glm::mat4> one{glm::mat4(1.0f)};
+    BoundingBox box;
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { GrowByPrimitive(box, *Triangles({0, 0, 0}, {0, 1}, 1), one); }),
+                testing::ExitedWithCode(1), "Index 1 of 'tri' is beyond its 1 vertices");
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { GrowByIndexedVertices(box, *Triangles({0, 0, 0}, {5}, 0), one); }),
+                testing::ExitedWithCode(1), "Index 5 of 'tri' is beyond its 1 vertices");
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { GrowByPrimitive(box, *Triangles({0, 0, 0}, {0}, 0), one); }),
+                testing::ExitedWithCode(1), "Index stride of 'tri' is 0 but primitive has 1 indices\\?");
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { GrowByPrimitive(box, *Triangles({0, 0, 0}, {0}, 2), one); }),
+                testing::ExitedWithCode(1), "Unexpected index stride 2!");
+    model.nodes[1]->parent = 0;
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { ApplyAnimationResult(model, "walk", 3, AnimationResult{}); }),
+                testing::ExitedWithCode(1), "Animation 'walk' targets node 3 outside the 3 nodes");
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { ApplyAnimationResult(model, "walk", -1, AnimationResult{}); }),
+                testing::ExitedWithCode(1), "Animation 'walk' targets node -1 outside the 3 nodes");
+    model.nodes[2]->instance_owner = 1;
+    model.nodes[2]->instance_slot = 1;  // node a has one local matrix
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { ApplyAnimationResult(model, "walk", 2, AnimationResult{}); }),
+                testing::ExitedWithCode(1), "Node b animates instance 1 of node a, which has 1");
+    model.nodes[2]->instance_owner = 9;
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { ApplyAnimationResult(model, "walk", 2, AnimationResult{}); }),
+                testing::ExitedWithCode(1), "Node b gives its animation to node 9 outside the 3 nodes");
+
+    auto flat = Triangles({0, 0}, {}, 0);
+    flat->position_stride = 2;
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { GrowByPrimitive(box, *flat, one); }), testing::ExitedWithCode(1),
+                "Vertices stride is not 3!\\? \\(bbox_internal\\)");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The frame on a real context: scenes that paint known halves of the scene buffer, the engine's own
+// effects, and a window whose view leaves bars. What each pass leaves behind shows in the window.
+#include "frame_composer.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+
+#include "../effects/postproc_gl_support.h"
+#include "effects/fade.h"
+#include "effects/film.h"
+#include "effects/kaleidoscope.h"
+#include "effects/postproc.h"
+#include "effects/postproc_set.h"
+#include "support/gl_fixture.h"
+#include "util/data/data.h"
+
+namespace {
+
+// A 16:9 view in the square test window: bars of 14 rows below and above.
+constexpr Letterbox kView{0, 14, kGlTestWidth, 36};
+
+// Scene 0 paints the left half green, scene 1 the right half blue; the rest stays as cleared.
+void paintHalf(size_t scene, int32_t width, int32_t height) {
+    glEnable(GL_SCISSOR_TEST);
+    if (scene == 0) {
+        glScissor(0, 0, width / 2, height);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    } else {
+        glScissor(width / 2, 0, width - width / 2, height);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+glm::vec4 noise(int32_t x, int32_t y) {
+    return {static_cast<float>((x * 7 + y * 13) % 17) / 16.0f, 0.7f, static_cast<float>(x % 3) / 2.0f, 0.6f};
+}
+
+// Three of the engine's effects in list order, built once (each compiles its program).
+const std::vector<std::unique_ptr<Effects::PostProc>>& engineEffects() {
+    static const std::vector<std::unique_ptr<Effects::PostProc>> effects = [] {
+        std::vector<std::unique_ptr<Effects::PostProc>> list;
+        list.push_back(std::make_unique<Effects::Fade>());
+        list.push_back(std::make_unique<Effects::Film>());
+        list.push_back(std::make_unique<Effects::Kaleidoscope>());
+        return list;
+    }();
+    return effects;
+}
+
+class FrameComposerTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        // The engine's shader files, from the project root, as loose files.
+        DataFile::reset();
+        g_dataFileMode = 0;
+        buffers.push_back(std::make_shared<FBO>(kView.width, kView.height, FBOTypeDepthBufferRGBA8NoMipmaps, 4));
+        buffers.push_back(makeCompositionBuffer(kView.width, kView.height));
+        buffers.push_back(makeCompositionBuffer(kView.width, kView.height));
+        for (const std::unique_ptr<Effects::PostProc>& effect : engineEffects()) {
+            for (const Effects::PostProcTrack& track : Effects::postproc_tracks(*effect)) {
+                tracks[track.name] = track.defaultValue;
+            }
+        }
+        request.drawScene = [this](size_t scene, int32_t width, int32_t height) {
+            drawn.push_back(scene);
+            EXPECT_EQ(width, kView.width);
+            EXPECT_EQ(height, kView.height);
+            paintHalf(scene, width, height);
+        };
+        request.track = [this](const std::string& name) { return tracks.at(name); };
+        request.beats = [] { return 2.0; };
+        // Whatever the window showed before.
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    Pixels compose() {
+        composer.compose({buffers, engineEffects(), kGlTestWidth, kGlTestHeight, kView}, request);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return readWindow();
+    }
+
+    static glm::ivec3 rgb(const Pixels& pixels, int32_t x, int32_t y) {
+        const uint8_t* pixel = pixels.at(x, y);
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    std::vector<std::shared_ptr<FBO>> buffers;
+    std::map<std::string, float> tracks;
+    std::vector<size_t> drawn;
+    FrameRequest request;
+    FrameComposer composer;
+};
+
+TEST_F(FrameComposerTest, BarsAreBlackAndTheViewShowsTheScenes) {
+    request.scenes = {0};
+    const Pixels window = compose();
+    for (const int32_t y : {0, 13, 50, 63}) {
+        EXPECT_EQ(rgb(window, 5, y), glm::ivec3(0, 0, 0)) << "bar row " << y;
+    }
+    EXPECT_EQ(rgb(window, 5, 14), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(rgb(window, 5, 49), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(rgb(window, 60, 30), glm::ivec3(0, 0, 0));
+    EXPECT_EQ(drawn, std::vector<size_t>{0});
+}
+
+TEST_F(FrameComposerTest, WithoutScenesTheViewIsBlackWhateverTheBuffersHeld) {
+    for (const std::shared_ptr<FBO>& buffer : buffers) {
+        if (buffer->_samples < 2) {
+            fillBuffer(*buffer, noise);
+        }
+    }
+    const Pixels plain = compose();
+    EXPECT_EQ(rgb(plain, 10, 20), glm::ivec3(0, 0, 0));
+    EXPECT_EQ(rgb(plain, 50, 40), glm::ivec3(0, 0, 0));
+
+    // Half way to white through the chain.
+    tracks["ppFade"] = 0.0f;
+    tracks["ppFadeValue"] = 0.5f;
+    const Pixels faded = compose();
+    const glm::ivec3 grey = rgb(faded, 30, 30);
+    EXPECT_NEAR(grey.r, 128, 1);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.r, grey.b);
+    EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(FrameComposerTest, TheOverlaySceneGoesOverThePostProcessedImage) {
+    tracks["ppFade"] = 0.0f;
+    tracks["ppFadeValue"] = 0.5f;
+    request.scenes = {0};
+    request.overlay = 1;
+    const Pixels window = compose();
+    const glm::ivec3 faded = rgb(window, 10, 30);
+    EXPECT_NEAR(faded.r, 128, 1);
+    EXPECT_EQ(faded.g, 255);
+    EXPECT_NEAR(faded.b, 128, 1);
+    EXPECT_EQ(rgb(window, 50, 30), glm::ivec3(0, 0, 255));
+    EXPECT_EQ(rgb(window, 50, 5), glm::ivec3(0, 0, 0));
+    EXPECT_EQ(drawn, (std::vector<size_t>{0, 1}));
+}
+
+TEST_F(FrameComposerTest, WhatTheBuffersHeldBeforeChangesNoPixel) {
+    // Three passes: 1 -> 2, 2 -> 1, 1 -> window.
+    tracks["ppFade"] = 0.0f;
+    tracks["ppFadeValue"] = 0.3f;
+    tracks["ppKaleidoscope"] = 1.0f;
+    tracks["ppFilm"] = 2.0f;
+    request.scenes = {0, 1};
+    request.overlay = 1;
+    const auto fill = [this](const std::function<glm::vec4(int32_t, int32_t)>& image) {
+        for (const std::shared_ptr<FBO>& buffer : buffers) {
+            if (buffer->_samples < 2) {
+                fillBuffer(*buffer, image);
+            }
+        }
+    };
+    fill([](int32_t, int32_t) { return glm::vec4(0.0f); });
+    const Pixels fromCleared = compose();
+    fill(noise);
+    glClearColor(0.3f, 0.6f, 0.9f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Pixels fromStale = compose();
+    EXPECT_EQ(maxDifference(fromCleared, fromStale), 0);
+    EXPECT_NE(rgb(fromStale, 10, 30), glm::ivec3(0, 0, 0));
+}
+
+}  // namespace
