@@ -2,11 +2,9 @@
 
 #include <stdexcept>
 
-namespace {
+#include "objects3d/gltf_loader/gltf_loader.h"
 
-void MissingGLTFImporter(const std::string& /*path*/, ModelData& /*model*/, bool /*addFileNode*/, bool /*check*/) {
-    throw std::runtime_error("No glTF importer in this build");
-}
+namespace {
 
 void MissingFBXImporter(const std::string& /*path*/, ModelData& /*model*/) {
     throw std::runtime_error("No FBX importer in this build");
@@ -15,6 +13,6 @@ void MissingFBXImporter(const std::string& /*path*/, ModelData& /*model*/) {
 }  // namespace
 
 ModelImporters& Objects3DModelImporters() {
-    static ModelImporters importers{MissingGLTFImporter, MissingFBXImporter};
+    static ModelImporters importers{ImportGLTF, MissingFBXImporter};
     return importers;
 }

@@ -1,7 +1,7 @@
 // The importers that Objects3D::LoadGLTF and Objects3D::LoadFBX run over a world's store.
 //
 // Each entry fills the store from one file inside the call (errors inside are the importer's own
-// fatal exits or exceptions). Until an importer is part of the build its entry throws
+// fatal exits or exceptions). The glTF entry is the glTF importer; until the FBX importer is part of the build its entry throws
 // std::runtime_error naming what is missing; tests swap entries for fakes.
 #pragma once
 

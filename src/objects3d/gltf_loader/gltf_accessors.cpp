@@ -1,0 +1,108 @@
+#include "objects3d/gltf_loader/gltf_accessors.h"
+
+#include <cstring>
+
+#include "util/log/exit_msg.h"
+
+namespace {
+
+// Where an accessor's elements lie in its buffer, checked against the view and the buffer.
+struct AccessorSpan {
+    const uint8_t* first = nullptr;
+    size_t stride = 0;
+    size_t count = 0;
+    uint32_t components = 0;
+    int32_t componentType = 0;
+};
+
+AccessorSpan CheckedSpan(const tinygltf::Model& gltf, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= gltf.accessors.size())
+        ExitMsg(__FILE__, __LINE__, "GLTF accessor {} does not exist", index);
+    const tinygltf::Accessor& accessor = gltf.accessors[static_cast<size_t>(index)];
+    if (accessor.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
+    if (accessor.bufferView < 0 || static_cast<size_t>(accessor.bufferView) >= gltf.bufferViews.size())
+        ExitMsg(__FILE__, __LINE__, "GLTF accessor {} names no buffer view", index);
+    const tinygltf::BufferView& view = gltf.bufferViews[static_cast<size_t>(accessor.bufferView)];
+    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= gltf.buffers.size())
+        ExitMsg(__FILE__, __LINE__, "GLTF buffer view {} names no buffer", accessor.bufferView);
+    const std::vector<unsigned char>& data = gltf.buffers[static_cast<size_t>(view.buffer)].data;
+
+    const int32_t componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType));
+    const int32_t components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type));
+    if (componentSize <= 0 || components <= 0)
+        ExitMsg(__FILE__, __LINE__, "Unknown GLTF component type {}", accessor.componentType);
+    const size_t elementSize = static_cast<size_t>(componentSize) * static_cast<size_t>(components);
+    const size_t stride = view.byteStride == 0 ? elementSize : view.byteStride;
+    // Interleaved views are read element by element at the stride; a stride that cuts elements or
+    // misaligns components is refused.
+    if (stride < elementSize || stride % static_cast<size_t>(componentSize) != 0)
+        ExitMsg(__FILE__, __LINE__, "GLTF accessor {} has byte stride {} for elements of {} bytes", index, stride,
+                elementSize);
+    if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+        ExitMsg(__FILE__, __LINE__, "GLTF buffer view {} lies outside its buffer", accessor.bufferView);
+    const size_t count = accessor.count;
+    if (count > 0) {
+        const size_t last = (count - 1);
+        const bool overflow = last > (SIZE_MAX - elementSize - accessor.byteOffset) / stride;
+        if (overflow || accessor.byteOffset + last * stride + elementSize > view.byteLength)
+            ExitMsg(__FILE__, __LINE__, "GLTF accessor {} ({} elements) lies outside its buffer view", index, count);
+    }
+    return {data.data() + view.byteOffset + accessor.byteOffset, stride, count, static_cast<uint32_t>(components),
+            accessor.componentType};
+}
+
+template <typename T>
+T ReadValue(const uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
+template <typename T, typename Out, typename Convert>
+void CopyElements(const AccessorSpan& span, std::vector<Out>& out, Convert convert) {
+    for (size_t element = 0; element < span.count; ++element) {
+        const uint8_t* at = span.first + element * span.stride;
+        for (uint32_t component = 0; component < span.components; ++component)
+            out.push_back(convert(ReadValue<T>(at + component * sizeof(T))));
+    }
+}
+
+}  // namespace
+
+void gltf_accessor_to_floats(const tinygltf::Model& gltf, int32_t accessor, std::vector<float>& out,
+                             uint32_t& components) {
+    const AccessorSpan span = CheckedSpan(gltf, accessor);
+    switch (span.componentType) {
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        CopyElements<float>(span, out, [](float v) { return v; });
+        break;
+    case TINYGLTF_COMPONENT_TYPE_DOUBLE:
+        CopyElements<double>(span, out, [](double v) { return static_cast<float>(v); });
+        break;
+    default:
+        ExitMsg(__FILE__, __LINE__, "GLTF refusing to cast integer type {} vector to floats", span.componentType);
+    }
+    components = span.components;
+}
+
+void gltf_accessor_to_ints(const tinygltf::Model& gltf, int32_t accessor, std::vector<uint32_t>& out,
+                           uint32_t& components) {
+    const AccessorSpan span = CheckedSpan(gltf, accessor);
+    switch (span.componentType) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        CopyElements<uint8_t>(span, out, [](uint8_t v) { return uint32_t{v}; });
+        break;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        CopyElements<uint16_t>(span, out, [](uint16_t v) { return uint32_t{v}; });
+        break;
+    case TINYGLTF_COMPONENT_TYPE_INT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        CopyElements<uint32_t>(span, out, [](uint32_t v) { return v; });
+        break;
+    default:
+        ExitMsg(__FILE__, __LINE__, "GLTF refusing to cast floating points to integers");
+    }
+    components = span.components;
+}

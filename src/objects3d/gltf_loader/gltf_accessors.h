@@ -1,0 +1,16 @@
+// Copies glTF accessor data into plain lists, with every offset, stride and count checked against
+// the buffers (a violation is fatal with the accessor's index).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "objects3d/gltf_loader/tinygltf_config.h"
+
+// Appends the accessor's values as floats (float or double components only) and reports the
+// components per element.
+void gltf_accessor_to_floats(const tinygltf::Model& gltf, int32_t accessor, std::vector<float>& out,
+                             uint32_t& components);
+// Appends the accessor's values as unsigned integers (integer components only, read unsigned).
+void gltf_accessor_to_ints(const tinygltf::Model& gltf, int32_t accessor, std::vector<uint32_t>& out,
+                           uint32_t& components);

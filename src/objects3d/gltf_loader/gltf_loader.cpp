@@ -1,0 +1,463 @@
+#include "objects3d/gltf_loader/gltf_loader.h"
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/transform.hpp>
+
+#include "objects3d/gltf_loader/gltf_accessors.h"
+#include "objects3d/model_data.h"
+#include "util/camera/camera.h"
+#include "util/data/data.h"
+#include "util/light/light.h"
+#include "util/log/exit_msg.h"
+#include "util/texture/texture.h"
+
+namespace {
+
+bool gltf_file_exists(const std::string& path, void* /*userData*/) { return FileExists(path); }
+
+// External buffers and images come from the data layer, and only from inside the data tree: an
+// absolute URI or one that climbs out of the model's folder is refused.
+bool gltf_read_whole_file(std::vector<unsigned char>* out, std::string* err, const std::string& path,
+                          void* userData) {
+    const auto* modelDir = static_cast<const std::filesystem::path*>(userData);
+    if (modelDir != nullptr) {
+        const std::filesystem::path relative = std::filesystem::path(path).lexically_normal().lexically_relative(
+            modelDir->empty() ? std::filesystem::path(".") : *modelDir);
+        const bool outside = relative.empty() || relative.is_absolute() || *relative.begin() == "..";
+        if (outside && std::filesystem::path(path).lexically_normal() != modelDir->lexically_normal()) {
+            if (err != nullptr) *err += fmt::format("File outside the model's folder: {}\n", path);
+            return false;
+        }
+    }
+    try {
+        *out = DataFile::load(path, "rb", false);
+        return true;
+    } catch (const std::exception& error) {
+        if (err != nullptr) *err += error.what();
+        return false;
+    }
+}
+
+template <typename List>
+size_t CheckedIndex(int64_t index, int64_t offset, const List& list, const char* what) {
+    if (index < 0 || static_cast<size_t>(index + offset) >= list.size())
+        ExitMsg(__FILE__, __LINE__, "GLTF {} index {} names nothing", what, index);
+    return static_cast<size_t>(index + offset);
+}
+
+// One engine texture from the pixels the parser decoded (four channels). 16-bit images keep their
+// high bytes.
+std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const std::string& fallbackName,
+                                           const tinygltf::Parameter& reference) {
+    const int32_t textureIndex = reference.TextureIndex();
+    if (textureIndex < 0) throw std::out_of_range("invalid map<K, T> key");
+    const tinygltf::Texture& texture = gltf.textures[CheckedIndex(textureIndex, 0, gltf.textures, "texture")];
+    const tinygltf::Image& image = gltf.images[CheckedIndex(texture.source, 0, gltf.images, "image")];
+    const int64_t channels = image.component;
+    const int64_t bytesPerChannel = image.bits == 16 ? 2 : 1;
+    if (image.width <= 0 || image.height <= 0 || (channels != 3 && channels != 4) ||
+        (image.bits != 8 && image.bits != 16) ||
+        static_cast<int64_t>(image.image.size()) != image.width * image.height * channels * bytesPerChannel)
+        ExitMsg(__FILE__, __LINE__, "GLTF image {} is not a decoded 8 or 16-bit RGB(A) image", texture.source);
+    std::vector<uint8_t> pixels;
+    if (bytesPerChannel == 1) {
+        pixels = image.image;
+    } else {
+        pixels.reserve(image.image.size() / 2);
+        for (size_t i = 0; i < image.image.size(); i += 2) {
+            const uint16_t value = static_cast<uint16_t>(image.image[i] | (image.image[i + 1] << 8));
+            pixels.push_back(static_cast<uint8_t>(value >> 8));
+        }
+    }
+    const std::string name = !image.name.empty() ? image.name : !image.uri.empty() ? image.uri : fallbackName;
+    return std::make_shared<Texture>(name, pixels, static_cast<int32_t>(channels), image.width, image.height, true,
+                                     true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+}
+
+glm::mat4 NodeMatrix(const tinygltf::Node& node) {
+    glm::mat4 matrix(1.0f);
+    if (!node.matrix.empty()) {
+        if (node.matrix.size() != 16) ExitMsg(__FILE__, __LINE__, "GLTF: node matrix of {} numbers", node.matrix.size());
+        for (size_t i = 0; i < 16; ++i) glm::value_ptr(matrix)[i] = static_cast<float>(node.matrix[i]);
+    }
+    if (!node.translation.empty()) {
+        if (node.translation.size() != 3) ExitMsg(__FILE__, __LINE__, "Assert failed");
+        matrix *= glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2]));
+    }
+    if (!node.rotation.empty()) {
+        if (node.rotation.size() != 4) ExitMsg(__FILE__, __LINE__, "Assert failed");
+        const glm::quat rotation(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                                 static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
+        matrix *= glm::mat4_cast(rotation);
+    }
+    if (!node.scale.empty()) {
+        if (node.scale.size() != 3) ExitMsg(__FILE__, __LINE__, "Assert failed");
+        matrix *= glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2]));
+    }
+    return matrix;
+}
+
+int32_t NodeLight(const tinygltf::Node& node) {
+    const auto it = node.extensions.find("KHR_lights_punctual");
+    if (it == node.extensions.end() || !it->second.Has("light")) return -1;
+    const tinygltf::Value& light = it->second.Get("light");
+    if (!light.IsNumber()) ExitMsg(__FILE__, __LINE__, "GLTF node light is not a number");
+    return light.GetNumberAsInt();
+}
+
+template <typename Step>
+void RunStep(const char* name, Step step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        ExitMsg(__FILE__, __LINE__, "{}() failed: {}", name, error.what());
+    }
+}
+
+}  // namespace
+
+GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, uint8_t check)
+    : _path(std::move(path)) {
+    try {
+        const std::string extension = std::filesystem::path(_path).extension().string();
+        const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+        tinygltf::TinyGLTF parser;
+        tinygltf::Model gltf;
+        std::string err;
+        std::string warn;
+        const std::filesystem::path modelDir = std::filesystem::path(_path).parent_path();
+        // Every external file goes through the data layer, for binary files as well.
+        parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr,
+                               const_cast<std::filesystem::path*>(&modelDir)});
+        if (extension == ".glb") {
+            if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                             modelDir.string(), tinygltf::REQUIRE_VERSION))
+                ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}", _path);
+        } else if (extension == ".gltf") {
+            if (!parser.LoadASCIIFromFile(&gltf, &err, &warn, _path, check))
+                ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path, err, warn);
+        } else {
+            throw std::runtime_error("Unexpected GLTF file extension " + extension);
+        }
+        if (gltf.scenes.size() > 1)
+            ExitMsg(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file!", gltf.scenes.size());
+
+        _firstMesh = static_cast<int32_t>(model.meshes.size());
+        _firstMaterial = static_cast<int32_t>(model.materials.size());
+        _firstCamera = static_cast<int32_t>(model.cameras.size());
+        _firstLight = static_cast<int32_t>(model.lights.size());
+        RunStep("get_cameras", [&] { get_cameras(gltf, model); });
+        RunStep("get_lights", [&] { get_lights(gltf, model); });
+        RunStep("get_materials", [&] { get_materials(gltf, model); });
+        RunStep("get_objects", [&] { get_objects(gltf, model); });
+        RunStep("get_nodes", [&] { get_nodes(gltf, model, addFileNode); });
+        RunStep("get_animations", [&] { get_animations(gltf, model); });
+    } catch (const std::exception& error) {
+        ExitMsg(__FILE__, __LINE__, "GLTF_Loader constructor failed ({}):\n{}", _path, error.what());
+    }
+}
+
+void GLTF_Loader::get_cameras(const tinygltf::Model& gltf, ModelData& model) const {
+    for (const tinygltf::Camera& source : gltf.cameras) {
+        Camera& camera = *model.AddCamera();
+        if (source.type != "perspective") continue;  // other projections keep the defaults
+        camera.fovY = static_cast<float>(source.perspective.yfov * 57.29577951308232);
+        camera.zNear = static_cast<float>(source.perspective.znear);
+        camera.zFar = static_cast<float>(source.perspective.zfar);
+    }
+}
+
+void GLTF_Loader::get_lights(const tinygltf::Model& gltf, ModelData& model) const {
+    for (const tinygltf::Light& source : gltf.lights) {
+        Light& light = *model.AddLight();
+        light.SetName(source.name);
+        if (source.color.size() < 3) throw std::out_of_range("invalid vector subscript");
+        light.color = glm::vec3(source.color[0], source.color[1], source.color[2]);
+        light.range = static_cast<float>(source.range);
+        light.intensity = static_cast<float>(source.intensity);
+        if (light.intensity > 5.0f) light.intensity = static_cast<float>(std::log10(source.intensity) / 6.0);
+        if (source.type == "directional") {
+            light.type = 0;
+        } else if (source.type == "spot") {
+            light.type = 2;
+            light.innerCone = static_cast<float>(std::cos(source.spot.innerConeAngle));
+            light.outerCone = static_cast<float>(std::cos(source.spot.outerConeAngle));
+        } else if (source.type == "point") {
+            light.type = 1;
+        } else {
+            light.enabled = false;
+        }
+    }
+}
+
+void GLTF_Loader::get_materials(const tinygltf::Model& gltf, ModelData& model) const {
+    int32_t unnamed = 0;
+    for (const tinygltf::Material& source : gltf.materials) {
+        auto material = std::make_shared<Material>(MaterialPreset::DefaultWhite);
+        material->name = source.name.empty() ? fmt::format("{}_material{}", _path, unnamed++) : source.name;
+        for (const auto& [key, value] : source.values) {
+            if (key == "baseColorFactor") {
+                if (value.number_array.size() < 4) throw std::out_of_range("invalid vector subscript");
+                material->base_color = glm::vec4(value.number_array[0], value.number_array[1], value.number_array[2],
+                                                 value.number_array[3]);
+            } else if (key == "baseColorTexture") {
+                material->base_color_texture = gltf_load_texture(gltf, _path + "_baseColorTexture", value);
+            } else if (key == "metallicFactor") {
+                material->metallic = static_cast<float>(value.Factor());
+            } else if (key == "metallicRoughnessTexture") {
+                material->metallic_roughness_texture = gltf_load_texture(gltf, _path + "metallicRoughnessTexture", value);
+            } else if (key == "roughnessFactor") {
+                material->roughness = static_cast<float>(value.Factor());
+            } else {
+                throw std::runtime_error("[gltf] [materials]    Unhandled material value: " + key);
+            }
+        }
+        for (const auto& [key, value] : source.additionalValues) {
+            if (key == "alphaCutoff") {
+                material->alpha_cutoff = static_cast<float>(value.Factor());
+            } else if (key == "alphaMode") {
+                if (value.string_value == "MASK") material->alpha_mode = AlphaMode::Mask;
+                else if (value.string_value == "BLEND") material->alpha_mode = AlphaMode::Blend;
+                else if (value.string_value == "OPAQUE") material->alpha_mode = AlphaMode::Opaque;
+                else throw std::runtime_error(fmt::format("  [gltf] [materials]    Unhandled alphaMode: {}", value.string_value));
+            } else if (key == "doubleSided") {
+                material->double_sided = value.bool_value;
+            } else if (key == "emissiveFactor") {
+                if (value.number_array.size() < 3) throw std::out_of_range("invalid vector subscript");
+                material->emissive = glm::vec3(value.number_array[0], value.number_array[1], value.number_array[2]);
+            } else if (key == "emissiveTexture") {
+                material->emissive_texture = gltf_load_texture(gltf, _path + "emissiveTexture", value);
+            } else if (key == "normalTexture") {
+                material->normal_texture = gltf_load_texture(gltf, _path + "normalTexture", value);
+                material->normal_scale = static_cast<float>(value.TextureScale());
+            } else if (key == "occlusionTexture") {
+                material->occlusion_texture = gltf_load_texture(gltf, _path + "occlusionTexture", value);
+            } else {
+                throw std::runtime_error("[gltf] [materials]    Unhandled additional material value: " + key);
+            }
+        }
+        model.materials.push_back(std::move(material));
+    }
+}
+
+void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) const {
+    for (const tinygltf::Mesh& sourceMesh : gltf.meshes) {
+        auto& mesh = model.AddMesh();
+        mesh->name = sourceMesh.name;
+        for (const tinygltf::Primitive& source : sourceMesh.primitives) {
+            const std::shared_ptr<Primitive> primitive = model.AddPrimitive();
+            const auto primitiveIndex = static_cast<uint32_t>(model.primitives.size() - 1);
+            mesh->AddPrimitive(primitiveIndex, primitive);
+            if (source.indices < 0)
+                ExitMsg(__FILE__, __LINE__, "GLTF Primitive indices is less than 0, don't know what to do");
+            if (source.material < 0) {
+                auto [index, material] = model.GetDefaultMaterial();
+                primitive->material_index = static_cast<uint32_t>(index);
+                primitive->material = material;
+            } else {
+                const size_t index = CheckedIndex(source.material, _firstMaterial, model.materials, "material");
+                primitive->material_index = static_cast<uint32_t>(index);
+                primitive->material = model.materials[index];
+            }
+            for (const auto& [name, accessor] : source.attributes) {
+                uint32_t components = 0;
+                if (name == "COLOR_0") {
+                    gltf_accessor_to_floats(gltf, accessor, primitive->colors, components);
+                    primitive->color_stride = components;
+                } else if (name == "NORMAL") {
+                    gltf_accessor_to_floats(gltf, accessor, primitive->normals, components);
+                    primitive->normal_stride = components;
+                } else if (name == "POSITION") {
+                    gltf_accessor_to_floats(gltf, accessor, primitive->positions, components);
+                    primitive->position_stride = components;
+                } else if (name == "TANGENT") {
+                    std::vector<float> tangents;
+                    gltf_accessor_to_floats(gltf, accessor, tangents, components);
+                    if (components != 3 && components != 4) ExitMsg(__FILE__, __LINE__, "Unexpected stride {}", components);
+                    for (size_t i = 0; i < tangents.size(); ++i)
+                        if (components == 3 || i % 4 != 3) primitive->tangents.push_back(tangents[i]);
+                    primitive->tangent_stride = 3;
+                } else if (name == "TEXCOORD_0") {
+                    gltf_accessor_to_floats(gltf, accessor, primitive->texcoords, components);
+                    primitive->texcoord_stride = components;
+                } else {
+                    continue;  // further sets, skins and custom attributes are not drawn
+                }
+                primitive->attributes_dirty = true;
+            }
+            const int32_t mode = source.mode;
+            if (mode != 0 && mode != 1 && mode != 2 && mode != 4 && mode != 5 && mode != 6)
+                ExitMsg(__FILE__, __LINE__, "Unexpected primitive mode: {}", mode);
+            primitive->draw_mode = static_cast<uint32_t>(mode);
+
+            uint32_t components = 0;
+            gltf_accessor_to_ints(gltf, source.indices, primitive->indices, components);
+            if (components != 1) ExitMsg(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", components);
+            // Every index must name a vertex (the draw would read past the vertex buffers).
+            const size_t vertices = primitive->position_stride == 0 ? 0 : primitive->positions.size() / primitive->position_stride;
+            for (const uint32_t index : primitive->indices)
+                if (index >= vertices)
+                    ExitMsg(__FILE__, __LINE__, "GLTF index {} beyond the {} vertices of mesh {}", index, vertices,
+                            sourceMesh.name);
+            primitive->index_stride = 1;
+            primitive->indices_dirty = true;
+
+            for (const auto& target : source.targets) {
+                MorphTarget& morph = primitive->morph_targets.emplace_back();
+                for (const auto& [name, accessor] : target) {
+                    std::vector<float>* destination = name == "POSITION" ? &morph.positions
+                                                      : name == "NORMAL" ? &morph.normals
+                                                      : name == "TANGENT" ? &morph.tangents : nullptr;
+                    if (destination == nullptr)
+                        ExitMsg(__FILE__, __LINE__, "Uaaah, not supporting morph vec type {} yet!", name);
+                    uint32_t targetComponents = 0;
+                    gltf_accessor_to_floats(gltf, accessor, *destination, targetComponents);
+                    if (targetComponents != 3 || destination->size() != vertices * 3)
+                        ExitMsg(__FILE__, __LINE__, "GLTF morph target {} does not match its {} vertices", name, vertices);
+                }
+            }
+        }
+    }
+}
+
+std::string gltf_make_node_name(const ModelData& model, const std::string& base) {
+    std::string candidate = base;
+    for (int32_t counter = 1;; ++counter) {
+        bool taken = false;
+        for (const auto& node : model.nodes) taken = taken || node->name == candidate;
+        if (!taken) return candidate;
+        candidate = fmt::format("{}-{}", base, counter);
+    }
+}
+
+void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool addFileNode) {
+    if (model.nodes.empty()) model.AddMasterNode();
+    const std::string stem = std::filesystem::path(_path).stem().string();
+    uint32_t root = 0;
+    if (addFileNode) {
+        const auto& fileNode = model.AddNode(gltf_make_node_name(model, stem));
+        root = fileNode->index;
+        model.LinkChild(0, root);
+    }
+    _firstNode = static_cast<int32_t>(model.nodes.size());
+    const auto nodeCount = static_cast<int64_t>(gltf.nodes.size());
+    for (const tinygltf::Node& source : gltf.nodes) {
+        const size_t n = model.nodes.size();
+        const std::string base = source.name.empty() ? fmt::format("{}-{}", stem, n) : fmt::format("{}-{}", stem, source.name);
+        const std::shared_ptr<SceneNode> node = model.AddNode(gltf_make_node_name(model, base));
+        for (const int32_t child : source.children) {
+            if (child < 0 || child >= nodeCount) ExitMsg(__FILE__, __LINE__, "GLTF child node index {} names nothing", child);
+        }
+        if (source.mesh >= 0)
+            node->meshes.push_back(static_cast<uint32_t>(CheckedIndex(source.mesh, _firstMesh, model.meshes, "mesh")));
+        if (node->local_matrices.size() != 1)
+            ExitMsg(__FILE__, __LINE__, "GLTF: We have {} matrices", node->local_matrices.size());
+        const glm::mat4 matrix = NodeMatrix(source);
+        node->local_matrices[0] = matrix;
+        for (const double weight : source.weights) node->morph_weights.push_back(static_cast<float>(weight));
+        if (source.camera >= 0) {
+            node->camera = static_cast<int32_t>(CheckedIndex(source.camera, _firstCamera, model.cameras, "camera"));
+            model.cameras[static_cast<size_t>(node->camera)]->SetFromMatrix(matrix);
+        }
+        const int32_t light = NodeLight(source);
+        if (light >= 0) {
+            node->light = static_cast<int32_t>(CheckedIndex(light, _firstLight, model.lights, "light"));
+            Light& target = *model.lights[static_cast<size_t>(node->light)];
+            target.position = glm::vec4(glm::vec3(matrix * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)), 1.0f);
+            target.UpdateMatrices();
+            target.direction = glm::normalize(glm::vec3(matrix * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f)));
+        }
+    }
+    // Links refuse a node with two parents and cycles, so a malformed hierarchy cannot loop the walks.
+    for (size_t i = 0; i < gltf.nodes.size(); ++i)
+        for (const int32_t child : gltf.nodes[i].children)
+            model.LinkChild(static_cast<uint32_t>(_firstNode + static_cast<int32_t>(i)),
+                            static_cast<uint32_t>(_firstNode + child));
+    for (size_t i = static_cast<size_t>(_firstNode); i < model.nodes.size(); ++i)
+        if (model.nodes[i]->parent < 0) model.LinkChild(root, static_cast<uint32_t>(i));
+}
+
+namespace {
+
+AnimationPath gltf_check_target_path(const std::string& path) {
+    if (path == "translation") return AnimationPath::Translation;
+    if (path == "rotation") return AnimationPath::Rotation;
+    if (path == "scale") return AnimationPath::Scale;
+    if (path == "weights") return AnimationPath::Weights;
+    ExitMsg(__FILE__, __LINE__, "    Totally unexpected target path: {}", path);
+}
+
+// STEP holds each value until the next key: every key becomes a pair of keys an instant apart so
+// that the linear evaluator reproduces the hold. CUBICSPLINE is evaluated at its keys only (the
+// tangents are dropped with a clear shape: the values between them), which keeps the curve through
+// every key.
+void ApplyInterpolation(const std::string& interpolation, AnimationChannel& channel, uint32_t perKey) {
+    const size_t keys = channel.times.size();
+    if (interpolation == "CUBICSPLINE") {
+        if (channel.values.size() != keys * perKey * 3)
+            ExitMsg(__FILE__, __LINE__, "GLTF cubic spline sampler needs three values per key");
+        std::vector<float> values;
+        for (size_t key = 0; key < keys; ++key)
+            for (uint32_t c = 0; c < perKey; ++c) values.push_back(channel.values[(key * 3 + 1) * perKey + c]);
+        channel.values = std::move(values);
+    } else if (interpolation == "STEP" && keys > 1) {
+        std::vector<float> times;
+        std::vector<float> values;
+        for (size_t key = 0; key < keys; ++key) {
+            if (key > 0) {
+                times.push_back(std::nextafter(channel.times[key], -INFINITY));
+                values.insert(values.end(), channel.values.begin() + static_cast<std::ptrdiff_t>((key - 1) * perKey),
+                              channel.values.begin() + static_cast<std::ptrdiff_t>(key * perKey));
+            }
+            times.push_back(channel.times[key]);
+            values.insert(values.end(), channel.values.begin() + static_cast<std::ptrdiff_t>(key * perKey),
+                          channel.values.begin() + static_cast<std::ptrdiff_t>((key + 1) * perKey));
+        }
+        channel.times = std::move(times);
+        channel.values = std::move(values);
+    }
+}
+
+}  // namespace
+
+void GLTF_Loader::get_animations(const tinygltf::Model& gltf, ModelData& model) const {
+    for (const tinygltf::Animation& source : gltf.animations) {
+        Animation& animation = *model.AddAnimation();
+        animation.name = source.name;
+        for (const tinygltf::AnimationChannel& sourceChannel : source.channels) {
+            AnimationChannel& channel = *animation.AddChannel();
+            if (sourceChannel.sampler < 0 || static_cast<size_t>(sourceChannel.sampler) >= source.samplers.size())
+                throw std::out_of_range("invalid vector subscript");
+            const tinygltf::AnimationSampler& sampler = source.samplers[static_cast<size_t>(sourceChannel.sampler)];
+            uint32_t components = 0;
+            gltf_accessor_to_floats(gltf, sampler.input, channel.times, components);
+            if (components != 1) ExitMsg(__FILE__, __LINE__, "Assert failed");
+            gltf_accessor_to_floats(gltf, sampler.output, channel.values, components);
+            channel.path = gltf_check_target_path(sourceChannel.target_path);
+            if (sourceChannel.target_node < 0 || static_cast<size_t>(sourceChannel.target_node) >= gltf.nodes.size())
+                ExitMsg(__FILE__, __LINE__, "GLTF animation target node {} names nothing", sourceChannel.target_node);
+            channel.node = _firstNode + sourceChannel.target_node;
+            // Weights keep one value per target per key; the output accessor is scalar then.
+            const uint32_t perKey = channel.path == AnimationPath::Weights && !channel.times.empty()
+                                        ? static_cast<uint32_t>(channel.values.size() / channel.times.size() /
+                                                                (sampler.interpolation == "CUBICSPLINE" ? 3 : 1))
+                                        : components;
+            channel.stride = channel.path == AnimationPath::Weights ? components : perKey;
+            ApplyInterpolation(sampler.interpolation, channel, perKey);
+        }
+        animation.DisableIfStatic();
+        model.CheckAnimation(animation);
+    }
+}
+
+void ImportGLTF(const std::string& path, ModelData& model, bool addFileNode, bool check) {
+    const GLTF_Loader loader(path, model, addFileNode, check ? 1 : 0);
+}

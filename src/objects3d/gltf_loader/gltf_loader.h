@@ -1,0 +1,44 @@
+// GLTF_Loader: imports one glTF 2.0 file (".gltf" with its external files, or ".glb") into a
+// world's scene store.
+//
+//   GLTF_Loader loader("data/models/car.glb", store, /*addFileNode=*/true, /*check=*/0);
+//
+// The whole import happens in the constructor; every failure ends the process with a message.
+// Everything made is appended to the store, offset by what the store held before, so several files
+// can share one store. Node names are "<file stem>-<node name>", made unique with "-1", "-2", ...
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ModelData;
+
+namespace tinygltf {
+class Model;
+}
+
+class GLTF_Loader {
+public:
+    GLTF_Loader(std::string path, ModelData& model, bool addFileNode, uint8_t check);
+
+    void get_cameras(const tinygltf::Model& gltf, ModelData& model) const;
+    void get_lights(const tinygltf::Model& gltf, ModelData& model) const;
+    void get_materials(const tinygltf::Model& gltf, ModelData& model) const;
+    void get_objects(const tinygltf::Model& gltf, ModelData& model) const;
+    void get_nodes(const tinygltf::Model& gltf, ModelData& model, bool addFileNode);
+    void get_animations(const tinygltf::Model& gltf, ModelData& model) const;
+
+private:
+    std::string _path;
+    int32_t _firstMesh = 0;
+    int32_t _firstMaterial = 0;
+    int32_t _firstCamera = 0;
+    int32_t _firstLight = 0;
+    int32_t _firstNode = 0;
+};
+
+// The first of base, base-1, base-2, ... that no node of the store bears.
+std::string gltf_make_node_name(const ModelData& model, const std::string& base);
+
+// The importer entry of Objects3D (check is the parser's section-check mask for text files).
+void ImportGLTF(const std::string& path, ModelData& model, bool addFileNode, bool check);

@@ -1,0 +1,82 @@
+// Damaged binary files: every truncation point class, flipped bytes and lying chunk lengths must
+// end in a clean import or a clean refusal, never in a memory error.
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "gltf_test_files.h"
+#include "objects3d/gltf_loader/gltf_loader.h"
+#include "objects3d/model_data.h"
+
+namespace {
+
+bool CleanEnd(int status) {
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
+}
+
+void ExpectCleanImportOrRefusal(const std::filesystem::path& path) {
+    EXPECT_EXIT(
+        {
+            ModelData model;
+            model.AddMasterNode();
+            GLTF_Loader(path.string(), model, true, 0);
+            std::exit(0);
+        },
+        CleanEnd, testing::Not(testing::ContainsRegex("Sanitizer|runtime error")));
+}
+
+}  // namespace
+
+TEST(GltfLoaderFaultsDeathTest, DamagedGlbEndsCleanly) {
+    const auto dir = GltfTestDir("faults");
+    const std::vector<uint8_t> good = GlbBytes(TriangleJson("", "Body", ""), TriangleBlob().bytes);
+    std::vector<std::vector<uint8_t>> variants;
+    for (size_t size : {size_t{0}, size_t{11}, size_t{12}, size_t{19}, size_t{20}, good.size() / 2, good.size() - 30,
+                        good.size() - 1})
+        variants.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+    for (size_t at : {size_t{8}, size_t{12}, size_t{16}, size_t{40}, good.size() - 52, good.size() - 48})
+        for (uint8_t flip : {uint8_t{0x80}, uint8_t{0xFF}}) {
+            variants.push_back(good);
+            variants.back()[at] ^= flip;
+        }
+    // The JSON chunk length and the binary chunk length claiming far more than the file holds.
+    for (size_t at : {size_t{12}, good.size() - 48 - 8}) {
+        variants.push_back(good);
+        variants.back()[at + 3] = 0x7F;
+    }
+    for (size_t i = 0; i < variants.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto path = dir / fmt::format("v{}.glb", i);
+        WriteBytes(path, variants[i]);
+        ExpectCleanImportOrRefusal(path);
+    }
+}
+
+TEST(GltfLoaderFaultsDeathTest, LyingJsonCountsEndCleanly) {
+    const auto dir = GltfTestDir("jsonfaults");
+    const std::string base = TriangleJson("", "Body", "");
+    const std::pair<std::string, std::string> lies[] = {
+        {R"("byteLength": 48)", R"("byteLength": 4294967295)"},
+        {R"("byteOffset": 36, "byteLength": 3)", R"("byteOffset": 4294967290, "byteLength": 3)"},
+        {R"("count": 3, "type": "SCALAR")", R"("count": 2147483647, "type": "SCALAR")"},
+        {R"("count": 3, "type": "VEC3")", R"("count": 18446744073709551615, "type": "VEC3")"},
+        {R"("indices": 1)", R"("indices": -7)"},
+        {R"("bufferView": 1,)", R"("bufferView": 99,)"},
+        {R"("material": 1)", R"("material": 2000000000)"},
+        {R"("children": [1])", R"("children": [-1])"},
+    };
+    for (size_t i = 0; i < std::size(lies); ++i) {
+        std::string json = base;
+        const size_t at = json.find(lies[i].first);
+        ASSERT_NE(at, std::string::npos) << lies[i].first;
+        json.replace(at, lies[i].first.size(), lies[i].second);
+        const auto path = dir / fmt::format("j{}.glb", i);
+        WriteBytes(path, GlbBytes(json, TriangleBlob().bytes));
+        SCOPED_TRACE(lies[i].second);
+        ExpectCleanImportOrRefusal(path);
+    }
+}
