@@ -16,7 +16,9 @@
 #include "platform/random/random.h"
 #include "platform/window/window.h"
 #include "scenes/gl_state.h"
+#include "scenes/productions.h"
 #include "scenes/scene.h"
+#include "scenes/scene_classes.h"
 #include "util/avicapture.h"
 #include "util/data/data.h"
 #include "util/data/loading_screen.h"
@@ -26,6 +28,7 @@
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
 #include "util/music/music.h"
+#include "util/text/text.h"
 
 namespace {
 
@@ -33,8 +36,43 @@ constexpr int kInitialBufferSize = 512;
 constexpr FBOType kCompositionFboType = FBOTypeDepthBufferRGBA8NoMipmaps;
 constexpr FBOType kCommonFboType = FBOTypeDepthBufferRGBA8;
 constexpr const char* kActiveSceneTracks[] = {"ActiveScene1st", "ActiveScene2nd", "ActiveScene3rd", "ActiveScene4th"};
+constexpr const char* kInfoFont = "data/common/fonts/digital-7__mono_.ttf";
+constexpr uint32_t kInfoFontSize = 72;
+
+// Holds the place of a scene class the engine does not have yet, so that the other scenes keep
+// the numbers the tracks select them by; it draws nothing.
+class UnbuiltScene final : public Scene {
+public:
+    void init() override {}
+    void draw() override {}
+};
 
 }  // namespace
+
+void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& make, const SceneServices& services,
+                  std::vector<std::unique_ptr<Scene>>& scenes, const std::function<void()>& step) {
+    for (const std::string& className : classNames) {
+        std::unique_ptr<Scene> scene = make(className);
+        if (!scene) {
+            throw std::runtime_error("Scene class " + className + " is not built");
+        }
+        // The time of day as the log's time stamp gives it, without its brackets.
+        LogVerbose("   {:02}: {:32} ({})", scenes.size(), className, Timestamp().substr(1, 12));
+        Scene& added = *scenes.emplace_back(std::move(scene));
+        added.keyboard = services.keyboard;
+        added.mouse = services.mouse;
+        added.music = services.music;
+        added.commonFbo = services.commonFbo;
+        added.modelCache = services.modelCache;
+        added.aspect = services.aspect;
+        resetGLState();
+        added.init();
+        added.resize(services.viewWidth, services.viewHeight);
+        if (step) {
+            step();
+        }
+    }
+}
 
 std::vector<size_t> selected_scenes(const std::array<int32_t, 4>& trackValues, size_t sceneCount) {
     std::vector<size_t> selected;
@@ -74,6 +112,7 @@ Scenes::Scenes() {
     aspect_ = static_cast<float>(config.aspectNumerator) / static_cast<float>(config.aspectDenominator);
 
     set_frame_timer_base();
+    infoText_ = std::make_unique<Text>(kInfoFont, kInfoFontSize, Text::kOutlineFont);
 
     LogVerbose("=== Setting up common FBO ===");
     commonFbo_ = std::make_shared<FBO>(kInitialBufferSize, kInitialBufferSize, kCommonFboType, 0);
@@ -211,32 +250,21 @@ void Scenes::openPostProcTracks() {
 
 void Scenes::loadProduction() {
     const SystemConfig& config = *getSystemGlobals().config;
-    switch (config.sceneSet) {
-    // The scene classes join these lists as they are built; until then a production plays its
-    // music over cleared frames.
-    case 0:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12: break;
-    default: throw std::runtime_error("Unrecognized production " + config.title);
+    const std::vector<std::string>& classNames = production_scene_classes(config.sceneSet);
+    if (classNames.empty()) {
+        throw std::runtime_error("Unrecognized production " + config.title);
     }
-    for (const std::unique_ptr<Scene>& scene : scenes_) {
-        scene->keyboard = &keyboard;
-        scene->mouse = &mouse;
-        scene->music = music_.get();
-        scene->commonFbo = commonFbo_.get();
-        scene->aspect = aspect_;
-        resetGLState();
-        scene->init();
-        scene->resize(viewWidth_, viewHeight_);
-    }
+    const SceneMaker make = [&config](const std::string& className) -> std::unique_ptr<Scene> {
+        if (std::unique_ptr<Scene> scene = make_scene(className)) {
+            return scene;
+        }
+        LogLine("Scene class {} of production {} is not built yet: its place stays empty", className, config.title);
+        return std::make_unique<UnbuiltScene>();
+    };
+    const SceneServices services{&keyboard,   &mouse, music_.get(), commonFbo_.get(), &modelCache_,
+                                 aspect_,     viewWidth_, viewHeight_};
+    // One step of the loading screen per scene, whatever the scene read.
+    build_scenes(classNames, make, services, scenes_, [] { update_loading_screen(1.0f, true); });
 }
 
 void Scenes::start() {
@@ -283,6 +311,9 @@ void Scenes::resize(int width, int height) {
     commonFbo_->resize(viewWidth_, viewHeight_);
     for (const std::shared_ptr<FBO>& buffer : compositionFbos_) {
         buffer->resize(viewWidth_, viewHeight_);
+    }
+    if (windowWidth_ >= 2 && windowHeight_ >= 2) {
+        infoText_->Reshape(windowWidth_, windowHeight_);
     }
 }
 

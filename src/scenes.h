@@ -14,17 +14,21 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "frame_composer.h"
 #include "scenes/input_state.h"
+#include "scenes/model_cache.h"
 #include "util/aviwriter.h"
 
 struct AudioSlice;
 class FBO;
 class Music;
 class Scene;
+class Text;
 namespace Effects {
 class PostProc;
 }
@@ -39,6 +43,26 @@ struct CommonTrack {
     float defaultValue;
 };
 const std::vector<CommonTrack>& common_tracks();
+
+// What the manager hands every scene before its init.
+struct SceneServices {
+    KeyboardState* keyboard = nullptr;
+    MouseState* mouse = nullptr;
+    Music* music = nullptr;
+    FBO* commonFbo = nullptr;
+    ModelCache* modelCache = nullptr;
+    float aspect = 16.0f / 9.0f;
+    int32_t viewWidth = 0;
+    int32_t viewHeight = 0;
+};
+
+// Builds the scenes of a class list in order into `scenes`: each is made by `make`, given the
+// services, reset to the engine's GL state, initialised and sized to the view before the next one
+// is made, so an earlier scene's track defaults win. A class `make` answers with null for is a
+// std::runtime_error naming it. `step` runs after every scene (the loading screen's progress).
+using SceneMaker = std::function<std::unique_ptr<Scene>(const std::string& className)>;
+void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& make, const SceneServices& services,
+                  std::vector<std::unique_ptr<Scene>>& scenes, const std::function<void()>& step);
 
 class Scenes {
 public:
@@ -71,6 +95,7 @@ private:
     void advanceCapture();
 
     std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Text> infoText_;  // never drawn by the frame; sized with the window
     int32_t windowWidth_ = 0;
     int32_t windowHeight_ = 0;
     int32_t viewWidth_ = 0;
@@ -78,6 +103,9 @@ private:
     float aspect_ = 0.0f;
     std::unique_ptr<Music> music_;
     std::shared_ptr<FBO> commonFbo_;
+    // After the scenes in declaration order, so its models outlive them and are released, with
+    // their GL objects, while the context still exists.
+    ModelCache modelCache_;
     std::vector<std::shared_ptr<FBO>> compositionFbos_;
     std::vector<std::unique_ptr<Effects::PostProc>> effects_;
     int32_t frameCount_ = 0;

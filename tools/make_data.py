@@ -7,7 +7,9 @@ the same names, so that every production can start and play:
 - the loader image of each production (a generated PNG),
 - the music: a short tune synthesised from the same notes that are written as its MIDI note data,
   encoded as MP3, and the music description (XML) that names both,
-- one track file per sync track the engine opens (data/sync_tracker/_<name>.track).
+- the scene manager's information font (a free monospaced font under the engine's name for it),
+- one track file per sync track the engine opens (data/sync_tracker/_<name>.track),
+- the effects' images: the fire's spark noise and the particles' default sprite.
 
 Run it with Debian's Python (python3-numpy, python3-mido) and ffmpeg:  /usr/bin/python3 tools/make_data.py
 """
@@ -61,6 +63,15 @@ POSTPROC_PARAMS = [
 POSTPROC_TRACKS = [name for effect, params in POSTPROC_PARAMS
                    for name in ["pp" + effect] + ["pp" + effect + param for param in params]]
 
+# The spectrum train's tracks, in the order it opens them.
+FFTRAIN_TRACKS = [
+    "fftrEnable", "fftrSnapsPerBeat", "fftrMultiplier", "fftrCeiling", "fftrScale", "fftrBands", "fftrRows",
+    "fftrSpacing", "fftrFallOff", "fftrSensitivity", "fftrBoxScale", "fftrBoxEmission", "fftrXoffset",
+    "fftrZoffset", "fftrMoving", "fftrFloor", "fftrAngle", "fftrBaseLight", "fftrLowHue", "fftrLowSat",
+    "fftrLowLight", "fftrHighHue", "fftrHighSat", "fftrHighLight", "fftrColorRange", "fftrMetallic",
+    "fftrRoughness", "fftrYOffsetPerRow",
+]
+
 # Keys of the tracks that move in the stand-in production of scene set 11.
 TRACK_KEYS = {
     "ActiveScene1st": [(0, 0.0, 0)],
@@ -111,6 +122,59 @@ def loader_image(width, height, hue):
     rgb = 0.08 + light[..., None] * base[None, None, :]
     alpha = np.ones_like(light)[..., None]
     return (np.concatenate([rgb.clip(0, 1), alpha], axis=2) * 255).astype(np.uint8)
+
+
+def tileable_noise(size, octaves, seed):
+    """Fractal value noise in [0, 1] that wraps at the edges, so it tiles without seams."""
+    rng = np.random.default_rng(seed)
+    total = np.zeros((size, size), dtype=np.float64)
+    weight = 1.0
+    weights = 0.0
+    for octave in range(octaves):
+        cells = 4 * 2 ** octave
+        grid = rng.random((cells, cells))
+        position = np.arange(size) * cells / size
+        low = np.floor(position).astype(int)
+        t = position - low
+        t = t * t * (3.0 - 2.0 * t)
+        high = (low + 1) % cells
+        rows = grid[low][:, low] * (1 - t)[None, :] + grid[low][:, high] * t[None, :]
+        rows_next = grid[high][:, low] * (1 - t)[None, :] + grid[high][:, high] * t[None, :]
+        total += weight * (rows * (1 - t)[:, None] + rows_next * t[:, None])
+        weights += weight
+        weight *= 0.5
+    return total / weights
+
+
+def spark_image(size):
+    """The fire's spark image: three independent tileable noises in R, G and B, stretched to 0..1."""
+    channels = []
+    for seed in (11, 12, 13):
+        noise = tileable_noise(size, 5, seed)
+        channels.append((noise - noise.min()) / (noise.max() - noise.min()))
+    rgb = np.stack(channels, axis=2)
+    alpha = np.ones((size, size, 1))
+    return (np.concatenate([rgb, alpha], axis=2) * 255).astype(np.uint8)
+
+
+def particle_sprite(size):
+    """The particles' default sprite: a white dot with a soft glow, transparent at its edge."""
+    y, x = np.mgrid[0:size, 0:size].astype(np.float32)
+    radius = np.sqrt((x - (size - 1) / 2) ** 2 + (y - (size - 1) / 2) ** 2) / (size / 2)
+    light = (np.exp(-radius * radius * 9.0) + 0.6 * np.exp(-radius * radius * 60.0)).clip(0, 1)
+    light *= (1.0 - radius).clip(0, 1) ** 0.5
+    rgb = np.ones((size, size, 3)) * light[..., None].clip(0, 1)
+    return (np.concatenate([rgb, light[..., None]], axis=2) * 255).astype(np.uint8)
+
+
+def write_jpeg(path, pixels):
+    """Encodes an H x W x 4 uint8 array (alpha dropped) as a JPEG through ffmpeg."""
+    with tempfile.TemporaryDirectory() as folder:
+        png = os.path.join(folder, "image.png")
+        write_file(png, png_bytes(pixels))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", png, "-map_metadata", "-1", "-fflags", "+bitexact",
+                        "-flags", "+bitexact", "-q:v", "2", "-pix_fmt", "yuvj444p", path], check=True)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -214,14 +278,29 @@ def make_music(folder, name, bpm, bars):
 
 
 # ---------------------------------------------------------------------------------------------
+# Fonts: a free font from Debian's fonts-dejavu-core stands in under the name the engine asks for,
+# with its licence beside it.
+
+def copy_stand_in_font(folder, name):
+    with open("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "rb") as handle:
+        write_file(os.path.join(folder, name + ".ttf"), handle.read())
+    with open("/usr/share/doc/fonts-dejavu-core/copyright", "rb") as handle:
+        write_file(os.path.join(folder, name + ".LICENSE.txt"), handle.read())
+
+
+# ---------------------------------------------------------------------------------------------
 
 def main():
     scene_set_11 = os.path.join(ROOT, "scenes", "quorl2025")
     write_file(os.path.join(scene_set_11, "loader.png"), png_bytes(loader_image(768, 432, (0.95, 0.55, 0.25))))
     make_music(os.path.join(scene_set_11, "music"), "holmgard-forever", bpm=120, bars=8)
 
+    copy_stand_in_font(os.path.join(ROOT, "common", "fonts"), "digital-7__mono_")
+    write_jpeg(os.path.join(ROOT, "effects", "firesl", "flames.jpg"), spark_image(256))
+    write_file(os.path.join(ROOT, "common", "images", "own_particle_256.png"), png_bytes(particle_sprite(256)))
+
     tracks = os.path.join(ROOT, "sync_tracker")
-    for name in COMMON_TRACKS + POSTPROC_TRACKS:
+    for name in COMMON_TRACKS + POSTPROC_TRACKS + FFTRAIN_TRACKS:
         write_track(tracks, name, TRACK_KEYS.get(name, []))
     return 0
 

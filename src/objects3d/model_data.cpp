@@ -93,11 +93,11 @@ std::shared_ptr<SceneNode>& ModelData::AddNode(const std::string& name) {
 }
 
 std::shared_ptr<SceneNode>& ModelData::AddNode(const std::string& name, int32_t parent) {
-    // Only an existing node can be a parent, so a new node can never be its own ancestor.
-    if (parent < -1 || parent >= static_cast<int64_t>(nodes.size())) {
-        ExitMsg(__FILE__, __LINE__, "Node {} given parent {} outside the {} nodes", name, parent, nodes.size());
-    }
+    // An importer may name a parent that it adds later; a node can never be its own parent.
     const auto index = static_cast<uint32_t>(nodes.size());
+    if (parent < -1 || static_cast<int64_t>(parent) == static_cast<int64_t>(index)) {
+        ExitMsg(__FILE__, __LINE__, "Node {} cannot have parent {}", name, parent);
+    }
     return nodes.emplace_back(std::make_shared<SceneNode>(name, index, parent));
 }
 

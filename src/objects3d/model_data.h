@@ -41,8 +41,8 @@ public:
     std::unique_ptr<Mesh>& AddMesh();
     // A node named so, with `index` the current node count and no parent.
     std::shared_ptr<SceneNode>& AddNode(const std::string& name);
-    // The same with `parent` set; the parent's `children` are not touched (see LinkChild). A parent
-    // outside the node list is fatal.
+    // The same with `parent` set; the parent's `children` are not touched (see LinkChild). The
+    // parent may be added later; the node itself or an index below -1 is fatal.
     std::shared_ptr<SceneNode>& AddNode(const std::string& name, int32_t parent);
     std::unique_ptr<Animation>& AddAnimation();
     // Node 0, "Master node". Throws std::runtime_error("Tried to add master node to non-empty nodes

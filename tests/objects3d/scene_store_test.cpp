@@ -213,10 +213,20 @@ TEST_F(ModelDataDeathTest, LinksThatBreakTheTreeAreRefused) {
     refuses(9, 1, "there are 4 nodes");
 }
 
-TEST_F(ModelDataDeathTest, AParentOutsideTheNodesIsRefused) {
+TEST_F(ModelDataDeathTest, ANodeCannotBeItsOwnParent) {
     EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.AddNode("x", 4); }), testing::ExitedWithCode(1),
-                "Node x given parent 4 outside the 4 nodes");
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.AddNode("x", -2); }), testing::ExitedWithCode(1), "given parent -2");
+                "Node x cannot have parent 4");
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.AddNode("x", -2); }), testing::ExitedWithCode(1),
+                "Node x cannot have parent -2");
+}
+
+TEST_F(ModelDataDeathTest, AParentAddedLaterIsLinkedWithoutACycle) {
+    store.AddNode("early", 5);
+    store.AddNode("late");
+    store.LinkChild(5, 4);
+    EXPECT_EQ(store.nodes[5]->children, std::vector<uint32_t>{4});
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.LinkChild(4, 5); }), testing::ExitedWithCode(1),
+                "that would make a cycle");
 }
 
 }  // namespace

@@ -52,15 +52,19 @@ print(int(data.min()) if data.size else 0)'
 }
 
 # Waits up to 60 s for the loading screen to show (the middle of the screen lights up), then for
-# it to go (the production, which has no scenes yet, draws black frames).
+# it to go for good (the production, whose scenes draw nothing yet, shows black frames). The
+# screen can go dark for a moment while loading goes on (between loads, at the end of the hold),
+# and Escape held then ends the program with 1: only 2 s of darkness in a row count as gone.
 wait_for_loading_screen() {
-  local seen=0 brightest
+  local seen=0 dark=0 brightest
   for _ in $(seq 1 240); do
     brightest=$(brightest_now)
-    if [ "$seen" = 0 ] && [ "$brightest" -gt 40 ]; then
+    if [ "$brightest" -gt 40 ]; then
       seen=1
+      dark=0
     elif [ "$seen" = 1 ] && [ "$brightest" -lt 10 ]; then
-      return 0
+      dark=$((dark + 1))
+      [ "$dark" -ge 8 ] && return 0
     fi
     kill -0 "$PROGRAM_PID" 2>/dev/null || break
     sleep 0.25

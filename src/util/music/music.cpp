@@ -32,21 +32,6 @@ constexpr uint32_t kRequiredLayerVersion = 0x0204;
 constexpr int64_t kDummyLengthMs = 99999999;
 constexpr double kDummyLengthSeconds = kDummyLengthMs * 0.001;
 
-// A value truncated toward zero, kept inside the range of int32 (NaN gives 0).
-int32_t truncate_to_int(double value) noexcept {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    const double truncated = std::trunc(value);
-    if (truncated <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    if (truncated >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(truncated);
-}
-
 // The dummy clock's position for a time, truncated to milliseconds and kept inside the clock.
 int32_t dummy_ms_at(double seconds) noexcept {
     const double ms = std::trunc(seconds * 1000.0);

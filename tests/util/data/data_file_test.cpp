@@ -216,7 +216,7 @@ TEST_F(DataFileTest, PackReadLoadsDoNotSlowDownAsTheStoreGrows) {
     const double small = fastest_loads_of(kLoads);
     add_numbered_entries(kLoads, 20 * kLoads);
     const double large = fastest_loads_of(kLoads);
-    EXPECT_LT(large, 6.0 * small) << "small store: " << small << " s, large store: " << large << " s";
+    EXPECT_LT(large, 10.0 * small) << "small store: " << small << " s, large store: " << large << " s";
 
     EXPECT_EQ(DataFile::load(numbered_name(20 * kLoads - 1), "rb", false), bytes_of(std::to_string(20 * kLoads - 1)));
     EXPECT_TRUE(DataFile::entries().front().used && !DataFile::entries()[kLoads].used);

@@ -1,0 +1,139 @@
+#include "effects/fftrain/fftrain_spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace Effects::fftrain {
+
+namespace {
+
+int32_t clamped_int(double value, int32_t low, int32_t high) noexcept {
+    if (std::isnan(value)) {
+        return low;
+    }
+    return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(low), static_cast<double>(high)));
+}
+
+const Spectrum kSilence{};
+
+}  // namespace
+
+int32_t track_int(float value, int32_t low, int32_t high) noexcept { return clamped_int(value, low, high); }
+
+int32_t track_rounded(float value, int32_t low, int32_t high) noexcept {
+    return clamped_int(static_cast<double>(value + 0.5f), low, high);
+}
+
+int64_t truncate_index(double value) noexcept {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    // The largest double below 2^63 converts exactly; anything beyond is held at the limits.
+    constexpr double kLimit = 9223372036854774784.0;
+    return static_cast<int64_t>(std::clamp(std::trunc(value), -kLimit, kLimit));
+}
+
+std::vector<int32_t> band_ends(int32_t bands) {
+    if (bands <= 0) {
+        return {};
+    }
+    if (bands == 1) {
+        return {1};
+    }
+    std::vector<int32_t> ends;
+    ends.reserve(static_cast<size_t>(bands));
+    int32_t start = 0;
+    for (int32_t band = 0; band < bands; ++band) {
+        const auto edge = static_cast<int32_t>(std::trunc(std::pow(2.0, 10.0 * band / (bands - 1))));
+        const int32_t end = std::min(std::max(start + 1, edge), kSpectrumBins);
+        ends.push_back(end);
+        start = end;
+    }
+    return ends;
+}
+
+int32_t band_box_count(std::span<const float> bins, float factor, const BandScaling& scaling) noexcept {
+    if (!(scaling.spacing > 0.0f)) {
+        return 0;
+    }
+    const float sum = std::accumulate(bins.begin(), bins.end(), 0.0f);
+    float v = sum / (static_cast<float>(bins.size()) * scaling.scale + 1.0f) * scaling.multiplier * factor;
+    v = std::min(v, scaling.ceiling) + scaling.sensitivity * scaling.spacing * 0.01f;
+    v = std::max(v, scaling.spacing * 0.5f) / scaling.spacing;
+    return clamped_int(std::ceil(static_cast<double>(v)), 0, kMaxBoxLevels);
+}
+
+std::vector<int32_t> band_box_counts(const Spectrum& spectrum, const std::vector<int32_t>& ends, float factor,
+                                     const BandScaling& scaling, int32_t& tallest) {
+    std::vector<int32_t> counts;
+    counts.reserve(ends.size());
+    int32_t start = 0;
+    for (const int32_t end : ends) {
+        const std::span<const float> bins(spectrum.data() + start, static_cast<size_t>(end - start));
+        counts.push_back(band_box_count(bins, factor, scaling));
+        tallest = std::max(tallest, counts.back());
+        start = end;
+    }
+    return counts;
+}
+
+void SnapshotTable::build(int32_t snapsPerBeat, int64_t count, bool silent,
+                          const std::function<void(float beat, std::span<float> bins)>& fetch) {
+    snapsPerBeat_ = snapsPerBeat;
+    records_.clear();
+    if (silent) {
+        records_.shrink_to_fit();
+        return;
+    }
+    records_.resize(static_cast<size_t>(std::clamp<int64_t>(count, 0, kMaxSnapshots)));
+    const float step = 1.0f / static_cast<float>(snapsPerBeat);
+    for (size_t index = 0; index < records_.size(); ++index) {
+        records_[index].fill(0.0f);
+        fetch(static_cast<float>(index) * step, records_[index]);
+    }
+}
+
+const Spectrum& SnapshotTable::at(int64_t index) const noexcept {
+    if (index < 0 || static_cast<uint64_t>(index) >= records_.size()) {
+        return kSilence;
+    }
+    return records_[static_cast<size_t>(index)];
+}
+
+int64_t snapshot_count(double seconds, double bpm, int32_t snapsPerBeat) noexcept {
+    return std::clamp<int64_t>(truncate_index(seconds * bpm * (snapsPerBeat / 60.0) + 1.0), 1, kMaxSnapshots);
+}
+
+std::vector<std::vector<int32_t>> history_rows(const SnapshotTable& table, int64_t current, int32_t rows,
+                                               const std::vector<int32_t>& ends, float fallOffPercent,
+                                               const BandScaling& scaling, int32_t& tallest) {
+    const int64_t first = std::max<int64_t>(current - std::max(rows, 0), 0);
+    if (current < first) {
+        return {};
+    }
+    std::vector<std::vector<int32_t>> result;
+    result.reserve(static_cast<size_t>(current - first + 1));
+    const float keep = 1.0f - fallOffPercent * 0.01f;
+    for (int64_t row = 0; row <= current - first; ++row) {
+        const float factor = std::pow(keep, static_cast<float>(row)) * 10.0f;
+        result.push_back(band_box_counts(table.at(current - row), ends, factor, scaling, tallest));
+    }
+    return result;
+}
+
+std::vector<std::vector<int32_t>> point_heights(const SnapshotTable& table, size_t points, double totalBeats,
+                                                const std::vector<int32_t>& ends, const BandScaling& scaling,
+                                                int32_t& tallest) {
+    std::vector<std::vector<int32_t>> result;
+    result.reserve(points);
+    for (size_t point = 0; point < points; ++point) {
+        const float fraction = static_cast<float>(point) / static_cast<float>(points);
+        const int64_t index = truncate_index(table.snapsPerBeat() * static_cast<double>(fraction) * totalBeats);
+        result.push_back(band_box_counts(table.at(index), ends, 10.0f, scaling, tallest));
+    }
+    return result;
+}
+
+}  // namespace Effects::fftrain

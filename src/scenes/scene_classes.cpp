@@ -1,0 +1,24 @@
+#include "scenes/scene_classes.h"
+
+#include <functional>
+#include <unordered_map>
+
+#include "scenes/scene.h"
+
+namespace {
+
+using SceneMaker = std::function<std::unique_ptr<Scene>()>;
+
+// Every scene class joins this table with its factory (or its constructor) as it is built.
+const std::unordered_map<std::string, SceneMaker>& scene_makers() {
+    static const std::unordered_map<std::string, SceneMaker> makers;
+    return makers;
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> make_scene(const std::string& className) {
+    const auto& makers = scene_makers();
+    const auto found = makers.find(className);
+    return found == makers.end() ? nullptr : found->second();
+}

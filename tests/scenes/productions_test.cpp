@@ -1,0 +1,61 @@
+// The productions table and the stems that name cached models in a world.
+#include "scenes/productions.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scenes/model_cache.h"
+#include "scenes/scene.h"
+#include "scenes/scene_classes.h"
+
+namespace {
+
+TEST(Productions, EveryProductionListsItsScenesInOrder) {
+    EXPECT_EQ(production_scene_classes(0), std::vector<std::string>{"GLTF"});
+    EXPECT_EQ(production_scene_classes(11), (std::vector<std::string>{"QUORL2025", "ImageDisplay", "Modulators"}));
+    EXPECT_EQ(production_scene_classes(4), (std::vector<std::string>{"RtGlowShapes", "RtBoxes", "VantorText",
+                                                                     "HypnoTunnel", "RtBalls"}));
+    const std::vector<std::string>& launch = production_scene_classes(8);
+    ASSERT_EQ(launch.size(), 10u);
+    EXPECT_EQ(launch.front(), "Tz22text");
+    EXPECT_EQ(launch[5], "GreetSpinner");
+    EXPECT_EQ(launch.back(), "Tz22FftPlanet");
+    for (const int32_t number : {3, 5, 6, 7, 9, 10, 12}) {
+        EXPECT_FALSE(production_scene_classes(number).empty()) << number;
+    }
+}
+
+TEST(Productions, NumbersOutsideTheTableNameNoProduction) {
+    for (const int32_t number : {1, 2, 13, -1, 1000, INT32_MIN}) {
+        EXPECT_TRUE(production_scene_classes(number).empty()) << number;
+    }
+}
+
+TEST(Productions, AnUnknownClassNameMakesNoScene) {
+    EXPECT_EQ(make_scene("NoSuchScene"), nullptr);
+    EXPECT_EQ(make_scene(""), nullptr);
+}
+
+TEST(ModelPathStem, LastComponentWithoutItsLastExtension) {
+    const struct {
+        const char* path;
+        const char* stem;
+    } rows[] = {
+        {"data/scenes/earth/earth.glb", "earth"},
+        {"model.tar.gz", "model.tar"},
+        {"data\\models\\probe.fbx", "probe"},   // a backslash separates as well
+        {"data/models\\mixed/rocket.gltf", "rocket"},
+        {"noextension", "noextension"},
+        {"data/.hidden", ".hidden"},
+        {"data/dir/", ""},
+        {"", ""},
+        {"data/..", ".."},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(model_path_stem(row.path), row.stem) << row.path;
+    }
+}
+
+}  // namespace
