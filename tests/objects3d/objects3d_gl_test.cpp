@@ -171,6 +171,10 @@ TEST_F(Objects3DTest, LoadDispatchesByExactExtensionAndWrapsEveryError) {
 }
 
 TEST_F(Objects3DTest, LoadWithoutAnImporterSaysWhatIsMissing) {
+    // Both importers are part of the build; an empty entry is what a build without one would have.
+    EXPECT_NE(Objects3DModelImporters().gltf, nullptr);
+    EXPECT_NE(Objects3DModelImporters().fbx, nullptr);
+    Objects3DModelImporters() = {nullptr, nullptr};
     Objects3D world;
     EXPECT_EQ(LoadError(world, "a.glb"), "Fail during Objects3D::Load: No glTF importer in this build");
     EXPECT_EQ(LoadError(world, "a.fbx"), "Fail during Objects3D::Load: No FBX importer in this build");

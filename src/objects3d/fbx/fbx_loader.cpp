@@ -1,0 +1,249 @@
+#include "objects3d/fbx/fbx_loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <vector>
+
+#include "fbxdoc/geometry.h"
+#include "fbxdoc/load_scene.h"
+#include "fbxdoc/scene.h"
+#include "fbxdoc/triangulation.h"
+#include "objects3d/fbx/fbx_helpers.h"
+#include "objects3d/mesh.h"
+#include "objects3d/model_data.h"
+#include "objects3d/primitive.h"
+#include "objects3d/scene_node.h"
+#include "tessellator/tessellator.h"
+#include "util/data/data.h"
+#include "util/log/exit_msg.h"
+
+namespace fbx {
+
+namespace {
+
+// Releases the reader's document however the import ends.
+struct SceneDeleter {
+    void operator()(fbxdoc::IScene* scene) const noexcept { scene->destroy(); }
+};
+
+glm::mat4 ToFloat(const fbxdoc::Matrix& matrix) {
+    glm::mat4 result(1.0f);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) result[column][row] = static_cast<float>(matrix.m[column * 4 + row]);
+    }
+    return result;
+}
+
+// Appends the attributes of polygon-vertex corners to one primitive.
+class VertexEmitter {
+public:
+    VertexEmitter(const fbxdoc::GeometryData& data, const glm::mat4& geometric, float metersPerUnit, Primitive& out)
+        : _positions(data.getPositions()), _normals(data.getNormals()), _tangents(data.getTangents()),
+          _uvs(data.getUVs(0)), _colors(data.getColors()), _geometric(geometric), _normalMatrix(geometric),
+          _metersPerUnit(metersPerUnit), _out(out) {}
+
+    bool HasNormals() const noexcept { return _normals.values != nullptr && _normals.count > 0; }
+    bool HasTangents() const noexcept { return _tangents.values != nullptr && _tangents.count > 0; }
+    bool HasUVs() const noexcept { return _uvs.values != nullptr && _uvs.count > 0; }
+    bool HasColors() const noexcept { return _colors.values != nullptr && _colors.count > 0; }
+
+    glm::vec3 Position(int32_t corner) const noexcept {
+        const fbxdoc::FVec3& p = _positions.values[Index(_positions.indices, corner)];
+        return {p.x, p.y, p.z};
+    }
+
+    void Emit(int32_t corner) {
+        const glm::vec4 p = _geometric * glm::vec4(Position(corner), 1.0f);
+        Append(_out.positions, glm::vec3(p) * _metersPerUnit);
+        if (HasNormals()) Append(_out.normals, Direction(_normals, corner));
+        if (HasTangents()) Append(_out.tangents, Direction(_tangents, corner));
+        if (HasUVs()) {
+            const fbxdoc::FVec2& uv = _uvs.values[Index(_uvs.indices, corner)];
+            _out.texcoords.insert(_out.texcoords.end(), {uv.x, uv.y});
+        }
+        if (HasColors()) {
+            const fbxdoc::FVec4& c = _colors.values[Index(_colors.indices, corner)];
+            _out.colors.insert(_out.colors.end(), {c.x, c.y, c.z, c.w});
+        }
+    }
+
+private:
+    // The reader has checked every index against its values.
+    static int32_t Index(const int32_t* indices, int32_t corner) noexcept {
+        return indices != nullptr ? indices[corner] : corner;
+    }
+    static void Append(std::vector<float>& list, const glm::vec3& v) { list.insert(list.end(), {v.x, v.y, v.z}); }
+
+    // A zero-length direction stays zero instead of turning into not-a-number.
+    glm::vec3 Direction(const fbxdoc::VertexAttribute& attribute, int32_t corner) const noexcept {
+        const fbxdoc::FVec3& v = attribute.values[Index(attribute.indices, corner)];
+        const glm::vec3 turned = _normalMatrix * glm::vec3(v.x, v.y, v.z);
+        const float length = glm::length(turned);
+        return length > 0.0f && std::isfinite(length) ? turned / length : glm::vec3(0.0f);
+    }
+
+    fbxdoc::VertexAttribute _positions;
+    fbxdoc::VertexAttribute _normals;
+    fbxdoc::VertexAttribute _tangents;
+    fbxdoc::UVAttribute _uvs;
+    fbxdoc::ColorAttribute _colors;
+    glm::mat4 _geometric;
+    glm::mat3 _normalMatrix;
+    float _metersPerUnit;
+    Primitive& _out;
+};
+
+// Cuts one polygon into triangles with the tessellator, each output corner mapped back to the
+// polygon-vertex it came from; false when the polygon is degenerate or the tessellator fails.
+// Output corners are the input points themselves, so they are matched exactly: distinct corners
+// are never merged by rounding, whatever their size.
+bool TessellatePolygon(const VertexEmitter& emitter, const fbxdoc::Polygon& polygon, std::vector<int32_t>& out) {
+    const int32_t n = polygon.vertex_count;
+    std::vector<glm::vec3> corners(static_cast<size_t>(n));
+    glm::vec3 normal(0.0f);
+    for (int32_t i = 0; i < n; ++i) corners[static_cast<size_t>(i)] = emitter.Position(polygon.first_vertex + i);
+    for (int32_t i = 0; i < n; ++i) normal += glm::cross(corners[static_cast<size_t>(i)], corners[static_cast<size_t>((i + 1) % n)]);
+    const float lengthSquared = glm::dot(normal, normal);
+    if (!(lengthSquared >= 1e-20f) || !std::isfinite(lengthSquared)) return false;
+    const glm::vec3 a = glm::abs(normal);
+    std::vector<float> points;
+    points.reserve(static_cast<size_t>(n) * 2);
+    for (const glm::vec3& c : corners) {
+        if (a.x > a.y && a.x > a.z) points.insert(points.end(), {c.y, c.z});
+        else if (a.y > a.z) points.insert(points.end(), {c.x, c.z});
+        else points.insert(points.end(), {c.x, c.y});
+    }
+    std::map<std::pair<float, float>, int32_t> cornerMap;
+    for (int32_t i = 0; i < n; ++i) {
+        cornerMap[{points[static_cast<size_t>(i) * 2], points[static_cast<size_t>(i) * 2 + 1]}] = polygon.first_vertex + i;
+    }
+    std::unique_ptr<Tessellator> tess = Tessellator::create();
+    if (!tess) return false;
+    tess->addContour(points.data(), n);
+    if (tess->tessellate() != 1) {
+        Tessellator::destroy(std::move(tess));
+        return false;
+    }
+    const float* vertices = tess->outputVertices();
+    const int* elements = tess->outputElements();
+    for (int t = 0; t < tess->outputElementCount(); ++t) {
+        int32_t found[3] = {-1, -1, -1};
+        bool complete = true;
+        for (int k = 0; k < 3 && complete; ++k) {
+            const int v = elements[t * 3 + k];
+            if (v < 0 || v >= tess->outputVertexCount()) {
+                complete = false;
+                break;
+            }
+            const auto it = cornerMap.find({vertices[v * 2], vertices[v * 2 + 1]});
+            if (it == cornerMap.end()) complete = false;
+            else found[k] = it->second;
+        }
+        if (complete) out.insert(out.end(), {found[0], found[1], found[2]});
+    }
+    Tessellator::destroy(std::move(tess));
+    return true;
+}
+
+}  // namespace
+
+FBX_Loader::FBX_Loader(std::string path, ModelData& model) : _path(std::move(path)) {
+    try {
+        Import(model);
+    } catch (const std::exception& error) {
+        ExitMsg(__FILE__, __LINE__, "FBX_Loader constructor failed ({}):\n{}", _path, error.what());
+    }
+}
+
+void FBX_Loader::Import(ModelData& model) {
+    const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+    const std::unique_ptr<fbxdoc::IScene, SceneDeleter> scene(fbxdoc::loadScene(bytes.data(), bytes.size()));
+    _metersPerUnit = ReadFbxMetersPerUnit(scene.get());
+    const fbxdoc::GlobalSettings* settings = scene->getGlobalSettings();
+    _axis = AxisMatrix(settings->UpAxis, settings->UpAxisSign, settings->CoordAxis);
+    GetAndMapObjects(*scene);
+    const uint32_t fileNode = model.AddNode(_path)->index;
+    ImportNode(*_root, 0, fileNode, model);
+}
+
+void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
+    _root = std::make_shared<ObjectWrapper>();
+    _root->object = scene.getRoot();
+    _objects[_root->object] = _root;
+    fbxdoc::Object* const* all = scene.getAllObjects();
+    for (int32_t i = 0; i < scene.getAllObjectCount(); ++i) {
+        auto wrapper = std::make_shared<ObjectWrapper>();
+        wrapper->object = all[i];
+        _objects.emplace(all[i], std::move(wrapper));
+    }
+    for (const auto& [object, wrapper] : _objects) {
+        if (object == nullptr || object->parent == nullptr) continue;
+        const auto parent = _objects.find(object->parent);
+        if (parent == _objects.end()) ExitMsg(__FILE__, __LINE__, "Assert failed");
+        wrapper->parent = parent->second.get();
+        auto& siblings = object->is_node ? parent->second->child_nodes : parent->second->resources;
+        siblings[object] = wrapper;
+    }
+}
+
+void FBX_Loader::ImportNode(const ObjectWrapper& wrapper, uint32_t depth, uint32_t parent, ModelData& model) {
+    const fbxdoc::Object& object = *wrapper.object;
+    const uint32_t index = model.AddNode(object.name, static_cast<int32_t>(parent))->index;
+    model.LinkChild(parent, index);
+    _nodeIndices[&object] = index;
+    glm::mat4 local = _axis * ToFloat(object.evalLocal(object.getLocalTranslation(), object.getLocalRotation(),
+                                                       object.getLocalScaling()));
+    ScaleTranslationOnly(local, _metersPerUnit);
+    SceneNode& node = *model.nodes[index];
+    node.SetMatrix(0, local);
+    if (object.getType() == fbxdoc::Object::Type::MESH) ImportMesh(wrapper, model, node);
+    for (const auto& [child, childWrapper] : wrapper.child_nodes) ImportNode(*childWrapper, depth + 1, index, model);
+}
+
+void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, ModelData& model, SceneNode& node) {
+    const auto* mesh = dynamic_cast<const fbxdoc::Mesh*>(wrapper.object);
+    if (mesh == nullptr) ExitMsg(__FILE__, __LINE__, "Object is not a mesh");
+    node.meshes.push_back(static_cast<uint32_t>(model.meshes.size()));
+    Mesh& engineMesh = *model.AddMesh();
+    engineMesh.name = mesh->name;
+    const glm::mat4 geometric = ToFloat(mesh->getGeometricMatrix());
+    const fbxdoc::GeometryData& data = mesh->getGeometryData();
+    if (!data.hasVertices()) ExitMsg(__FILE__, __LINE__, "Mesh has no geometry");
+    for (int32_t a = 0; a < data.getPartitionCount(); ++a) {
+        const std::shared_ptr<Primitive>& primitive = model.AddPrimitive();
+        engineMesh.AddPrimitive(static_cast<uint32_t>(model.primitives.size() - 1), primitive);
+        const auto [materialIndex, material] = model.GetDefaultMaterial();
+        primitive->material_index = static_cast<uint32_t>(materialIndex);
+        primitive->material = material;
+        const fbxdoc::Partition partition = data.getPartition(a);
+        VertexEmitter emitter(data, geometric, _metersPerUnit, *primitive);
+        const auto total = static_cast<size_t>(partition.triangles_count);
+        primitive->position_stride = 3;
+        primitive->positions.reserve(total * 9);
+        if (emitter.HasNormals()) primitive->normal_stride = 3, primitive->normals.reserve(total * 9);
+        if (emitter.HasTangents()) primitive->tangent_stride = 3, primitive->tangents.reserve(total * 9);
+        if (emitter.HasUVs()) primitive->texcoord_stride = 2, primitive->texcoords.reserve(total * 6);
+        if (emitter.HasColors()) primitive->color_stride = 4, primitive->colors.reserve(total * 12);
+        primitive->attributes_dirty = true;
+        std::vector<int32_t> scratch(static_cast<size_t>(std::max(partition.max_polygon_triangles, 0)) * 3 + 3, 0);
+        std::vector<int32_t> corners;
+        for (int32_t p = 0; p < partition.polygon_count; ++p) {
+            const fbxdoc::Polygon& polygon = partition.polygons[p];
+            corners.clear();
+            if (!TessellatePolygon(emitter, polygon, corners)) {
+                const int32_t count = fbxdoc::triangulate(data, polygon, scratch.data());
+                corners.assign(scratch.begin(), scratch.begin() + std::clamp<int32_t>(count, 0, static_cast<int32_t>(scratch.size())));
+            }
+            for (const int32_t corner : corners) emitter.Emit(corner);
+        }
+    }
+}
+
+void ImportFBX(const std::string& path, ModelData& model) {
+    const FBX_Loader loader(path, model);
+}
+
+}  // namespace fbx
