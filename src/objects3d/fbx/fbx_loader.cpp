@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <vector>
@@ -170,6 +171,8 @@ void FBX_Loader::Import(ModelData& model) {
 }
 
 void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
+    // A damaged document can load without its root object: nothing to import from then.
+    if (scene.getRoot() == nullptr) throw std::runtime_error("The document has no root object");
     _root = std::make_shared<ObjectWrapper>();
     _root->object = scene.getRoot();
     _objects[_root->object] = _root;
