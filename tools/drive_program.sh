@@ -1,9 +1,9 @@
 # Functions that drive the program through its set-up dialog and window on an X display, with
 # xdotool. Sourced by tools/make_pack.sh and the program's end-to-end tests.
 #
-#   on_private_display <W>x<H> <script> <args...>
-#                                       runs the calling script again on its own Xvfb display of
-#                                       that size, once (call it first: it does not return)
+#   on_private_display <W>x<H>          starts a private Xvfb display of that size for the rest of
+#                                       the script (and the scripts it runs); stopped at exit
+#   at_exit <command>                   runs the command when the script ends (in order)
 #   start_program <binary> <log file>   starts it in the background; sets PROGRAM_PID
 #   enter_work_folder <project root>    moves to a fresh folder (removed at exit) that sees data/
 #   press_in_dialog <keys...>           waits for the set-up dialog and types keys into it
@@ -12,13 +12,42 @@
 #   press_in_window <keys...>           types keys into the program's window
 #   wait_for_exit <seconds>             waits for the program; sets PROGRAM_STATUS (124 on timeout)
 
+_exit_steps=()
+_run_exit_steps() {
+  local step
+  for step in "${_exit_steps[@]}"; do
+    eval "$step"
+  done
+}
+
+at_exit() {
+  _exit_steps+=("$1")
+  trap _run_exit_steps EXIT
+}
+
+# Xvfb picks a free display number itself and writes it once it accepts connections (-displayfd):
+# choosing the number from lock files races with a server of the previous test that is still going
+# away. The server is waited for at exit, so the next test never meets it.
 on_private_display() {
-  local size=$1
-  shift
-  if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
-    export BRV_PRIVATE_DISPLAY=1
-    exec xvfb-run --auto-servernum --server-args="-screen 0 ${size}x24" bash "$@"
-  fi
+  local size=$1 number_file
+  [ -z "${BRV_PRIVATE_DISPLAY:-}" ] || return 0
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number_file" 2>/dev/null &
+  _xvfb_pid=$!
+  at_exit 'kill "$_xvfb_pid" 2>/dev/null; wait "$_xvfb_pid" 2>/dev/null'
+  for _ in $(seq 1 600); do
+    if grep -q '^[0-9][0-9]*$' "$number_file"; then
+      export DISPLAY=":$(cat "$number_file")" BRV_PRIVATE_DISPLAY=1
+      unset XAUTHORITY
+      rm -f "$number_file"
+      return 0
+    fi
+    kill -0 "$_xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$number_file"
+  echo "Xvfb did not start" >&2
+  exit 1
 }
 
 start_program() {
@@ -53,7 +82,7 @@ press_keys() {
 
 enter_work_folder() {
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  at_exit 'rm -rf "$work"'
   cd "$work" || exit 1
   ln -s "$1/data" data
 }

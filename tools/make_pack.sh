@@ -21,15 +21,11 @@ if [ ! -d data ]; then
   exit 1
 fi
 
-if [ -z "${BRV_PRIVATE_DISPLAY:-}" ]; then
-  export BRV_PRIVATE_DISPLAY=1
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1280x720x24" bash "$0" "$@"
-fi
-
 program=$(realpath "$1")
 target=$PWD
 # shellcheck source=tools/drive_program.sh
 source "$here/drive_program.sh"
+on_private_display 1280x720
 
 enter_work_folder "$target"
 start_program "$program" make_pack.log

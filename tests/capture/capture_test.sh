@@ -9,7 +9,7 @@ set -uo pipefail
 
 # shellcheck source=tools/drive_program.sh
 source "$1/tools/drive_program.sh"
-on_private_display 256x144 "$0" "$@"
+on_private_display 256x144
 
 root=$1
 program=$2

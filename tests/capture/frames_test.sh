@@ -13,7 +13,7 @@ set -uo pipefail
 
 # shellcheck source=tools/drive_program.sh
 source "$1/tools/drive_program.sh"
-on_private_display 160x100 "$0" "$@"
+on_private_display 160x100
 
 root=$1
 program=$2

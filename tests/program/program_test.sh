@@ -8,7 +8,7 @@ set -uo pipefail
 
 # shellcheck source=tools/drive_program.sh
 source "$2/tools/drive_program.sh"
-on_private_display 1280x720 "$0" "$@"
+on_private_display 1280x720
 
 case_name=$1
 root=$2
