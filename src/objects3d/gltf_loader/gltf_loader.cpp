@@ -395,35 +395,13 @@ AnimationPath gltf_check_target_path(const std::string& path) {
     ExitMsg(__FILE__, __LINE__, "    Totally unexpected target path: {}", path);
 }
 
-// STEP holds each value until the next key: every key becomes a pair of keys an instant apart so
-// that the linear evaluator reproduces the hold. CUBICSPLINE is evaluated at its keys only (the
-// tangents are dropped with a clear shape: the values between them), which keeps the curve through
-// every key.
-void ApplyInterpolation(const std::string& interpolation, AnimationChannel& channel, uint32_t perKey) {
-    const size_t keys = channel.times.size();
-    if (interpolation == "CUBICSPLINE") {
-        if (channel.values.size() != keys * perKey * 3)
-            ExitMsg(__FILE__, __LINE__, "GLTF cubic spline sampler needs three values per key");
-        std::vector<float> values;
-        for (size_t key = 0; key < keys; ++key)
-            for (uint32_t c = 0; c < perKey; ++c) values.push_back(channel.values[(key * 3 + 1) * perKey + c]);
-        channel.values = std::move(values);
-    } else if (interpolation == "STEP" && keys > 1) {
-        std::vector<float> times;
-        std::vector<float> values;
-        for (size_t key = 0; key < keys; ++key) {
-            if (key > 0) {
-                times.push_back(std::nextafter(channel.times[key], -INFINITY));
-                values.insert(values.end(), channel.values.begin() + static_cast<std::ptrdiff_t>((key - 1) * perKey),
-                              channel.values.begin() + static_cast<std::ptrdiff_t>(key * perKey));
-            }
-            times.push_back(channel.times[key]);
-            values.insert(values.end(), channel.values.begin() + static_cast<std::ptrdiff_t>(key * perKey),
-                          channel.values.begin() + static_cast<std::ptrdiff_t>((key + 1) * perKey));
-        }
-        channel.times = std::move(times);
-        channel.values = std::move(values);
-    }
+// The sampler's interpolation is kept in the channel, which evaluates steps and cubic splines
+// itself; a cubic-spline output keeps its in-tangent, value and out-tangent per key.
+AnimationInterpolation gltf_interpolation(const std::string& interpolation) {
+    if (interpolation.empty() || interpolation == "LINEAR") return AnimationInterpolation::Linear;
+    if (interpolation == "STEP") return AnimationInterpolation::Step;
+    if (interpolation == "CUBICSPLINE") return AnimationInterpolation::CubicSpline;
+    ExitMsg(__FILE__, __LINE__, "GLTF animation sampler interpolation {} is unknown", interpolation);
 }
 
 }  // namespace
@@ -445,13 +423,9 @@ void GLTF_Loader::get_animations(const tinygltf::Model& gltf, ModelData& model) 
             if (sourceChannel.target_node < 0 || static_cast<size_t>(sourceChannel.target_node) >= gltf.nodes.size())
                 ExitMsg(__FILE__, __LINE__, "GLTF animation target node {} names nothing", sourceChannel.target_node);
             channel.node = _firstNode + sourceChannel.target_node;
-            // Weights keep one value per target per key; the output accessor is scalar then.
-            const uint32_t perKey = channel.path == AnimationPath::Weights && !channel.times.empty()
-                                        ? static_cast<uint32_t>(channel.values.size() / channel.times.size() /
-                                                                (sampler.interpolation == "CUBICSPLINE" ? 3 : 1))
-                                        : components;
-            channel.stride = channel.path == AnimationPath::Weights ? components : perKey;
-            ApplyInterpolation(sampler.interpolation, channel, perKey);
+            // Weights keep one scalar per morph target per key; the channel counts them from the values.
+            channel.stride = components;
+            channel.interpolation = gltf_interpolation(sampler.interpolation);
         }
         animation.DisableIfStatic();
         model.CheckAnimation(animation);

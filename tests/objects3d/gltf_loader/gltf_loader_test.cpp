@@ -134,8 +134,9 @@ TEST(GltfLoader, AnimationsKeepKeysHoldStepsAndDisableStaticOnes) {
     EXPECT_TRUE(hold.enabled);
     const AnimationChannel& channel = *hold.channels[0];
     EXPECT_EQ(channel.node, 2);
-    // A step holds the first value until the second key.
-    EXPECT_EQ(channel.values, (std::vector<float>{0, 0, 1}));
+    // A step keeps its keys and holds the first value until the second key.
+    EXPECT_EQ(channel.values, (std::vector<float>{0, 1}));
+    EXPECT_EQ(channel.interpolation, AnimationInterpolation::Step);
     AnimationResult held;
     channel.Animate(0.99f, held);
     EXPECT_EQ(held.weights, (std::vector<float>{0}));
