@@ -1,6 +1,7 @@
 #include "objects3d/gltf_loader/gltf_loader.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -53,33 +54,38 @@ size_t CheckedIndex(int64_t index, int64_t offset, const List& list, const char*
     return static_cast<size_t>(index + offset);
 }
 
-// One engine texture from the pixels the parser decoded (four channels). 16-bit images keep their
-// high bytes.
+// One engine texture from the pixels the parser decoded (four channels). 16-bit images are rounded
+// to the nearest 8-bit value, which the engine's textures hold.
 std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const std::string& fallbackName,
                                            const tinygltf::Parameter& reference) {
     const int32_t textureIndex = reference.TextureIndex();
     if (textureIndex < 0) throw std::out_of_range("invalid map<K, T> key");
     const tinygltf::Texture& texture = gltf.textures[CheckedIndex(textureIndex, 0, gltf.textures, "texture")];
     const tinygltf::Image& image = gltf.images[CheckedIndex(texture.source, 0, gltf.images, "image")];
+    if (image.pixel_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+        image.pixel_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+        ExitMsg(__FILE__, __LINE__, "Unexpected GLTF Texture component type {}", image.pixel_type);
+    if (image.image.empty()) ExitMsg(__FILE__, __LINE__, "Unexpected zero data size for image");
     const int64_t channels = image.component;
     const int64_t bytesPerChannel = image.bits == 16 ? 2 : 1;
     if (image.width <= 0 || image.height <= 0 || (channels != 3 && channels != 4) ||
         (image.bits != 8 && image.bits != 16) ||
         static_cast<int64_t>(image.image.size()) != image.width * image.height * channels * bytesPerChannel)
         ExitMsg(__FILE__, __LINE__, "GLTF image {} is not a decoded 8 or 16-bit RGB(A) image", texture.source);
+    const std::string& name = image.name.empty() ? fallbackName : image.name;
+    const auto make = [&](const std::vector<uint8_t>& pixels) {
+        return std::make_shared<Texture>(name, pixels, static_cast<int32_t>(channels), image.width, image.height,
+                                         true, true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    };
+    if (bytesPerChannel == 1) return make(image.image);
     std::vector<uint8_t> pixels;
-    if (bytesPerChannel == 1) {
-        pixels = image.image;
-    } else {
-        pixels.reserve(image.image.size() / 2);
-        for (size_t i = 0; i < image.image.size(); i += 2) {
-            const uint16_t value = static_cast<uint16_t>(image.image[i] | (image.image[i + 1] << 8));
-            pixels.push_back(static_cast<uint8_t>(value >> 8));
-        }
+    pixels.reserve(image.image.size() / 2);
+    for (size_t i = 0; i + 1 < image.image.size(); i += 2) {
+        uint16_t value = 0;  // the decoder's samples, in this machine's byte order
+        std::memcpy(&value, &image.image[i], sizeof(value));
+        pixels.push_back(static_cast<uint8_t>((uint32_t{value} * 255 + 32767) / 65535));
     }
-    const std::string name = !image.name.empty() ? image.name : !image.uri.empty() ? image.uri : fallbackName;
-    return std::make_shared<Texture>(name, pixels, static_cast<int32_t>(channels), image.width, image.height, true,
-                                     true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    return make(pixels);
 }
 
 glm::mat4 NodeMatrix(const tinygltf::Node& node) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "gltf_test_files.h"
 #include "objects3d/model_data.h"
@@ -140,6 +141,19 @@ TEST(GltfLoader, AnimationsKeepKeysHoldStepsAndDisableStaticOnes) {
     AnimationResult held;
     channel.Animate(0.99f, held);
     EXPECT_EQ(held.weights, (std::vector<float>{0}));
+}
+
+TEST(GltfLoader, ANodeMatrixIsTakenAsStoredAndOutranksTranslationRotationAndScale) {
+    // glTF forbids both on one node; the parser keeps only the matrix when a file has both.
+    const auto dir = GltfTestDir("matrix");
+    const std::string nodes = R"(, {"matrix": [2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 5, 1],
+        "translation": [1, 0, 0], "rotation": [0, 0, 1, 0], "scale": [1, 3, 1]})";
+    const std::string path = WriteGlb(dir, "order.glb", TriangleJson("", "", "", "", nodes));
+    Store store;
+    GLTF_Loader(path, store.model, false, 0);
+    const glm::mat4 identity(1.0f);
+    ExpectMatrixNear(store.model.nodes.at(3)->local_matrices.at(0),
+                     glm::translate(identity, glm::vec3(0, 0, 5)) * glm::scale(identity, glm::vec3(2)));
 }
 
 struct Refusal {
