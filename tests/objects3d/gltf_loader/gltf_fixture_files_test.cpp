@@ -17,11 +17,7 @@ struct ShapesStore {
         model.AddMasterNode();
         GLTF_Loader(GltfFixture("shapes.gltf"), model, false, 1);
     }
-    const SceneNode& Node(const std::string& name) const {
-        for (const auto& node : model.nodes)
-            if (node->name == name) return *node;
-        throw std::runtime_error("no node " + name);
-    }
+    const SceneNode& Node(const std::string& name) const { return NamedNode(model, name); }
     const Primitive& FirstPrimitive(const std::string& nodeName) const {
         return *model.meshes.at(Node(nodeName).meshes.at(0))->primitives.at(0);
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "objects3d/model_data.h"
 #include "util/data/data.h"
 
 void UsePlainDataFiles() { g_dataFileMode = 0; }
@@ -16,6 +17,12 @@ void ExpectMatrixNear(const glm::mat4& actual, const glm::mat4& expected) {
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row)
             EXPECT_NEAR(actual[column][row], expected[column][row], 1e-5f) << "column " << column << ", row " << row;
+}
+
+const SceneNode& NamedNode(const ModelData& model, const std::string& name) {
+    for (const auto& node : model.nodes)
+        if (node->name == name) return *node;
+    throw std::runtime_error("no node " + name);
 }
 
 std::filesystem::path GltfTestDir(const std::string& name) {

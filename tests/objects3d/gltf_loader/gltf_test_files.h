@@ -28,6 +28,11 @@ void UsePlainDataFiles();
 std::string GltfFixture(const std::string& name);
 void ExpectMatrixNear(const glm::mat4& actual, const glm::mat4& expected);
 
+class ModelData;
+class SceneNode;
+// The store's node of that name (throws when there is none).
+const SceneNode& NamedNode(const ModelData& model, const std::string& name);
+
 // A fresh folder for one test's files (and the data layer set to plain files).
 std::filesystem::path GltfTestDir(const std::string& name);
 // The bytes of a ".glb" holding the JSON and the blob as its binary chunk.
