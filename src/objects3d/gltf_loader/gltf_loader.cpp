@@ -1,5 +1,6 @@
 #include "objects3d/gltf_loader/gltf_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -309,10 +310,10 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
             if (components != 1) ExitMsg(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", components);
             // Every index must name a vertex (the draw would read past the vertex buffers).
             const size_t vertices = primitive->position_stride == 0 ? 0 : primitive->positions.size() / primitive->position_stride;
-            for (const uint32_t index : primitive->indices)
-                if (index >= vertices)
-                    ExitMsg(__FILE__, __LINE__, "GLTF index {} beyond the {} vertices of mesh {}", index, vertices,
-                            sourceMesh.name);
+            const auto highest = std::max_element(primitive->indices.begin(), primitive->indices.end());
+            if (highest != primitive->indices.end() && *highest >= vertices)
+                ExitMsg(__FILE__, __LINE__, "GLTF index {} beyond the {} vertices of mesh {}", *highest, vertices,
+                        sourceMesh.name);
             primitive->index_stride = 1;
             primitive->indices_dirty = true;
 
