@@ -162,3 +162,14 @@ TEST(GltfFixtureFiles, ImportedChannelsSampleAsTheFileMeans) {
     EXPECT_FLOAT_EQ(weights[0], 0.25f);
     EXPECT_FLOAT_EQ(weights[1], 0.75f);
 }
+
+TEST(GltfFixtureFiles, EachOfTwoFilesInOneStoreAnimatesItsOwnNodes) {
+    UsePlainDataFiles();
+    ModelData model;
+    model.AddMasterNode();
+    GLTF_Loader(GltfFixture("shapes.gltf"), model, true, 0);
+    GLTF_Loader(GltfFixture("shapes.gltf"), model, true, 0);
+    ASSERT_EQ(model.animations.size(), 10u);
+    EXPECT_EQ(model.animations[0]->channels[0]->node, static_cast<int32_t>(NamedNode(model, "shapes-Quad").index));
+    EXPECT_EQ(model.animations[5]->channels[0]->node, static_cast<int32_t>(NamedNode(model, "shapes-Quad-1").index));
+}

@@ -176,6 +176,11 @@ TEST(GltfLoaderDeathTest, RefusesWhatItCannotImportSafely) {
            "channels": [{"sampler": 0, "target": {"node": 0, "path": "pose"}}]}])"), "Totally unexpected target path: pose"},
         {"sampler.glb", TriangleJson("", "", R"(, "animations": [{"samplers": [{"input": 2, "output": 2}],
            "channels": [{"sampler": 3, "target": {"node": 0, "path": "weights"}}]}])"), "get_animations\\(\\) failed"},
+        // A cubic spline needs an in-tangent, a value and an out-tangent per key.
+        {"tangents.glb", TriangleJson("", "", R"(, "animations": [{"samplers": [{"input": 2, "output": 2, "interpolation": "CUBICSPLINE"}],
+           "channels": [{"sampler": 0, "target": {"node": 1, "path": "weights"}}]}])"), "has 2 weights for 2 keys"},
+        {"smooth.glb", TriangleJson("", "", R"(, "animations": [{"samplers": [{"input": 2, "output": 2, "interpolation": "SMOOTH"}],
+           "channels": [{"sampler": 0, "target": {"node": 1, "path": "weights"}}]}])"), "interpolation SMOOTH is unknown"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
