@@ -286,11 +286,15 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
                     gltf_accessor_to_floats(gltf, accessor, primitive->positions, components);
                     primitive->position_stride = components;
                 } else if (name == "TANGENT") {
-                    std::vector<float> tangents;
+                    std::vector<float>& tangents = primitive->tangents;
                     gltf_accessor_to_floats(gltf, accessor, tangents, components);
                     if (components != 3 && components != 4) ExitMsg(__FILE__, __LINE__, "Unexpected stride {}", components);
-                    for (size_t i = 0; i < tangents.size(); ++i)
-                        if (components == 3 || i % 4 != 3) primitive->tangents.push_back(tangents[i]);
+                    if (components == 4) {  // drop the handedness sign, in place
+                        size_t kept = 0;
+                        for (size_t i = 0; i < tangents.size(); ++i)
+                            if (i % 4 != 3) tangents[kept++] = tangents[i];
+                        tangents.resize(kept);
+                    }
                     primitive->tangent_stride = 3;
                 } else if (name == "TEXCOORD_0") {
                     gltf_accessor_to_floats(gltf, accessor, primitive->texcoords, components);
