@@ -206,13 +206,13 @@ CHOREOGRAPHY = [
     # A warm light up in the box, and some ambient light.
     (0, "lightX", 3.0, "step"), (0, "lightY", 9.0, "step"), (0, "lightZ", 5.0, "step"),
     (0, "lightH", 0.1, "step"), (0, "lightS", 0.3, "step"), (0, "lightL", 1.0, "step"),
-    (0, "lightIntensity", 1.5, "step"),
-    (0, "lightAmbient", 0.6, "step"),
+    (0, "lightIntensity", 1.2, "step"),
+    (0, "lightAmbient", 0.15, "step"), (0, "lightIBL", 0.35, "step"),
 
     # The lid opens about its back edge, stays open while the duck comes out, closes again.
     (0, "quorlLidRotY", -0.05, "step"), (0, "quorlLidRotZ", -0.45, "step"),
     (0, "quorlLidOpen", 0.0, "smooth"), (2, "quorlLidOpen", 0.0, "smooth"), (6, "quorlLidOpen", -1.9, "step"),
-    (22, "quorlLidOpen", -1.9, "smooth"), (26, "quorlLidOpen", -0.3, "step"),
+    (22, "quorlLidOpen", -1.9, "smooth"), (26, "quorlLidOpen", 0.0, "step"),
 
     # The duck waits in the tray and rises above the press.
     (0, "duckX", 0.0, "step"), (0, "duckZ", 0.3, "step"),
@@ -252,7 +252,7 @@ def make():
     credits_backdrop = images.gradient(768, 768, (0.25, 0.05, 0.05), (0.05, 0.05, 0.05))
     images.text_image(production.path("scenes", "quorl2025", "credits.png"), 768, 768,
                       ["CREDITS", "", "code: the engine team", "props: the stand-in kit", "music: synthesised"],
-                      backdrop=credits_backdrop, colour="white")
+                      backdrop=credits_backdrop, colour="white", size=48)
     fonts.copy_font(production.path("common", "fonts", "arial.ttf"), fonts.SANS)
 
     music.write_song(production.path("scenes", "quorl2025", "music"), "holmgard-forever", song())
