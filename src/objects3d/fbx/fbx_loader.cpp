@@ -8,6 +8,7 @@
 #include <glm/mat3x3.hpp>
 #include <vector>
 
+#include "fbxdoc/element.h"
 #include "fbxdoc/geometry.h"
 #include "fbxdoc/load_scene.h"
 #include "fbxdoc/scene.h"
@@ -15,11 +16,13 @@
 #include "objects3d/fbx/fbx_helpers.h"
 #include "objects3d/mesh.h"
 #include "objects3d/model_data.h"
+#include "objects3d/material.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
 #include "tessellator/tessellator.h"
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
+#include "util/log/log.h"
 
 namespace fbx {
 
@@ -29,14 +32,6 @@ namespace {
 struct SceneDeleter {
     void operator()(fbxdoc::IScene* scene) const noexcept { scene->destroy(); }
 };
-
-glm::mat4 ToFloat(const fbxdoc::Matrix& matrix) {
-    glm::mat4 result(1.0f);
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) result[column][row] = static_cast<float>(matrix.m[column * 4 + row]);
-    }
-    return result;
-}
 
 // Appends the attributes of polygon-vertex corners to one primitive.
 class VertexEmitter {
@@ -151,7 +146,8 @@ bool TessellatePolygon(const VertexEmitter& emitter, const fbxdoc::Polygon& poly
 
 }  // namespace
 
-FBX_Loader::FBX_Loader(std::string path, ModelData& model) : _path(std::move(path)) {
+FBX_Loader::FBX_Loader(std::string path, ModelData& model, TextureFactory textures)
+    : _path(std::move(path)), _textures(std::move(textures)) {
     try {
         Import(model);
     } catch (const std::exception& error) {
@@ -165,9 +161,12 @@ void FBX_Loader::Import(ModelData& model) {
     _metersPerUnit = ReadFbxMetersPerUnit(scene.get());
     const fbxdoc::GlobalSettings* settings = scene->getGlobalSettings();
     _axis = AxisMatrix(settings->UpAxis, settings->UpAxisSign, settings->CoordAxis);
+    LogVerbose("  [fbx] fbx loader: {}", _path);
     GetAndMapObjects(*scene);
+    PrintObjectTree(*_root, 0);
     const uint32_t fileNode = model.AddNode(_path)->index;
     ImportNode(*_root, 0, fileNode, model);
+    ImportAnimations(*scene, model);
 }
 
 void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
@@ -192,35 +191,102 @@ void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
     }
 }
 
+void FBX_Loader::PrintObjectTree(const ObjectWrapper& wrapper, uint32_t depth) const {
+    const fbxdoc::Object& object = *wrapper.object;
+    const std::string indent(depth * 2, ' ');
+    LogVerbose("{}[{}] {} ({}) ({})", indent, depth, object.name, ObjectTypeName(static_cast<int32_t>(object.getType())),
+               object.id);
+    for (const auto& [resource, resourceWrapper] : wrapper.resources) {
+        LogVerbose("{} '{}' ({}) ({})", indent, resource->name, ObjectTypeName(static_cast<int32_t>(resource->getType())),
+                   resource->id);
+    }
+    for (const auto& [child, childWrapper] : wrapper.child_nodes) PrintObjectTree(*childWrapper, depth + 1);
+}
+
+glm::mat4 FBX_Loader::EngineLocal(const fbxdoc::Object& object, const fbxdoc::DVec3& translation,
+                                  const fbxdoc::DVec3& rotation, const fbxdoc::DVec3& scaling) const {
+    glm::mat4 local = _axis * ToFloatMatrix(object.evalLocal(translation, rotation, scaling));
+    ScaleTranslationOnly(local, _metersPerUnit);
+    return local;
+}
+
 void FBX_Loader::ImportNode(const ObjectWrapper& wrapper, uint32_t depth, uint32_t parent, ModelData& model) {
     const fbxdoc::Object& object = *wrapper.object;
     const uint32_t index = model.AddNode(object.name, static_cast<int32_t>(parent))->index;
     model.LinkChild(parent, index);
     _nodeIndices[&object] = index;
-    glm::mat4 local = _axis * ToFloat(object.evalLocal(object.getLocalTranslation(), object.getLocalRotation(),
-                                                       object.getLocalScaling()));
-    ScaleTranslationOnly(local, _metersPerUnit);
-    SceneNode& node = *model.nodes[index];
-    node.SetMatrix(0, local);
-    if (object.getType() == fbxdoc::Object::Type::MESH) ImportMesh(wrapper, model, node);
+    model.nodes[index]->SetMatrix(
+        0, EngineLocal(object, object.getLocalTranslation(), object.getLocalRotation(), object.getLocalScaling()));
+    switch (object.getType()) {
+        case fbxdoc::Object::Type::MESH: ImportMesh(wrapper, depth + 1, model, *model.nodes[index]); break;
+        case fbxdoc::Object::Type::NULL_NODE: ImportNodeAttribute(wrapper, depth + 1, model, index); break;
+        default:
+            if (!wrapper.resources.empty()) {
+                LogVerbose("Object has no node attribute, but other resources:");
+                for (const auto& [resource, unused] : wrapper.resources) {
+                    LogVerbose("  {} ({})", ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->name);
+                }
+            }
+            break;
+    }
     for (const auto& [child, childWrapper] : wrapper.child_nodes) ImportNode(*childWrapper, depth + 1, index, model);
 }
 
-void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, ModelData& model, SceneNode& node) {
+void FBX_Loader::ImportNodeAttribute(const ObjectWrapper& wrapper, uint32_t depth, ModelData& model, uint32_t node) {
+    const fbxdoc::Object& object = *wrapper.object;
+    std::string texts[3];
+    const fbxdoc::IElementProperty* property = object.element->getFirstProperty();
+    for (std::string& text : texts) {
+        if (property == nullptr) break;
+        text = fbxdocElementPropertyToString(*property);
+        property = property->getNext();
+    }
+    const std::string& name = texts[1];
+    const std::string& kind = texts[2];
+    LogVerbose("Null Node {}: {} ({})", object.id, name, kind);
+    for (; property != nullptr; property = property->getNext()) {
+        LogVerbose("Unexpected Node Attribute property: {}: {}", static_cast<char>(property->getType()),
+                   fbxdocElementPropertyToString(*property));
+    }
+    if (kind == "Light" || kind == "Camera") {
+        if (wrapper.resources.size() != 1) {
+            ExitMsg(__FILE__, __LINE__, "Unexpected number of {} resources: {}", kind, wrapper.resources.size());
+        }
+        const fbxdoc::Object& attribute = *wrapper.resources.begin()->first;
+        if (kind == "Light") {
+            ImportLight(*attribute.element, depth + 1, name, model, node);
+        } else {
+            ImportCamera(*attribute.element, name, model, node);
+            PlaceCamera(ToFloatMatrix(object.getGlobalTransform()), *model.cameras.back());
+        }
+    } else if (kind != "Null") {
+        ExitMsg(__FILE__, __LINE__, "Got no idea what node attribute type '{}' is", kind);
+    }
+}
+
+void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelData& model, SceneNode& node) {
     const auto* mesh = dynamic_cast<const fbxdoc::Mesh*>(wrapper.object);
     if (mesh == nullptr) ExitMsg(__FILE__, __LINE__, "Object is not a mesh");
     node.meshes.push_back(static_cast<uint32_t>(model.meshes.size()));
     Mesh& engineMesh = *model.AddMesh();
     engineMesh.name = mesh->name;
-    const glm::mat4 geometric = ToFloat(mesh->getGeometricMatrix());
+    const glm::mat4 geometric = ToFloatMatrix(mesh->getGeometricMatrix());
+    LogVerbose("Parsing mesh {} with {} resources", mesh->name, wrapper.resources.size());
+    const std::vector<int32_t> materials =
+        ImportMaterials(*mesh, depth, std::filesystem::path(_path).parent_path(), model);
     const fbxdoc::GeometryData& data = mesh->getGeometryData();
     if (!data.hasVertices()) ExitMsg(__FILE__, __LINE__, "Mesh has no geometry");
     for (int32_t a = 0; a < data.getPartitionCount(); ++a) {
         const std::shared_ptr<Primitive>& primitive = model.AddPrimitive();
         engineMesh.AddPrimitive(static_cast<uint32_t>(model.primitives.size() - 1), primitive);
-        const auto [materialIndex, material] = model.GetDefaultMaterial();
-        primitive->material_index = static_cast<uint32_t>(materialIndex);
-        primitive->material = material;
+        if (static_cast<size_t>(a) < materials.size()) {
+            primitive->material_index = static_cast<uint32_t>(materials[static_cast<size_t>(a)]);
+            primitive->material = model.materials[static_cast<size_t>(materials[static_cast<size_t>(a)])];
+        } else {
+            const auto [materialIndex, material] = model.GetDefaultMaterial();
+            primitive->material_index = static_cast<uint32_t>(materialIndex);
+            primitive->material = material;
+        }
         const fbxdoc::Partition partition = data.getPartition(a);
         VertexEmitter emitter(data, geometric, _metersPerUnit, *primitive);
         const auto total = static_cast<size_t>(partition.triangles_count);
@@ -243,6 +309,8 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, ModelData& model, Scen
             for (const int32_t corner : corners) emitter.Emit(corner);
         }
     }
+    LogVerbose("Got mesh {} with {} material slots -> {} primitives", mesh->name, mesh->getMaterialCount(),
+               data.getPartitionCount());
 }
 
 void ImportFBX(const std::string& path, ModelData& model) {
