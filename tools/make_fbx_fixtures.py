@@ -125,9 +125,7 @@ def main():
     camera.rotation_euler = (1.2, 0.0, 0.0)
     scene.collection.objects.link(camera)
 
-    bpy.ops.export_scene.fbx(filepath=os.path.join(folder, "scene.fbx"), path_mode="RELATIVE",
-                             bake_anim=True, bake_anim_use_all_actions=False, bake_anim_simplify_factor=0.0,
-                             add_leaf_bones=False)
+    bpy.ops.export_scene.fbx(filepath=os.path.join(folder, "scene.fbx"), path_mode="RELATIVE", bake_anim=True)
     write_expected(os.path.join(folder, "expected.txt"), scene, box, key_frames)
 
     # A box whose texture travels inside the file.

@@ -46,8 +46,8 @@ public:
     bool HasUVs() const noexcept { return _uvs.values != nullptr && _uvs.count > 0; }
     bool HasColors() const noexcept { return _colors.values != nullptr && _colors.count > 0; }
 
-    glm::vec3 Position(int32_t corner) const noexcept {
-        const fbxdoc::FVec3& p = _positions.values[Index(_positions.indices, corner)];
+    glm::vec3 Position(int32_t corner) const {
+        const fbxdoc::FVec3& p = _positions.values[Checked(_positions, corner)];
         return {p.x, p.y, p.z};
     }
 
@@ -67,15 +67,23 @@ public:
     }
 
 private:
-    // The reader has checked every index against its values.
+    // The reader drops a layer whose indices do not fit its values; vectors are checked here again
+    // because their views carry their value count.
+    static int32_t Checked(const fbxdoc::VertexAttribute& attribute, int32_t corner) {
+        const int32_t index = Index(attribute.indices, corner);
+        if (index < 0 || index >= attribute.values_count) {
+            ExitMsg(__FILE__, __LINE__, "Vertex index {} outside the {} values of its mesh", index, attribute.values_count);
+        }
+        return index;
+    }
     static int32_t Index(const int32_t* indices, int32_t corner) noexcept {
         return indices != nullptr ? indices[corner] : corner;
     }
     static void Append(std::vector<float>& list, const glm::vec3& v) { list.insert(list.end(), {v.x, v.y, v.z}); }
 
     // A zero-length direction stays zero instead of turning into not-a-number.
-    glm::vec3 Direction(const fbxdoc::VertexAttribute& attribute, int32_t corner) const noexcept {
-        const fbxdoc::FVec3& v = attribute.values[Index(attribute.indices, corner)];
+    glm::vec3 Direction(const fbxdoc::VertexAttribute& attribute, int32_t corner) const {
+        const fbxdoc::FVec3& v = attribute.values[Checked(attribute, corner)];
         const glm::vec3 turned = _normalMatrix * glm::vec3(v.x, v.y, v.z);
         const float length = glm::length(turned);
         return length > 0.0f && std::isfinite(length) ? turned / length : glm::vec3(0.0f);
@@ -257,7 +265,14 @@ void FBX_Loader::ImportNodeAttribute(const ObjectWrapper& wrapper, uint32_t dept
             ImportLight(*attribute.element, depth + 1, name, model, node);
         } else {
             ImportCamera(*attribute.element, name, model, node);
-            PlaceCamera(ToFloatMatrix(object.getGlobalTransform()), *model.cameras.back());
+            // The starting pose agrees with the one the renderer takes from the node each frame: the
+            // model's world matrix in the engine's frame and units (the file's own global transform
+            // would leave the camera in centimeters and Z up in a file written so).
+            glm::mat4 world(1.0f);
+            for (int32_t n = static_cast<int32_t>(node); n >= 0; n = model.nodes[static_cast<size_t>(n)]->parent) {
+                world = model.nodes[static_cast<size_t>(n)]->local_matrices[0] * world;
+            }
+            PlaceCamera(world, *model.cameras.back());
         }
     } else if (kind != "Null") {
         ExitMsg(__FILE__, __LINE__, "Got no idea what node attribute type '{}' is", kind);

@@ -128,8 +128,8 @@ std::vector<double> CurveNodeKeyTimes(const fbxdoc::AnimationCurveNode* curveNod
 // only for a matrix with non-finite values.
 bool DecomposeKey(const glm::mat4& matrix, glm::vec3& scale, glm::quat& rotation, glm::vec3& translation);
 
-// Places a camera from its model's global transform (the file's own axes and units): eye at the
-// model's origin, looking along the model's local +X, up along its local +Y.
+// Places a camera from its model's world matrix: eye at the model's origin, looking along the
+// model's local +X, up along its local +Y.
 void PlaceCamera(const glm::mat4& global, Camera& camera);
 
 // The importer entry that Objects3D::LoadFBX runs.

@@ -63,12 +63,15 @@ std::filesystem::path ResolveTexturePath(const std::filesystem::path& folder, co
     std::filesystem::path root;
     if (folder.is_absolute()) root = folder.lexically_normal();
     else if (!folder.empty()) root = *folder.lexically_normal().begin();
+    // A drive letter ("C:/...") is an absolute name of another system.
+    const bool driveLetter = name.size() > 1 && name[1] == ':';
     const std::filesystem::path candidate = (folder / given).lexically_normal();
-    if (Inside(candidate, root)) return candidate;
+    if (!driveLetter && Inside(candidate, root)) return candidate;
     // Files written on another machine often name the author's own folders: such a texture is
     // looked for beside the model, never outside the data tree.
     const std::filesystem::path beside = (folder / given.filename()).lexically_normal();
-    if (given.filename().empty() || !Inside(beside, root)) {
+    const std::filesystem::path last = given.filename();
+    if (last.empty() || last == "." || last == ".." || !Inside(beside, root)) {
         ExitMsg(__FILE__, __LINE__, "Texture path '{}' leaves the data tree", name);
     }
     LogVerbose("  [fbx] texture path {} leaves the data tree, looking for it beside the model", name);
