@@ -7,7 +7,6 @@
 #include "fbx_test_files.h"
 #include "objects3d/model_data.h"
 #include "objects3d/scene_node.h"
-#include "support/fatal_exit.h"
 #include "util/camera/camera.h"
 #include "util/data/data.h"
 #include "util/light/light.h"
@@ -184,11 +183,10 @@ TEST_F(FbxAttributesTest, FatalCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = _files.Write(c.text);
-        EXPECT_EXIT(DieWithStdoutOnStderr([&] {
+        ExpectFatal([&] {
                         ModelData model;
                         fbx::ImportFBX(path, model);
-                    }),
-                    testing::ExitedWithCode(1), c.message);
+                    }, c.message);
     }
 }
 

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "fbx_test_files.h"
 #include "fbxdoc/element.h"
 #include "objects3d/fbx/fbx_helpers.h"
 #include "objects3d/fbx/fbx_loader.h"
-#include "support/fatal_exit.h"
 
 namespace {
+
+using fbxtest::ExpectFatal;
 
 // A binary property of the type over the bytes (kept alive by the caller).
 fbxdoc::Property Binary(uint8_t type, std::string_view bytes) {
@@ -82,8 +84,7 @@ TEST(FbxHelpersTest, BrokenArraysStopWithTheirKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fbxdoc::Property property = Binary(c.type, c.bytes);
-        EXPECT_EXIT(DieWithStdoutOnStderr([&] { fbx::FBX_Loader::fbxdocElementPropertyToString(property); }),
-                    testing::ExitedWithCode(1), c.message);
+        ExpectFatal([&] { fbx::FBX_Loader::fbxdocElementPropertyToString(property); }, c.message);
     }
 }
 
@@ -118,16 +119,13 @@ TEST(FbxHelpersTest, EntriesAndVectors) {
 
     chain[5].next = nullptr;
     const fbx::PropertyStrings shortEntry = fbx::ReadPropertyStrings(entry);
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { fbx::ReadVec3Properties(shortEntry); }), testing::ExitedWithCode(1),
-                "Property 'Color' has 2 of 3 values");
+    ExpectFatal([&] { fbx::ReadVec3Properties(shortEntry); }, "Property 'Color' has 2 of 3 values");
     chain[3].next = nullptr;
     const fbx::PropertyStrings bare = fbx::ReadPropertyStrings(entry);
     EXPECT_EQ(bare.value, nullptr);
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { fbx::ReadNumberProperty(bare); }), testing::ExitedWithCode(1),
-                "Property 'Color' has no value");
+    ExpectFatal([&] { fbx::ReadNumberProperty(bare); }, "Property 'Color' has no value");
     chain[2].next = nullptr;
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { fbx::ReadPropertyStrings(entry); }), testing::ExitedWithCode(1),
-                "Assert failed");
+    ExpectFatal([&] { fbx::ReadPropertyStrings(entry); }, "Assert failed");
 
     fbxdoc::Element parent, a, b;
     a.id = Binary(0, "Properties60").value;

@@ -15,7 +15,6 @@
 #include "objects3d/model_data.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
-#include "support/fatal_exit.h"
 #include "util/data/data.h"
 
 extern "C" const char* __asan_default_options() { return "exitcode=86"; }  // NOLINT: sanitizer hook
@@ -182,11 +181,10 @@ TEST_F(FbxLoaderTest, FatalCases) {
         SCOPED_TRACE(c.name);
         const std::string path = Write(c.text);
         ModelData model;
-        EXPECT_EXIT(DieWithStdoutOnStderr([&] { fbx::ImportFBX(path, model); }), testing::ExitedWithCode(1), c.message);
+        ExpectFatal([&] { fbx::ImportFBX(path, model); }, c.message);
     }
     ModelData model;
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { fbx::ImportFBX("/nonexistent/dir/model.fbx", model); }),
-                testing::ExitedWithCode(1), "FBX_Loader constructor failed \\(/nonexistent/dir/model.fbx\\)");
+    ExpectFatal([&] { fbx::ImportFBX("/nonexistent/dir/model.fbx", model); }, "FBX_Loader constructor failed \\(/nonexistent/dir/model.fbx\\)");
 }
 
 // Cut and damaged files either import or stop with the engine's own message: never a sanitizer
@@ -206,13 +204,11 @@ TEST_F(FbxLoaderTest, DamagedFilesStopCleanly) {
     for (size_t i = 0; i < variants.size(); ++i) {
         SCOPED_TRACE(i);
         const std::string path = Write(variants[i]);
-        EXPECT_EXIT(
-            {
-                ModelData model;
-                fbx::ImportFBX(path, model);
-                std::_Exit(1);
-            },
-            testing::ExitedWithCode(1), "");
+        EXPECT_EQ(RunForked([&] {
+                      ModelData model;
+                      fbx::ImportFBX(path, model);
+                  }).code,
+                  1);
     }
 }
 

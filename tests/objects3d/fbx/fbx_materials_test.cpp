@@ -8,7 +8,6 @@
 #include "objects3d/material.h"
 #include "objects3d/model_data.h"
 #include "objects3d/primitive.h"
-#include "support/fatal_exit.h"
 #include "util/data/data.h"
 #include "util/texture/texture.h"
 
@@ -199,8 +198,7 @@ TEST_F(FbxMaterialsTest, ResolvedPathsStayInTheDataTree) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fbx::ResolveTexturePath(c.folder, c.name).string(), c.path);
     }
-    EXPECT_EXIT(DieWithStdoutOnStderr([] { fbx::ResolveTexturePath("data/x", "../../.."); }), testing::ExitedWithCode(1),
-                "Texture path '../../..' leaves the data tree");
+    ExpectFatal([] { fbx::ResolveTexturePath("data/x", "../../.."); }, "Texture path '../../..' leaves the data tree");
 }
 
 TEST_F(FbxMaterialsTest, FatalCases) {
@@ -218,11 +216,10 @@ TEST_F(FbxMaterialsTest, FatalCases) {
         SCOPED_TRACE(c.name);
         for (const std::string& content : c.files) _files.Write(c.textures[0].first, content);
         const std::string path = _files.Write(MaterialDocument("", c.textures));
-        EXPECT_EXIT(DieWithStdoutOnStderr([&] {
+        ExpectFatal([&] {
                         ModelData model;
                         fbx::FBX_Loader(path, model, KeepBytesFactory());
-                    }),
-                    testing::ExitedWithCode(1), c.message);
+                    }, c.message);
     }
 }
 

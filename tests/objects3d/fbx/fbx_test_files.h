@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,5 +62,18 @@ private:
 const SceneNode* FindNode(const ModelData& model, const std::string& name);
 
 std::string ReadFile(const std::string& path);
+
+// Runs `action` in a forked child (a plain fork: much cheaper than a death test's fresh process)
+// and gives its exit code (-1 when a signal ended it) and everything it wrote. An action that
+// returns exits with 1, like the engine's fatal exit (the child's exit handlers are cut short, so
+// any exit through them reports 1), so damaged-file tests accept both.
+struct Outcome {
+    int code = 0;
+    std::string output;
+};
+Outcome RunForked(const std::function<void()>& action);
+
+// Expects `action` to end the process through the fatal exit with a message matching `pattern`.
+void ExpectFatal(const std::function<void()>& action, const std::string& pattern);
 
 }  // namespace fbxtest
