@@ -6,6 +6,7 @@
 #   scene.fbx      a textured, animated box, a point light, a spot light and a camera; its texture
 #                  "box_albedo.png" lies beside the file
 #   embedded.fbx   a box whose material's texture is embedded in the file
+#   stone_rough.png  a grey roughness map for the importer's GL test
 #   expected.txt   what Blender reports for the same objects, for the tests to compare with:
 #                    world <name> <16 floats, column-major, Blender's Z-up frame, meters>
 #                    key <name> <seconds> <x y z>   (world location at a keyed time)
@@ -89,6 +90,9 @@ def main():
     albedo = os.path.join(folder, "box_albedo.png")
     with open(albedo, "wb") as out:
         out.write(png_bytes(4, 4, lambda x, y: (255, 64 * x, 64 * y)))
+
+    with open(os.path.join(folder, "stone_rough.png"), "wb") as out:
+        out.write(png_bytes(4, 4, lambda x, y: (40 * (x + y),) * 3))
 
     # The scene: an animated textured box, two lights and a camera.
     scene = clear_scene()
