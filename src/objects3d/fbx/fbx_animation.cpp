@@ -114,13 +114,15 @@ void FBX_Loader::ImportAnimations(const fbxdoc::IScene& scene, ModelData& model)
             const fbxdoc::AnimationCurveNode* t = layer->getCurveNode(*object, "Lcl Translation");
             const fbxdoc::AnimationCurveNode* r = layer->getCurveNode(*object, "Lcl Rotation");
             const fbxdoc::AnimationCurveNode* sc = layer->getCurveNode(*object, "Lcl Scaling");
-            std::set<double> union_;
+            std::set<double> keyTimes;
             for (const fbxdoc::AnimationCurveNode* node : {t, r, sc}) {
-                for (const double time : CurveNodeKeyTimes(node)) union_.insert(time);
+                for (const double time : CurveNodeKeyTimes(node)) keyTimes.insert(time);
             }
-            if (union_.empty()) continue;
+            if (keyTimes.empty()) continue;
             AnimationChannel translation, rotation, scale;
-            for (const double time : union_) {
+            for (const double time : keyTimes) {
+                // Times a few FBX units apart fall on one float: the first of them stands for all.
+                if (!translation.times.empty() && static_cast<float>(time) == translation.times.back()) continue;
                 const fbxdoc::DVec3 tv = t ? t->getNodeLocalTransform(time) : object->getLocalTranslation();
                 const fbxdoc::DVec3 rv = r ? r->getNodeLocalTransform(time) : object->getLocalRotation();
                 const fbxdoc::DVec3 sv = sc ? sc->getNodeLocalTransform(time) : object->getLocalScaling();

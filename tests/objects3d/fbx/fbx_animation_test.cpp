@@ -97,6 +97,8 @@ TEST_F(FbxAnimationTest, KeyTimesAreTheUnionOfTheCurves) {
          {{"Lcl Translation", {{0, {0, 0, 0}}, {0.5, {100, 0, 0}}}}, {"Lcl Rotation", {{0.25, {0, 45, 0}}}}},
          {0, 0.25f, 0.5f}},
         {"equal times counted once", {{"Lcl Translation", {{1, {0, 0, 0}}}}, {"Lcl Scaling", {{1, {1, 1, 1}}}}}, {1}},
+        {"times one unit apart share a float", {{"Lcl Translation", {{1, {0, 0, 0}}}}, {"Lcl Rotation", {{1.0 + 1.0 / kSecond, {0, 0, 0}}}}},
+         {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

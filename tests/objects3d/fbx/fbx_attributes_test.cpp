@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
+#include <vector>
 
 #include "fbx_test_files.h"
 #include "objects3d/model_data.h"
@@ -188,6 +191,81 @@ TEST_F(FbxAttributesTest, FatalCases) {
                         fbx::ImportFBX(path, model);
                     }, c.message);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A binary document in meters with a spot light model and a camera model; `colorValues` values
+// in the light's colour entry.
+std::vector<uint8_t> BinaryLightAndCamera(int colorValues) {
+    BinaryWriter w;
+    WriteGlobalSettings(w, 100.0);
+    w.Open("Objects");
+    w.EndProperties();
+    const auto object = [&w](const std::string& element, int64_t id, const std::string& name, const std::string& kind,
+                             const std::function<void()>& body) {
+        w.Open(element);
+        w.Long(id);
+        w.String(name);
+        w.String(kind);
+        w.EndProperties();
+        if (body) {
+            w.Open("Properties70");
+            w.EndProperties();
+            body();
+            w.Close(true);
+        }
+        w.Close(static_cast<bool>(body));
+    };
+    object("Model", 1, std::string("Lamp\0\1Model", 11), "Light", {});
+    object("NodeAttribute", 2, std::string("LampAttr\0\1NodeAttribute", 24), "Light", [&] {
+        Setting(w, "LightType", "enum", [](BinaryWriter& b) { b.Int(2); });
+        Setting(w, "Color", "Color", [colorValues](BinaryWriter& b) {
+            for (int i = 0; i < colorValues; ++i) b.Double(0.5 * i);
+        });
+        Setting(w, "Intensity", "Number", [](BinaryWriter& b) { b.Double(100.0); });
+        Setting(w, "DecayStart", "Number", [](BinaryWriter& b) { b.Double(2.0); });
+        Setting(w, "OuterAngle", "Number", [](BinaryWriter& b) { b.Double(0.5); });
+    });
+    object("Model", 3, std::string("Eye\0\1Model", 10), "Camera", {});
+    object("NodeAttribute", 4, std::string("EyeAttr\0\1NodeAttribute", 23), "Camera", [&] {
+        Setting(w, "FieldOfView", "FieldOfView", [](BinaryWriter& b) { b.Double(50.0); });
+        Setting(w, "NearPlane", "double", [](BinaryWriter& b) { b.Double(0.5); });
+        Setting(w, "FarPlane", "double", [](BinaryWriter& b) { b.Double(100.0); });
+    });
+    w.Close(true);
+    WriteConnections(w, {{1, 0}, {2, 1}, {3, 0}, {4, 3}});
+    return w.Finish();
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST_F(FbxAttributesTest, BinaryLightAndCamera) {
+    ModelData model;
+    fbx::ImportFBX(_files.Write(Text(BinaryLightAndCamera(3))), model);
+    const SceneNode* lamp = FindNode(model, "Lamp");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(lamp->light, 0);
+    const Light& light = *model.lights[0];
+    EXPECT_EQ(light.name, "lamp");
+    EXPECT_EQ(light.type, 2);
+    EXPECT_EQ(light.color, glm::vec3(0.0f, 0.5f, 1.0f));
+    EXPECT_NEAR(light.intensity, 1.0f / 3.0f, 1e-6f);
+    EXPECT_NEAR(light.range, 2.0f, 1e-6f);
+    EXPECT_NEAR(light.outerCone, std::cos(0.5f), 1e-6f);
+    ASSERT_EQ(model.cameras.size(), 1u);
+    EXPECT_EQ(model.cameras[0]->name, "Eye");
+    EXPECT_FLOAT_EQ(model.cameras[0]->fovY, 50.0f);
+    EXPECT_FLOAT_EQ(model.cameras[0]->zNear, 0.5f);
+    EXPECT_FLOAT_EQ(model.cameras[0]->zFar, 100.0f);
+
+    const std::string shortColour = _files.Write(Text(BinaryLightAndCamera(2)));
+    ExpectFatal([&] {
+        ModelData broken;
+        fbx::ImportFBX(shortColour, broken);
+    }, "Property 'Color' has 2 of 3 values");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fbx_test_files.h"
 #include "fbxdoc/load_scene.h"
 #include "fbxdoc/scene.h"
 #include "objects3d/fbx/fbx_loader.h"
@@ -19,103 +20,10 @@
 
 namespace {
 
-// Writes binary FBX records (version 7400: 32-bit offsets, 13-byte null records).
-class BinaryWriter {
-public:
-    BinaryWriter() {
-        const char magic[] = "Kaydara FBX Binary  ";
-        _bytes.insert(_bytes.end(), magic, magic + 21);  // with its zero byte
-        _bytes.push_back(0x1a);
-        _bytes.push_back(0x00);
-        Put<uint32_t>(7400);
-    }
-
-    // Opens a record; properties follow through the adders, then children, then Close.
-    void Open(const std::string& name) {
-        _open.push_back({_bytes.size(), 0, 0});
-        Put<uint32_t>(0);  // end offset
-        Put<uint32_t>(0);  // property count
-        Put<uint32_t>(0);  // property list length
-        _bytes.push_back(static_cast<uint8_t>(name.size()));
-        _bytes.insert(_bytes.end(), name.begin(), name.end());
-        _open.back().propertiesStart = _bytes.size();
-    }
-    void Int(int32_t v) { Property('I', v); }
-    void Long(int64_t v) { Property('L', v); }
-    void Double(double v) { Property('D', v); }
-    void String(const std::string& s) {
-        Begin('S');
-        Put<uint32_t>(static_cast<uint32_t>(s.size()));
-        _bytes.insert(_bytes.end(), s.begin(), s.end());
-    }
-    template <typename T>
-    void Array(char code, const std::vector<T>& values) {
-        Begin(code);
-        Put<uint32_t>(static_cast<uint32_t>(values.size()));
-        Put<uint32_t>(0);  // not compressed
-        Put<uint32_t>(static_cast<uint32_t>(values.size() * sizeof(T)));
-        const auto* raw = reinterpret_cast<const uint8_t*>(values.data());
-        _bytes.insert(_bytes.end(), raw, raw + values.size() * sizeof(T));
-    }
-    // Closes the innermost record; a record with children ends with a null record.
-    void Close(bool hasChildren) {
-        if (hasChildren) _bytes.insert(_bytes.end(), 13, 0);
-        const Record record = _open.back();
-        _open.pop_back();
-        Patch<uint32_t>(record.start, static_cast<uint32_t>(_bytes.size()));
-        Patch<uint32_t>(record.start + 4, record.properties);
-        Patch<uint32_t>(record.start + 8, static_cast<uint32_t>(record.propertiesEnd - record.propertiesStart));
-    }
-    std::vector<uint8_t> Finish() {
-        _bytes.insert(_bytes.end(), 13, 0);
-        return std::move(_bytes);
-    }
-
-private:
-    struct Record {
-        size_t start;
-        uint32_t properties;
-        size_t propertiesStart;
-        size_t propertiesEnd = 0;
-    };
-    template <typename T>
-    void Put(T v) {
-        const auto* raw = reinterpret_cast<const uint8_t*>(&v);
-        _bytes.insert(_bytes.end(), raw, raw + sizeof(T));
-    }
-    template <typename T>
-    void Patch(size_t at, T v) {
-        std::memcpy(_bytes.data() + at, &v, sizeof(T));
-    }
-    template <typename T>
-    void Property(char code, T v) {
-        Begin(code);
-        Put<T>(v);
-    }
-    void Begin(char code) {
-        ++_open.back().properties;
-        _bytes.push_back(static_cast<uint8_t>(code));
-    }
-
-public:
-    // Marks the end of a record's properties: before its first child, or before Close.
-    void EndProperties() { _open.back().propertiesEnd = _bytes.size(); }
-
-private:
-    std::vector<uint8_t> _bytes;
-    std::vector<Record> _open;
-};
-
-void Setting(BinaryWriter& w, const std::string& name, const std::string& type, auto value) {
-    w.Open("P");
-    w.String(name);
-    w.String(type);
-    w.String("");
-    w.String("");
-    value(w);
-    w.EndProperties();
-    w.Close(false);
-}
+using fbxtest::BinaryWriter;
+using fbxtest::Setting;
+using fbxtest::WriteConnections;
+using fbxtest::WriteGlobalSettings;
 
 // A grid of `columns` x `rows` quads in one mesh, with a normal and a UV per corner.
 std::vector<uint8_t> GridFile(int32_t columns, int32_t rows) {
@@ -145,16 +53,7 @@ std::vector<uint8_t> GridFile(int32_t columns, int32_t rows) {
     }
 
     BinaryWriter w;
-    w.Open("GlobalSettings");
-    w.EndProperties();
-    w.Open("Properties70");
-    w.EndProperties();
-    Setting(w, "UpAxis", "int", [](BinaryWriter& b) { b.Int(1); });
-    Setting(w, "UpAxisSign", "int", [](BinaryWriter& b) { b.Int(1); });
-    Setting(w, "CoordAxis", "int", [](BinaryWriter& b) { b.Int(0); });
-    Setting(w, "UnitScaleFactor", "double", [](BinaryWriter& b) { b.Double(100.0); });
-    w.Close(true);
-    w.Close(true);
+    WriteGlobalSettings(w, 100.0);
 
     w.Open("Objects");
     w.EndProperties();
@@ -210,17 +109,7 @@ std::vector<uint8_t> GridFile(int32_t columns, int32_t rows) {
     w.Close(true);  // Geometry
     w.Close(true);  // Objects
 
-    w.Open("Connections");
-    w.EndProperties();
-    for (const auto& [from, to] : {std::pair<int64_t, int64_t>{1, 0}, {2, 1}}) {
-        w.Open("C");
-        w.String("OO");
-        w.Long(from);
-        w.Long(to);
-        w.EndProperties();
-        w.Close(false);
-    }
-    w.Close(true);
+    WriteConnections(w, {{1, 0}, {2, 1}});
     return w.Finish();
 }
 

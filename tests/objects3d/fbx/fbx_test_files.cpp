@@ -121,4 +121,43 @@ void ExpectFatal(const std::function<void()>& action, const std::string& pattern
     EXPECT_THAT(outcome.output, testing::ContainsRegex(pattern));
 }
 
+void Setting(BinaryWriter& w, const std::string& name, const std::string& type,
+             const std::function<void(BinaryWriter&)>& value) {
+    w.Open("P");
+    w.String(name);
+    w.String(type);
+    w.String("");
+    w.String("");
+    value(w);
+    w.EndProperties();
+    w.Close(false);
+}
+
+void WriteGlobalSettings(BinaryWriter& w, double unitScale) {
+    w.Open("GlobalSettings");
+    w.EndProperties();
+    w.Open("Properties70");
+    w.EndProperties();
+    Setting(w, "UpAxis", "int", [](BinaryWriter& b) { b.Int(1); });
+    Setting(w, "UpAxisSign", "int", [](BinaryWriter& b) { b.Int(1); });
+    Setting(w, "CoordAxis", "int", [](BinaryWriter& b) { b.Int(0); });
+    Setting(w, "UnitScaleFactor", "double", [unitScale](BinaryWriter& b) { b.Double(unitScale); });
+    w.Close(true);
+    w.Close(true);
+}
+
+void WriteConnections(BinaryWriter& w, const std::vector<std::pair<int64_t, int64_t>>& links) {
+    w.Open("Connections");
+    w.EndProperties();
+    for (const auto& [from, to] : links) {
+        w.Open("C");
+        w.String("OO");
+        w.Long(from);
+        w.Long(to);
+        w.EndProperties();
+        w.Close(false);
+    }
+    w.Close(true);
+}
+
 }  // namespace fbxtest

@@ -1,13 +1,15 @@
-// Small FBX documents written by the FBX importer's tests: text files built from pieces, written into
-// a folder of their own, and a texture factory that keeps the image bytes instead of making GL
+// Small FBX documents written by the FBX importer's tests: text files built from pieces, binary
+// files built record by record, written into a folder of their own, and a texture factory that keeps the image bytes instead of making GL
 // textures.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "objects3d/fbx/fbx_loader.h"
@@ -44,6 +46,102 @@ std::string Model(uint64_t id, const std::string& name, const std::string& kind,
 // Textures made by the tests' factory: the name and the bytes, no GL object.
 fbx::TextureFactory KeepBytesFactory();
 std::string TextureBytes(const std::shared_ptr<Texture>& texture);
+
+// Writes binary FBX records (version 7400: 32-bit offsets, 13-byte null records), uncompressed.
+class BinaryWriter {
+public:
+    BinaryWriter() {
+        const char magic[] = "Kaydara FBX Binary  ";
+        _bytes.insert(_bytes.end(), magic, magic + 21);  // with its zero byte
+        _bytes.push_back(0x1a);
+        _bytes.push_back(0x00);
+        Put<uint32_t>(7400);
+    }
+
+    // Opens a record; properties follow through the adders, then children, then Close.
+    void Open(const std::string& name) {
+        _open.push_back({_bytes.size(), 0, 0});
+        Put<uint32_t>(0);  // end offset
+        Put<uint32_t>(0);  // property count
+        Put<uint32_t>(0);  // property list length
+        _bytes.push_back(static_cast<uint8_t>(name.size()));
+        _bytes.insert(_bytes.end(), name.begin(), name.end());
+        _open.back().propertiesStart = _bytes.size();
+    }
+    void Int(int32_t v) { Property('I', v); }
+    void Long(int64_t v) { Property('L', v); }
+    void Double(double v) { Property('D', v); }
+    void String(const std::string& s) {
+        Begin('S');
+        Put<uint32_t>(static_cast<uint32_t>(s.size()));
+        _bytes.insert(_bytes.end(), s.begin(), s.end());
+    }
+    template <typename T>
+    void Array(char code, const std::vector<T>& values) {
+        Begin(code);
+        Put<uint32_t>(static_cast<uint32_t>(values.size()));
+        Put<uint32_t>(0);  // not compressed
+        Put<uint32_t>(static_cast<uint32_t>(values.size() * sizeof(T)));
+        const auto* raw = reinterpret_cast<const uint8_t*>(values.data());
+        _bytes.insert(_bytes.end(), raw, raw + values.size() * sizeof(T));
+    }
+    // Closes the innermost record; a record with children ends with a null record.
+    void Close(bool hasChildren) {
+        if (hasChildren) _bytes.insert(_bytes.end(), 13, 0);
+        const Record record = _open.back();
+        _open.pop_back();
+        Patch<uint32_t>(record.start, static_cast<uint32_t>(_bytes.size()));
+        Patch<uint32_t>(record.start + 4, record.properties);
+        Patch<uint32_t>(record.start + 8, static_cast<uint32_t>(record.propertiesEnd - record.propertiesStart));
+    }
+    std::vector<uint8_t> Finish() {
+        _bytes.insert(_bytes.end(), 13, 0);
+        return std::move(_bytes);
+    }
+
+private:
+    struct Record {
+        size_t start;
+        uint32_t properties;
+        size_t propertiesStart;
+        size_t propertiesEnd = 0;
+    };
+    template <typename T>
+    void Put(T v) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(&v);
+        _bytes.insert(_bytes.end(), raw, raw + sizeof(T));
+    }
+    template <typename T>
+    void Patch(size_t at, T v) {
+        std::memcpy(_bytes.data() + at, &v, sizeof(T));
+    }
+    template <typename T>
+    void Property(char code, T v) {
+        Begin(code);
+        Put<T>(v);
+    }
+    void Begin(char code) {
+        ++_open.back().properties;
+        _bytes.push_back(static_cast<uint8_t>(code));
+    }
+
+public:
+    // Marks the end of a record's properties: before its first child, or before Close.
+    void EndProperties() { _open.back().propertiesEnd = _bytes.size(); }
+
+private:
+    std::vector<uint8_t> _bytes;
+    std::vector<Record> _open;
+};
+
+// One "Properties70" entry: name, type, two empty texts, then what `value` adds.
+void Setting(BinaryWriter& w, const std::string& name, const std::string& type,
+             const std::function<void(BinaryWriter&)>& value);
+
+// A "GlobalSettings" record: Y up, the unit scale factor (centimeters per unit).
+void WriteGlobalSettings(BinaryWriter& w, double unitScale);
+// A "Connections" record of object-to-object links (from, to).
+void WriteConnections(BinaryWriter& w, const std::vector<std::pair<int64_t, int64_t>>& links);
 
 // Writes files into a temporary folder of its own.
 class Files {
