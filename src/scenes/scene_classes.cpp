@@ -6,8 +6,10 @@
 #include "scenes/imagedisplay/imagedisplay.h"
 #include "scenes/modulators/modulators.h"
 #include "scenes/oscilloscope/oscilloscope.h"
+#include "scenes/pelko/pelko.h"
 #include "scenes/quorl2025/quorl2025.h"
 #include "scenes/scene.h"
+#include "scenes/scene_gltf/scene_gltf.h"
 
 namespace {
 
@@ -20,6 +22,10 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"ImageDisplay", makeImageDisplay},
         {"Oscilloscope", makeOscilloscope},
         {"Modulators", makeModulators},
+        {"PELKO_Intro", [] { return std::make_unique<PELKO_Intro>(); }},
+        {"PELKO_The_Race", [] { return std::make_unique<PELKO_The_Race>(); }},
+        {"PELKO_Greetings", [] { return std::make_unique<PELKO_Greetings>(); }},
+        {"GLTF", [] { return std::make_unique<GLTF>(); }},
     };
     return makers;
 }
