@@ -93,11 +93,38 @@ class Document:
         self._json["meshes"].append({"name": name, "primitives": primitives})
         return len(self._json["meshes"]) - 1
 
-    def node(self, name, mesh=None, translation=None, rotation=None, scale=None, children=(), root=False):
+    def camera(self, name, yfov=0.8, znear=0.1, zfar=500.0, aspect=16 / 9):
+        """A perspective camera (field of view in radians); a node shows it looking down its -z."""
+        self._json.setdefault("cameras", []).append(
+            {"name": name, "type": "perspective",
+             "perspective": {"yfov": float(yfov), "znear": float(znear), "zfar": float(zfar),
+                             "aspectRatio": float(aspect)}})
+        return len(self._json["cameras"]) - 1
+
+    def light(self, name, color=(1, 1, 1), intensity=1.0, kind="point", range=None):
+        """A punctual light (KHR_lights_punctual): "point", "spot" or "directional"."""
+        light = {"name": name, "type": kind, "color": [float(c) for c in color], "intensity": float(intensity)}
+        if range is not None:
+            light["range"] = float(range)
+        if kind == "spot":
+            light["spot"] = {"innerConeAngle": 0.3, "outerConeAngle": 0.6}
+        lights = self._json.setdefault("extensions", {}).setdefault("KHR_lights_punctual", {"lights": []})["lights"]
+        lights.append(light)
+        used = self._json.setdefault("extensionsUsed", [])
+        if "KHR_lights_punctual" not in used:
+            used.append("KHR_lights_punctual")
+        return len(lights) - 1
+
+    def node(self, name, mesh=None, translation=None, rotation=None, scale=None, children=(), root=False,
+             camera=None, light=None):
         """A named node; rotation is a quaternion (x, y, z, w). root=True puts it in the scene."""
         node = {"name": name}
         if mesh is not None:
             node["mesh"] = mesh
+        if camera is not None:
+            node["camera"] = camera
+        if light is not None:
+            node["extensions"] = {"KHR_lights_punctual": {"light": light}}
         if translation is not None:
             node["translation"] = [float(v) for v in translation]
         if rotation is not None:
@@ -128,7 +155,7 @@ class Document:
 
     # -- output ----------------------------------------------------------------------------------
 
-    def glb_bytes(self):
+    def _document(self):
         document = dict(self._json)
         for key in ("materials", "meshes", "accessors", "bufferViews"):
             if not document[key]:
@@ -137,6 +164,10 @@ class Document:
         document["buffers"] = [{"byteLength": len(blob)}] if blob else []
         if not blob:
             del document["buffers"]
+        return document, blob
+
+    def glb_bytes(self):
+        document, blob = self._document()
         text = json.dumps(document, separators=(",", ":"), sort_keys=True).encode("utf-8")
         text += b" " * (-len(text) % 4)
         chunks = struct.pack("<I4s", len(text), b"JSON") + text
@@ -148,3 +179,16 @@ class Document:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as handle:
             handle.write(self.glb_bytes())
+
+    def write_gltf(self, path):
+        """A text .gltf with its buffer beside it in <stem>.bin, referred to by that name."""
+        document, blob = self._document()
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        bin_name = os.path.splitext(os.path.basename(path))[0] + ".bin"
+        if blob:
+            document["buffers"][0]["uri"] = bin_name
+            with open(os.path.join(os.path.dirname(path), bin_name), "wb") as handle:
+                handle.write(blob)
+        with open(path, "w", encoding="utf-8") as handle:
+            json.dump(document, handle, indent=1, sort_keys=True)
+            handle.write("\n")

@@ -1,0 +1,132 @@
+"""Production 0, "Internal debug": the model viewer. Model 0 is a light-less FBX car (exported by
+Blender), shown through the viewer's first prepared camera with its three orbiting default lights.
+The plain-file list gets stand-ins that between them exercise the importers: a single-mesh sphere
+and two single-mesh grid models (one a .gltf with its buffer beside it), an animated box, a car
+with two cameras and punctual lights, and spheres with emissive, blended and masked materials.
+Listed paths without a stand-in are simply never chosen in the pack build.
+
+    /usr/bin/python3 tools/make_data.py 0
+"""
+
+import math
+import os
+import shutil
+
+from standin import fonts, gltf, images, music, production, shapes, tracks
+
+NUMBER = 0
+BPM = 136
+BEATS = 68  # 30 seconds
+MODELS = production.path("models")
+FBX_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fbx")
+SECONDS = BEATS * 60 / BPM
+
+
+def single(name, geometry, material_name="Material", colour=(0.8, 0.8, 0.8, 1)):
+    """One node showing one mesh of one primitive: what the viewer's instance grid needs."""
+    doc = gltf.Document()
+    material = doc.material(material_name, base=colour, roughness=0.4)
+    doc.node(name, mesh=doc.mesh(name, [(geometry, material)]), root=True)
+    return doc
+
+
+def box_animated():
+    """A box on a plinth; the box turns and lifts: node animation."""
+    doc = gltf.Document()
+    grey = doc.material("Plinth", base=(0.5, 0.5, 0.55, 1))
+    red = doc.material("Box", base=(0.9, 0.2, 0.1, 1), roughness=0.3)
+    lid = doc.node("Box", mesh=doc.mesh("Box", [(shapes.box((1, 1, 1)), red)]), translation=(0, 1.5, 0))
+    doc.node("Plinth", mesh=doc.mesh("Plinth", [(shapes.box((2, 1, 2), centre=(0, 0.5, 0)), grey)]), children=[lid],
+             root=True)
+    times = [0.0, 1.0, 2.0, 3.0, 4.0]
+    doc.animation("Turn and lift", [
+        (lid, "rotation", times, [shapes.quaternion((0, 1, 0), math.pi / 2 * i) for i in range(5)]),
+        (lid, "translation", times, [(0, 1.5, 0), (0, 2.5, 0), (0, 1.5, 0), (0, 2.5, 0), (0, 1.5, 0)]),
+    ])
+    return doc
+
+
+def future_car():
+    """A car with two cameras and three punctual lights (point, spot, directional)."""
+    doc = gltf.Document()
+    paint = doc.material("Paint", base=(0.1, 0.7, 0.6, 1), metallic=0.8, roughness=0.25)
+    dark = doc.material("Glass", base=(0.05, 0.05, 0.08, 1), metallic=0.3, roughness=0.05)
+    body = shapes.merge(shapes.box((2.0, 0.6, 4.4), centre=(0, 0.6, 0)))
+    cabin = shapes.sphere(1.0, 10, 20).scaled((0.9, 0.45, 1.4)).moved((0, 1.0, -0.2))
+    doc.node("Car", mesh=doc.mesh("Car", [(body, paint), (cabin, dark)]), root=True)
+    for name, eye in (("Side view", (6, 2, 0)), ("Front view", (0, 1.5, 7))):
+        doc.node(name, camera=doc.camera(name, yfov=0.7, znear=0.05, zfar=100), translation=eye,
+                 rotation=shapes.look_rotation(eye, (0, 0.8, 0)), root=True)
+    doc.node("Bulb", light=doc.light("Bulb", color=(1, 0.9, 0.7), intensity=3.0, range=20.0), translation=(2, 4, 2),
+             root=True)
+    doc.node("Spot", light=doc.light("Spot", color=(0.6, 0.8, 1), intensity=8.0, kind="spot"),
+             translation=(0, 6, 0), rotation=shapes.look_rotation((0, 6, 0), (0, 0, 0), up=(0, 0, 1)), root=True)
+    doc.node("Sky", light=doc.light("Sky", intensity=1.0, kind="directional"), translation=(0, 10, 0),
+             rotation=shapes.look_rotation((0, 10, 0), (3, 0, 2), up=(0, 0, 1)), root=True)
+    return doc
+
+
+def material_spheres():
+    """Five spheres: opaque metal, emissive, blended, masked and rough."""
+    doc = gltf.Document()
+    materials = [
+        doc.material("Metal", base=(0.9, 0.9, 0.9, 1), metallic=1.0, roughness=0.1),
+        doc.material("Glowing", base=(0.2, 0.2, 0.2, 1), emissive=(1.0, 0.4, 0.1)),
+        doc.material("Blended", base=(0.2, 0.5, 1.0, 0.4), alpha_mode="BLEND"),
+        doc.material("Masked", base=(0.3, 1.0, 0.3, 0.3), alpha_mode="MASK"),
+        doc.material("Rough", base=(0.7, 0.5, 0.3, 1), roughness=1.0),
+    ]
+    for i, material in enumerate(materials):
+        doc.node(f"Sphere {i}", mesh=doc.mesh(f"Sphere {i}", [(shapes.sphere(0.8, 12, 24), material)]),
+                 translation=(2.0 * i - 4.0, 0.8, 0), root=True)
+    return doc
+
+
+def song():
+    """The music shared with production 8: its note data needs the track "MIDI 2077" with the 17
+    keys of the planet ribbons."""
+    tune = music.Song(BPM, BEATS)
+    tune.track("MIDI 2077", music.Voice(0.12, "sine", decay=3.0))
+    tune.track("Drums", music.Voice(0.45, "kick", decay=9.0))
+    keys = [54, 66, 78, 61, 73, 81, 62, 74, 86, 59, 71, 83, 76, 68, 80, 77, 91]
+    for i, key in enumerate(keys * 2):
+        tune.note("MIDI 2077", i, 0.8, key, 90)
+    for beat in range(0, BEATS, 2):
+        tune.note("Drums", beat, 0.25, 36, 110)
+    return tune
+
+
+OWN_TRACKS = ["gltfNumLights", "gltfLightControl"]
+
+CHOREOGRAPHY = [
+    (0, "ActiveScene1st", 0, "step"),
+    # All three default lights over the car.
+    (0, "gltfNumLights", 3, "step"),
+    (0, "lightIntensity", 1.5, "step"),
+    (0, "lightAmbient", 0.2, "step"), (0, "lightIBL", 0.5, "step"),
+]
+
+
+def make():
+    car = os.path.join(MODELS, "polycrate", "free", "Low_Poly_Vehicles", "Muscle")
+    os.makedirs(car, exist_ok=True)
+    shutil.copyfile(os.path.join(FBX_FOLDER, "Muscle.fbx"), os.path.join(car, "Muscle.fbx"))
+
+    single("Sphere", shapes.sphere(1.0, 16, 32)).write(os.path.join(MODELS, "brumvale", "sphere", "sphere.glb"))
+    single("Cube", shapes.box((2, 2, 2)), colour=(0.9, 0.6, 0.2, 1)).write(
+        os.path.join(MODELS, "brumvale", "beveled_cube", "beveled_cube.glb"))
+    ladder = shapes.merge(shapes.box((0.1, 3, 0.1), centre=(-0.5, 1.5, 0)), shapes.box((0.1, 3, 0.1), centre=(0.5, 1.5, 0)),
+                          *[shapes.box((1.0, 0.08, 0.08), centre=(0, 0.4 + 0.5 * i, 0)) for i in range(5)])
+    single("Ladder", ladder, "Wood", (0.6, 0.4, 0.2, 1)).write_gltf(
+        os.path.join(MODELS, "gltf-samples", "ladder", "model.gltf"))
+    box_animated().write(os.path.join(MODELS, "gltf-samples", "BoxAnimated", "glTF-Binary", "BoxAnimated.glb"))
+    future_car().write_gltf(os.path.join(MODELS, "gltf-samples", "Future Car", "Future Car.gltf"))
+    material_spheres().write(
+        os.path.join(MODELS, "gltf-samples", "MetalRoughSpheres", "glTF-Binary", "MetalRoughSpheres.glb"))
+
+    fonts.copy_font(production.path("common", "fonts", "courier_new_bold.ttf"), fonts.MONO_BOLD)
+    images.write_png(production.path("common", "images", "brumvale_logo_16_9.png"),
+                     images.ring_plate(768, 432, (0.6, 0.6, 0.65)))
+    music.write_song(production.path("music"), "brumvale-skyward", song())
+    names = production.COMMON_TRACKS + production.POSTPROC_TRACKS + OWN_TRACKS
+    tracks.write_tracks(production.tracks_folder(NUMBER), CHOREOGRAPHY, names)
