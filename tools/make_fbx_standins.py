@@ -132,7 +132,7 @@ def the_intro():
 
     bpy.ops.export_scene.fbx(filepath=os.path.join(OUT, "the intro.fbx"), bake_anim=True,
                              bake_anim_use_all_actions=False, bake_anim_use_nla_strips=False,
-                             bake_anim_simplify_factor=0.0, add_leaf_bones=False)
+                             bake_anim_simplify_factor=1.0, bake_anim_step=2.0, add_leaf_bones=False)
 
 
 def muscle_car():

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,12 @@
 #include "scenes/input_state.h"
 #include "scenes/model_cache.h"
 #include "scenes/modulators/modulators.h"
+#include "scenes/pelko/pelko.h"
 #include "scenes/scene.h"
 #include "scenes/scene_classes.h"
+#include "scenes/scene_gltf/scene_gltf.h"
+#include "util/camera/camera.h"
+#include "util/light/light.h"
 #include "util/music/music.h"
 
 namespace {
@@ -39,11 +45,7 @@ class SceneClassesGlTest : public SceneEffectGlTest {
 protected:
     void SetUp() override {
         SceneEffectGlTest::SetUp();
-        getSystemGlobals().config->musicFile = "data/scenes/quorl2025/music/holmgard-forever.xml";
-        music = std::make_unique<Music>();
-        for (const CommonTrack& track : common_tracks()) {
-            music->open_track(track.name, track.defaultValue);
-        }
+        playMusic("data/scenes/quorl2025/music/holmgard-forever.xml");
         target = makeCompositionBuffer(kSize, kSize);
         commonFbo = makeCompositionBuffer(kSize, kSize);
     }
@@ -53,6 +55,21 @@ protected:
         modelCache.reset();
         music.reset();
         SceneEffectGlTest::TearDown();
+    }
+
+    // The production's music with the scene manager's tracks, as the manager opens them. The
+    // track files are production 11's, so a scene's own tracks of another production are opened
+    // first without their files: they keep their defaults.
+    void playMusic(const std::string& file, const std::vector<std::pair<std::string, float>>& ownTracks = {}) {
+        music.reset();
+        getSystemGlobals().config->musicFile = file;
+        music = std::make_unique<Music>();
+        for (const CommonTrack& track : common_tracks()) {
+            music->open_track(track.name, track.defaultValue);
+        }
+        for (const auto& [name, value] : ownTracks) {
+            music->open_track(name, value, false);
+        }
     }
 
     void build(const std::string& className) {
@@ -128,6 +145,181 @@ TEST_F(SceneClassesGlTest, OscilloscopeAddsTheWaveformOverTheView) {
     const Pixels pixels = drawAt(3.0);
     EXPECT_GT(litPixels(pixels), kSize / 2);
     EXPECT_LT(litPixels(pixels), kSize * kSize / 2);
+}
+
+constexpr const char* kPelkoMusic = "data/music/gloamfest/pelko.xml";
+const std::vector<std::pair<std::string, float>> kViewerTracks{{"gltfNumLights", 3.0f}, {"gltfLightControl", 0.0f}};
+
+TEST_F(SceneClassesGlTest, PelkoIntroShowsItsFbxThroughTheFilesCamerasWithAClearDome) {
+    playMusic(kPelkoMusic);
+    build("PELKO_Intro");
+    const auto& intro = static_cast<const PELKO_Intro&>(*scene);
+    const ModelData& model = intro.world()._model;
+    EXPECT_EQ(model.cameras.size(), 3u) << "the file's two and the track-driven one";
+    EXPECT_EQ(model.lights.size(), 2u) << "only the file's lights";
+    bool glass = false;
+    for (const auto& material : model.materials) {
+        if (material->name == "glasskuppel") {
+            glass = true;
+            EXPECT_FLOAT_EQ(material->base_color.a, 0.05f);
+            EXPECT_EQ(material->alpha_mode, AlphaMode::Blend);
+        }
+    }
+    EXPECT_TRUE(glass);
+    drawAt(0.0);
+    const Pixels early = drawAt(1.0);
+    const Pixels later = drawAt(8.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(litPixels(early), kSize * kSize / 8);
+    EXPECT_GT(maxDifference(early, later), 16) << "the animation and the crane move";
+}
+
+TEST_F(SceneClassesGlTest, PelkoIntroShakesEveryCameraAlikeForOneMusicPosition) {
+    playMusic(kPelkoMusic);
+    build("PELKO_Intro");
+    const auto& cameras = static_cast<const PELKO_Intro&>(*scene).world()._model.cameras;
+    drawAt(3.0);
+    // cameraShake keeps its default 0 here: no camera is displaced.
+    for (const auto& camera : cameras) {
+        EXPECT_EQ(camera->shakeOffset, glm::vec3(0.0f));
+    }
+}
+
+TEST_F(SceneClassesGlTest, PelkoRaceMapsItsStaticCamerasAndFixesUpItsFile) {
+    playMusic(kPelkoMusic, {{"pelkoAnimOffset", 0.0f}});
+    build("PELKO_The_Race");
+    const auto& race = static_cast<const PELKO_The_Race&>(*scene);
+    const ModelData& model = race.world()._model;
+    ASSERT_EQ(race.staticCameras().size(), 3u) << "1, 3 and 15; the camera without a number is ordinary";
+    for (const auto& [number, index] : race.staticCameras()) {
+        EXPECT_EQ(model.cameras.at(static_cast<std::size_t>(index))->name,
+                  PELKO_The_Race::staticCameraPrefix() + std::to_string(number));
+    }
+    const Camera& closeUp = *model.cameras[static_cast<std::size_t>(race.staticCameras().at(15))];
+    const Camera& high = *model.cameras[static_cast<std::size_t>(race.staticCameras().at(1))];
+    EXPECT_NEAR(closeUp.zNear, high.zNear * 0.4f, 1e-6f);
+    int wheelsOff = 0;
+    int playing = 0;
+    for (const auto& animation : model.animations) {
+        (animation->enabled ? playing : wheelsOff) += 1;
+        if (animation->enabled) {
+            EXPECT_NE(animation->name.find("|Drive"), std::string::npos) << animation->name;
+        }
+    }
+    EXPECT_EQ(wheelsOff, 9);
+    EXPECT_EQ(playing, 3);
+    for (const auto& light : model.lights) {
+        EXPECT_GE(light->intensity, 1e-8f) << light->name;
+    }
+    for (const auto& material : model.materials) {
+        EXPECT_FALSE(material->double_sided) << material->name;
+        if (material->name == "windscreen") {
+            EXPECT_FLOAT_EQ(material->base_color.a, 0.8f);
+        }
+        if (material->name.starts_with("road_") && material->name.ends_with("_center")) {
+            EXPECT_FLOAT_EQ(material->roughness, 0.92f) << material->name;
+        }
+    }
+    drawAt(0.0);
+    EXPECT_GT(litPixels(drawAt(12.0)), kSize * kSize / 8);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneClassesGlTest, PelkoGreetingsPlaysItsFileWithATrackCameraLast) {
+    playMusic(kPelkoMusic);
+    build("PELKO_Greetings");
+    const ModelData& model = static_cast<const PELKO_Greetings&>(*scene).world()._model;
+    EXPECT_EQ(model.cameras.size(), 3u);
+    EXPECT_EQ(model.lights.size(), 2u);
+    drawAt(0.0);
+    const Pixels first = drawAt(21.0);
+    const Pixels second = drawAt(24.0);
+    EXPECT_GT(litPixels(first), kSize * kSize / 8);
+    EXPECT_GT(maxDifference(first, second), 16);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneClassesGlTest, ViewerShowsModelZeroWithDefaultLightsAndPreparedCameras) {
+    playMusic("data/music/brumvale-skyward.xml", kViewerTracks);
+    build("GLTF");
+    const auto& viewer = static_cast<const GLTF&>(*scene);
+    ASSERT_EQ(viewer.models().size(), 25u) << "plain files: the whole list";
+    const GltfScene& car = *viewer.models()[0];
+    EXPECT_TRUE(car.loaded);
+    EXPECT_FALSE(viewer.models()[1]->loaded) << "loaded when first shown";
+    EXPECT_EQ(car.world->_model.cameras.size(), 8u);
+    EXPECT_TRUE(car.defaultLightsMade);
+    EXPECT_EQ(car.world->_model.lights.size(), 3u);
+    ASSERT_NE(car.floorNode, nullptr);
+    EXPECT_EQ(car.floorNode->name, GltfScene::kFloorNodeName);
+    // Shadows off (K): three cube shadow maps per frame are too slow for a test context.
+    keyboard.pressed['K'] = 1;
+    const Pixels pixels = drawAt(2.0);
+    EXPECT_FALSE(viewer.switches().shadows);
+    EXPECT_GT(litPixels(pixels), kSize * kSize / 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneClassesGlTest, ViewerKeysSwitchCamerasTogglesAndCycleToTheGridModel) {
+    playMusic("data/music/brumvale-skyward.xml", kViewerTracks);
+    build("GLTF");
+    const auto& viewer = static_cast<const GLTF&>(*scene);
+    keyboard.pressed['K'] = 1;
+    drawAt(1.0);
+    keyboard.pressed['3'] = 1;
+    keyboard.pressed['H'] = 1;
+    keyboard.pressed['T'] = 1;
+    const Pixels withoutHelp = drawAt(1.0);
+    EXPECT_EQ(viewer.models()[0]->cameraIndex, 2);
+    EXPECT_EQ(viewer.models()[0]->world->_camera_number, 2);
+    EXPECT_FALSE(viewer.switches().help);
+    EXPECT_EQ(viewer.switches().textureDebug, TextureDebugMode::BaseColor);
+    EXPECT_EQ(keyboard.pressed['3'], 0);
+
+    // Previous from model 0 wraps to the last one, the grid of a single-mesh cube.
+    keyboard.pressed[ViewerKey::F5] = 1;
+    const Pixels grid = drawAt(1.0);
+    ASSERT_EQ(viewer.currentModel(), 24u);
+    const GltfScene& cube = *viewer.models()[24];
+    ASSERT_TRUE(cube.loaded);
+    const auto& node = cube.world->GetNodeByIndex(1);
+    EXPECT_EQ(node->local_matrices.size(), 125u);
+    EXPECT_GT(litPixels(grid), 0);
+    keyboard.pressed[ViewerKey::PageDown] = 1;
+    drawAt(1.0);
+    EXPECT_EQ(viewer.currentModel(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneClassesGlTest, ViewerRecordWithCamerasAndLightsAndItsReload) {
+    GltfScene record("data/models/gltf-samples/Future Car/Future Car.gltf", false);
+    record.width = kSize;
+    record.height = kSize;
+    record.aspect = 1.0f;
+    record.load();
+    Objects3D& world = *record.world;
+    EXPECT_EQ(world._model.cameras.size(), 10u) << "the file's two, then the eight prepared";
+    EXPECT_EQ(world._model.lights.size(), 3u);
+    EXPECT_FALSE(record.defaultLightsMade);
+    // After a reload the file's two cameras replace the ten: a camera index past them comes back to 0.
+    record.cameraIndex = 9;
+    record.reload();
+    EXPECT_EQ(world._model.cameras.size(), 2u);
+    EXPECT_EQ(record.cameraIndex, 0);
+    EXPECT_NE(record.floorNode, nullptr);
+    EXPECT_EQ(record.floorNode->name, GltfScene::kFloorNodeName);
+}
+
+TEST_F(SceneClassesGlTest, ViewerGridGoesOnTheOnlyMeshNodeOfATextGltf) {
+    GltfScene record("data/models/gltf-samples/ladder/model.gltf", true);
+    record.load();
+    const ModelData& store = record.world->_model;
+    const int32_t node = gridNodeIndex(store);
+    // The floor added a second mesh, so the node is found by name.
+    const auto& ladder = record.world->GetNode("model-Ladder");
+    EXPECT_EQ(node, -1);
+    EXPECT_EQ(ladder->local_matrices.size(), 125u);
+    EXPECT_EQ(record.world->GetNodeMaterial(ladder)->instance_base_colors.size(), 125u);
 }
 
 }  // namespace
