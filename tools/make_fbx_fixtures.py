@@ -5,6 +5,7 @@
 # Writes into the folder:
 #   scene.fbx      a textured, animated box, a point light, a spot light and a camera; its texture
 #                  "box_albedo.png" lies beside the file
+#   scene_zup.fbx  the same objects in the Z-up axes, without animation
 #   embedded.fbx   a box whose material's texture is embedded in the file
 #   stone_rough.png  a grey roughness map for the importer's GL test
 #   expected.txt   what Blender reports for the same objects, for the tests to compare with:
@@ -130,6 +131,9 @@ def main():
     scene.collection.objects.link(camera)
 
     bpy.ops.export_scene.fbx(filepath=os.path.join(folder, "scene.fbx"), path_mode="RELATIVE", bake_anim=True)
+    # The same objects in a file that keeps the Z-up axes.
+    bpy.ops.export_scene.fbx(filepath=os.path.join(folder, "scene_zup.fbx"), path_mode="RELATIVE", bake_anim=False,
+                             axis_up="Z", axis_forward="Y")
     write_expected(os.path.join(folder, "expected.txt"), scene, box, key_frames)
 
     # A box whose texture travels inside the file.

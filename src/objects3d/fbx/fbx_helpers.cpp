@@ -41,9 +41,11 @@ glm::mat4 AxisMatrix(int upAxis, int upAxisSign, int coordAxis) {
     const float halfPi = glm::pi<float>() * 0.5f;
     glm::mat4 axis(1.0f);
     switch (upAxis) {
-        case 0: axis = glm::rotate(glm::mat4(1.0f), sign * -halfPi, glm::vec3(0.0f, 0.0f, 1.0f)); break;
+        // The turn takes the file's up axis (times its sign) onto +Y: X up turns +90 degrees about
+        // Z, Z up -90 degrees about X.
+        case 0: axis = glm::rotate(glm::mat4(1.0f), sign * halfPi, glm::vec3(0.0f, 0.0f, 1.0f)); break;
         case 1: break;
-        case 2: axis = glm::rotate(glm::mat4(1.0f), sign * halfPi, glm::vec3(1.0f, 0.0f, 0.0f)); break;
+        case 2: axis = glm::rotate(glm::mat4(1.0f), sign * -halfPi, glm::vec3(1.0f, 0.0f, 0.0f)); break;
         default: ExitMsg(__FILE__, __LINE__, "Unexpected up-vector");
     }
     if (coordAxis == 1) axis = glm::scale(axis, glm::vec3(1.0f, 1.0f, -1.0f));

@@ -24,8 +24,9 @@ namespace fbx {
 // common units are accepted (1 m, 1 dm, 1 cm, 1 mm per unit); anything else is fatal.
 float ReadFbxMetersPerUnit(const fbxdoc::IScene* scene);
 
-// The matrix that turns a file's axis system into the engine's Y-up frame. Fatal for an up axis
-// other than 0, 1 or 2 ("Unexpected up-vector").
+// The matrix that turns a file's axis system into the engine's Y-up frame: the file's up axis
+// (times its sign) lands on +Y, and CoordAxis 1 mirrors Z. Fatal for an up axis other than 0, 1
+// or 2 ("Unexpected up-vector").
 glm::mat4 AxisMatrix(int upAxis, int upAxisSign, int coordAxis);
 
 // Scales the translation column of `matrix` by `factor`; rotation and scale stay. Fatal for a

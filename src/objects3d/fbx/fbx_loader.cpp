@@ -237,7 +237,10 @@ void FBX_Loader::PrintObjectTree(const ObjectWrapper& wrapper, uint32_t depth) c
 
 glm::mat4 FBX_Loader::EngineLocal(const fbxdoc::Object& object, const fbxdoc::DVec3& translation,
                                   const fbxdoc::DVec3& rotation, const fbxdoc::DVec3& scaling) const {
-    glm::mat4 local = _axis * ToFloatMatrix(object.evalLocal(translation, rotation, scaling));
+    // A node's transform is given in its parent's frame, so the file's axes are turned once, at
+    // the reader's root object: every node below inherits the turn through its parent.
+    const glm::mat4 axis = &object == _root->object ? _axis : glm::mat4(1.0f);
+    glm::mat4 local = axis * ToFloatMatrix(object.evalLocal(translation, rotation, scaling));
     ScaleTranslationOnly(local, _metersPerUnit);
     return local;
 }

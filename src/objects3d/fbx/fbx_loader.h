@@ -90,7 +90,8 @@ private:
                               const fbxdoc::Texture* texture, const std::string& name);
     void BackstopBindTexture(const EmbeddedTexture& texture, std::shared_ptr<Texture>& slot, const std::string& name);
     void ImportAnimations(const fbxdoc::IScene& scene, ModelData& model);
-    // The node's local matrix in the engine's frame and units, from the file's own values.
+    // The node's local matrix in the engine's frame and units, from the file's own values (the axis
+    // matrix enters the root object's node only).
     glm::mat4 EngineLocal(const fbxdoc::Object& object, const fbxdoc::DVec3& translation,
                           const fbxdoc::DVec3& rotation, const fbxdoc::DVec3& scaling) const;
 

@@ -135,7 +135,8 @@ TEST_F(FbxAnimationTest, SampledTransformsFollowTheCurves) {
         EXPECT_NEAR(std::fabs(glm::dot(q, quarter)), 1.0f, 1e-5f);
         for (size_t a = 0; a < 3; ++a) EXPECT_NEAR(s->values[k * 3 + a], 1.0f, 1e-6f);
     }
-    // In a Z-up file every key carries the axis rotation, as the node's local matrix does.
+    // In a Z-up file the keys stay in the parent's frame, as the node's local matrix does; the root
+    // object's node turns them.
     Settings zUp;
     zUp.upAxis = 2;
     zUp.unitScale = "100";
@@ -144,7 +145,7 @@ TEST_F(FbxAnimationTest, SampledTransformsFollowTheCurves) {
                    turned);
     const AnimationChannel* tz = Channel(*turned.animations.at(0), AnimationPath::Translation);
     ASSERT_NE(tz, nullptr);
-    const std::vector<float> expected = {0, -1, 0, 0, -2, 0};
+    const std::vector<float> expected = {0, 0, 1, 0, 0, 2};
     ASSERT_EQ(tz->values.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(tz->values[i], expected[i], 1e-5f);
 }

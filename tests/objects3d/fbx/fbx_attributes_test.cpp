@@ -144,10 +144,10 @@ TEST_F(FbxAttributesTest, CameraPlanesAndPlacement) {
         for (int col = 0; col < 4; ++col) {
             for (int row = 0; row < 4; ++row) EXPECT_NEAR(camera.view[col][row], nodeView[col][row], 1e-4f);
         }
-        // Model rotated 90 degrees about the file's Y: its +X, where the camera looks, is the file's -Z.
-        // A Z-up file's axis turn enters the root's and the model's matrices, twice a quarter turn.
+        // Model rotated 90 degrees about the file's Y: its +X, where the camera looks, is the file's -Z,
+        // which is down in a Z-up file.
         const glm::vec3 look = glm::normalize(camera.target - camera.eye);
-        const glm::vec3 expected = c.settings.upAxis == 2 ? glm::vec3(0, 0, 1) : glm::vec3(0, 0, -1);
+        const glm::vec3 expected = c.settings.upAxis == 2 ? glm::vec3(0, -1, 0) : glm::vec3(0, 0, -1);
         EXPECT_LT(glm::length(look - expected), 1e-4f);
     }
 }

@@ -65,6 +65,18 @@ glm::mat4 World(const ModelData& model, const SceneNode& node) {
     return world;
 }
 
+// The lowest and highest corner of a node's primitive in world space.
+std::pair<glm::vec3, glm::vec3> WorldBounds(const ModelData& model, const SceneNode& node, const Primitive& primitive) {
+    const glm::mat4 world = World(model, node);
+    glm::vec3 low(1e9f), high(-1e9f);
+    for (size_t v = 0; v + 2 < primitive.positions.size(); v += 3) {
+        const glm::vec3 p(world * glm::vec4(primitive.positions[v], primitive.positions[v + 1], primitive.positions[v + 2], 1));
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    return {low, high};
+}
+
 // The tool's Z-up frame seen in the engine's Y-up frame.
 const glm::mat4 kToYUp = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
 
@@ -98,13 +110,7 @@ TEST_F(FbxBlenderTest, NodePositionsAgreeWithTheTool) {
     ASSERT_EQ(box->meshes.size(), 1u);
     const Primitive& primitive = *_model.meshes[box->meshes[0]]->primitives.at(0);
     ASSERT_EQ(primitive.positions.size(), 36u * 3u);  // six quads, two triangles each
-    const glm::mat4 world = World(_model, *box);
-    glm::vec3 low(1e9f), high(-1e9f);
-    for (size_t v = 0; v < primitive.positions.size(); v += 3) {
-        const glm::vec3 p(world * glm::vec4(primitive.positions[v], primitive.positions[v + 1], primitive.positions[v + 2], 1));
-        low = glm::min(low, p);
-        high = glm::max(high, p);
-    }
+    const auto [low, high] = WorldBounds(_model, *box, primitive);
     glm::vec3 expectedLow(1e9f), expectedHigh(-1e9f);
     for (int corner = 0; corner < 8; ++corner) {
         const glm::vec4 local(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1, 1);
@@ -116,6 +122,28 @@ TEST_F(FbxBlenderTest, NodePositionsAgreeWithTheTool) {
     EXPECT_LT(glm::length(high - expectedHigh), 1e-4f);
     EXPECT_EQ(primitive.normal_stride, 3u);
     EXPECT_EQ(primitive.texcoord_stride, 2u);
+}
+
+// The same objects in a file that keeps the tool's Z-up axes: the axis turn is made once, at the
+// top, so every node lands where it does in the Y-up file.
+TEST_F(FbxBlenderTest, ZUpFileGivesTheSameWorld) {
+    ModelData zUp;
+    fbx::FBX_Loader(kFolder + "/scene_zup.fbx", zUp, KeepBytesFactory());
+    for (const auto& [name, blenderWorld] : _expected.worlds) {
+        SCOPED_TRACE(name);
+        const SceneNode* node = FindNode(zUp, name);
+        ASSERT_NE(node, nullptr);
+        const glm::vec3 position(World(zUp, *node)[3]);
+        EXPECT_LT(glm::length(position - glm::vec3(kToYUp * blenderWorld[3])), 1e-4f)
+            << position.x << " " << position.y << " " << position.z;
+    }
+    const SceneNode* box = FindNode(zUp, "Box");
+    ASSERT_NE(box, nullptr);
+    const Primitive& primitive = *zUp.meshes[box->meshes.at(0)]->primitives.at(0);
+    const auto [low, high] = WorldBounds(zUp, *box, primitive);
+    const glm::vec3 centre(kToYUp * _expected.worlds["Box"][3]);
+    EXPECT_LT(glm::length(low - (centre - glm::vec3(1.0f))), 1e-4f);
+    EXPECT_LT(glm::length(high - (centre + glm::vec3(1.0f))), 1e-4f);
 }
 
 TEST_F(FbxBlenderTest, LightsAndCamera) {

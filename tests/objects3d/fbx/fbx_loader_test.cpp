@@ -123,12 +123,15 @@ TEST_F(FbxLoaderTest, UnitsAndAxesShapeTheLocalMatrices) {
         const char* name;
         Settings settings;
         glm::mat4 axis;
-        glm::vec3 translation;  // of the child's local matrix
+        glm::vec3 translation;  // of the child's world matrix
     };
     const glm::mat4 identity(1.0f);
-    const glm::mat4 zUp = glm::rotate(identity, glm::radians(90.0f), glm::vec3(1, 0, 0));
-    const glm::mat4 zDown = glm::scale(glm::rotate(identity, glm::radians(-90.0f), glm::vec3(1, 0, 0)), glm::vec3(1, 1, -1));
-    const glm::mat4 xUp = glm::rotate(identity, glm::radians(-90.0f), glm::vec3(0, 0, 1));
+    // The file's up axis lands on +Y.
+    const glm::mat4 zUp = glm::rotate(identity, glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    const glm::mat4 zDown = glm::scale(glm::rotate(identity, glm::radians(90.0f), glm::vec3(1, 0, 0)), glm::vec3(1, 1, -1));
+    const glm::mat4 xUp = glm::rotate(identity, glm::radians(90.0f), glm::vec3(0, 0, 1));
+    EXPECT_LT(glm::length(glm::vec3(zUp * glm::vec4(0, 0, 1, 0)) - glm::vec3(0, 1, 0)), 1e-6f);
+    EXPECT_LT(glm::length(glm::vec3(xUp * glm::vec4(1, 0, 0, 0)) - glm::vec3(0, 1, 0)), 1e-6f);
     const Case cases[] = {
         {"Y up in centimeters", {1, 1, 0, "1"}, identity, {0, 1, 0}},
         {"Y up in meters", {1, 1, 0, "100.0000001"}, identity, {0, 100, 0}},
@@ -149,14 +152,15 @@ TEST_F(FbxLoaderTest, UnitsAndAxesShapeTheLocalMatrices) {
         ASSERT_TRUE(root && parent && child);
         EXPECT_EQ(child->parent, static_cast<int32_t>(parent->index));
         EXPECT_EQ(parent->children, std::vector<uint32_t>{child->index});
+        // The axes turn once, at the root object's node; the nodes below keep the file's own frame.
         for (int col = 0; col < 4; ++col) {
             for (int row = 0; row < 4; ++row) {
                 EXPECT_NEAR(root->local_matrices[0][col][row], c.axis[col][row], 1e-6f);
-                EXPECT_NEAR(parent->local_matrices[0][col][row], c.axis[col][row], 1e-6f);
+                EXPECT_NEAR(parent->local_matrices[0][col][row], identity[col][row], 1e-6f);
             }
         }
-        const glm::vec3 translation(child->local_matrices[0][3]);
-        EXPECT_LT(glm::length(translation - c.translation), 1e-4f);
+        const glm::mat4 world = root->local_matrices[0] * parent->local_matrices[0] * child->local_matrices[0];
+        EXPECT_LT(glm::length(glm::vec3(world[3]) - c.translation), 1e-4f);
     }
 }
 

@@ -2,9 +2,13 @@
 // material's textures, and where texture files are looked for.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "fbx_test_files.h"
+#include "fbxdoc/materials.h"
+#include "fbxdoc/scene.h"
 #include "objects3d/material.h"
 #include "objects3d/model_data.h"
 #include "objects3d/primitive.h"
@@ -221,6 +225,69 @@ TEST_F(FbxMaterialsTest, FatalCases) {
                         fbx::FBX_Loader(path, model, KeepBytesFactory());
                     }, c.message);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A texture object whose names and embedded bytes the test sets.
+class FakeTexture final : public fbxdoc::Texture {
+public:
+    FakeTexture(fbxdoc::Scene& owner, fbxdoc::Element& source) : fbxdoc::Texture(owner, source) {}
+    fbxdoc::DataSpan getFileName() const override { return Span(fileName); }
+    fbxdoc::DataSpan getRelativeFileName() const override { return Span(relativeName); }
+    fbxdoc::DataSpan getEmbeddedData() const override { return Span(embedded); }
+
+    std::string fileName;
+    std::string relativeName;
+    std::string embedded;
+
+private:
+    static fbxdoc::DataSpan Span(const std::string& text) {
+        fbxdoc::DataSpan span;
+        span.begin = reinterpret_cast<const uint8_t*>(text.data());
+        span.end = span.begin + text.size();
+        return span;
+    }
+};
+
+std::string Embedded(uint32_t declared, const std::string& bytes) {
+    std::string data(4, '\0');
+    std::memcpy(data.data(), &declared, 4);
+    return data + bytes;
+}
+
+TEST(FbxEmbeddedTextureTest, NamesAndLengths) {
+    fbxdoc::Scene scene;
+    fbxdoc::Element element;
+    struct Case {
+        const char* name;
+        std::string objectName, fileName, relativeName;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"relative name first", "tex", "C:\\a\\b.png", "maps\\b.png", "maps/b.png"},
+        {"then the file name", "tex", "C:\\a\\b.png", "", "C:/a/b.png"},
+        {"then the object's name", "tex", "", "", "tex"},
+        {"and last a fixed name", "", "", "", "embedded_tex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTexture texture(scene, element);
+        std::snprintf(texture.name, sizeof(texture.name), "%s", c.objectName.c_str());
+        texture.fileName = c.fileName;
+        texture.relativeName = c.relativeName;
+        texture.embedded = Embedded(3, "png");
+        const fbx::EmbeddedTexture image = fbx::ExtractEmbeddedTexture(&texture, "unused");
+        EXPECT_EQ(image.name, c.expected);
+        EXPECT_EQ(std::string(image.bytes.begin(), image.bytes.end()), "png");
+    }
+    EXPECT_TRUE(fbx::ExtractEmbeddedTexture(nullptr, "unused").bytes.empty());
+    FakeTexture cut(scene, element);
+    cut.embedded = Embedded(1000, std::string(998, 'x'));
+    ExpectFatal([&] { fbx::ExtractEmbeddedTexture(&cut, "unused"); },
+                "Embedded texture length mismatch: declared=1000 actual=998");
 }
 
 }  // namespace
