@@ -3,6 +3,7 @@
     /usr/bin/python3 tests/tools/standin_test.py      (from the project root)
 """
 import json
+import math
 import os
 import struct
 import sys
@@ -49,7 +50,45 @@ class GlbWriter(unittest.TestCase):
         self.assertEqual(build(), build())
 
 
+    def test_cameras_and_punctual_lights_hang_on_their_nodes(self):
+        doc = gltf.Document()
+        eye = doc.camera("Eye", yfov=0.5)
+        lamp = doc.light("Lamp", color=(1, 0.5, 0), intensity=0.0, range=10)
+        doc.node("Static_Camera_3", camera=eye, root=True)
+        doc.node("Lamp", light=lamp, root=True)
+        document = glb_json(doc.glb_bytes())
+        self.assertEqual(document["nodes"][0]["camera"], 0)
+        self.assertEqual(document["cameras"][0]["perspective"]["yfov"], 0.5)
+        self.assertEqual(document["nodes"][1]["extensions"]["KHR_lights_punctual"]["light"], 0)
+        light = document["extensions"]["KHR_lights_punctual"]["lights"][0]
+        self.assertEqual((light["type"], light["intensity"], light["range"]), ("point", 0.0, 10.0))
+        self.assertEqual(document["extensionsUsed"], ["KHR_lights_punctual"])
+
+    def test_a_text_gltf_names_its_buffer_beside_it(self):
+        doc = gltf.Document()
+        doc.node("Cube", mesh=doc.mesh("Cube", [(shapes.box((1, 1, 1)), doc.material("M"))]), root=True)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "a model", "model.gltf")
+            doc.write_gltf(path)
+            with open(path, encoding="utf-8") as handle:
+                document = json.load(handle)
+            self.assertEqual(document["buffers"][0]["uri"], "model.bin")
+            self.assertEqual(os.path.getsize(os.path.join(folder, "a model", "model.bin")),
+                             document["buffers"][0]["byteLength"])
+
+
 class Shapes(unittest.TestCase):
+    def test_look_rotation_turns_minus_z_towards_the_target(self):
+        for eye, target, up in (((0, 0, 5), (0, 0, 0), (0, 1, 0)), ((3, 4, -2), (0, 1, 0), (0, 1, 0)),
+                                ((0, 10, 0), (1, 0, 0), (0, 0, 1))):
+            x, y, z, w = shapes.look_rotation(eye, target, up)
+            forward = shapes.rotation_matrix((x, y, z), 2 * math.acos(max(-1.0, min(1.0, w)))) @ [0, 0, -1] \
+                if abs(w) < 1 else [0, 0, -1]
+            wanted = [t - e for t, e in zip(target, eye)]
+            norm = math.sqrt(sum(v * v for v in wanted))
+            for got, want in zip(forward, wanted):
+                self.assertAlmostEqual(got, want / norm, places=6)
+
     def test_triangles_face_outward_with_unit_normals(self):
         for mesh in (shapes.box((1, 2, 3)), shapes.sphere(1), shapes.cylinder(0.5, 2, top_radius=0.2),
                      shapes.lathe([(0.0, 0.0), (1.0, 0.5), (1.2, 1.0)])):
