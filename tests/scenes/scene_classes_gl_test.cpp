@@ -239,6 +239,34 @@ TEST_F(SceneClassesGlTest, PelkoGreetingsPlaysItsFileWithATrackCameraLast) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A see-through mesh of one primitive waits for the end of the pass (as the intro's glass dome); with
+// morph targets it must be drawn there with its node's weights, not without any.
+TEST_F(SceneClassesGlTest, ABlendedMeshWithMorphTargetsIsDrawnWithItsWeights) {
+    Objects3D world;
+    world.Load("tests/objects3d/gltf_loader/files/blob.gltf", true, false);
+    for (const auto& material : world._model.materials) {
+        material->alpha_mode = AlphaMode::Blend;
+        material->base_color.a = 0.6f;
+    }
+    // Only the shape key moves: the pivot's rise stays off.
+    for (const auto& animation : world._model.animations) {
+        animation->enabled = animation->name.find("Swell") != std::string::npos;
+    }
+    world._model.AddCamera()->LookAt({0.0f, 1.0f, 5.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    world._model.AddLight()->SetPosition({3.0f, 5.0f, 5.0f});
+    world.SetViewport(kSize, kSize, 1.0f);
+    const auto drawAtTime = [&](float seconds) {
+        world.UpdateAnimations(seconds);
+        return drawInto(*target, kBlack, [&] { world.DrawSceneGraph(); });
+    };
+    drawAtTime(0.0f);
+    const Pixels flat = drawAtTime(0.0f);
+    const Pixels swollen = drawAtTime(1.0f);
+    EXPECT_GT(litPixels(swollen), 0);
+    EXPECT_GT(maxDifference(flat, swollen), 8) << "the weights reach the deferred draw";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(SceneClassesGlTest, ViewerShowsModelZeroWithDefaultLightsAndPreparedCameras) {
     playMusic("data/music/brumvale-skyward.xml", kViewerTracks);
     build("GLTF");
