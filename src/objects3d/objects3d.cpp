@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "objects3d/framebuffer_binding.h"
 #include "objects3d/load_timer.h"
 #include "objects3d/model_importers.h"
 #include "util/fbo/fbo.h"
@@ -179,6 +180,8 @@ void Objects3D::SetViewport(int32_t width, int32_t height, float aspect) {
         world->_aspect = aspect;
         world->_width = width;
         world->_height = height;
+        // Scenes resize while their target is bound; it stays bound.
+        const FramebufferBindingGuard keepTarget;
         if (world->_glow_fbo) world->_glow_fbo->resize(width, height);
         if (world->_dof_fbo) world->_dof_fbo->resize(width, height);
     }
@@ -199,6 +202,7 @@ void Objects3D::SetEnvironmentCube(const std::string& basePath, const std::strin
 
 void Objects3D::UpdateBufferObjects() {
     if (_glow_pass && !_glow_fbo) {
+        const FramebufferBindingGuard keepTarget;
         _glow_fbo = std::make_unique<FBO>(BufferSide(_width), BufferSide(_height), FBOTypeDepthBufferRGBA8, 0);
     }
     GetMasterNode();

@@ -7,6 +7,7 @@
 
 #include "brumsystem.h"
 #include "objects3d/draw_steps.h"
+#include "objects3d/framebuffer_binding.h"
 #include "objects3d/graph_walk.h"
 #include "objects3d/material.h"
 #include "objects3d/mesh.h"
@@ -195,6 +196,7 @@ void Objects3D::DrawSceneGraph() {
     _view = glm::translate(camera->view, camera->shakeOffset);
     if (camera->focusEnable) {
         if (_dof_fbo == nullptr) {
+            const FramebufferBindingGuard keepTarget;
             _dof_fbo = std::make_unique<FBO>(TargetSide(_width), TargetSide(_height), FBOType::FBOTypeDepthTextureRGBA8, 0);
         }
         _dof_fbo->bind(true);
@@ -216,6 +218,7 @@ void Objects3D::DrawSceneGraph() {
     static const std::vector<glm::mat4> noParents;
     if (_glow_pass) {
         if (_glow_fbo == nullptr) {
+            const FramebufferBindingGuard keepTarget;
             _glow_fbo = std::make_unique<FBO>(TargetSide(_width), TargetSide(_height), FBOType::FBOTypeDepthBufferRGBA8, 0);
         }
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -169,12 +169,9 @@ void Objects3D::GlowComposite() {
     program.SetUniformInt("u_GlowSamples", _glow_samples);
     program.SetUniformFloat("u_GlowScale", _glow_scale);
     program.SetUniformFloat("u_GlowIntensity", _glow_intensity);
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _glow_fbo->_textures.at(0)->_texture_id);
     draw_rect(0.0f, 0.0f, 1.0f, 1.0f);
-    glPopAttrib();
     glPopAttrib();
 }
 
