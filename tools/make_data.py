@@ -9,7 +9,8 @@ the same names, so that every production can start and play:
   encoded as MP3, and the music description (XML) that names both,
 - the scene manager's information font (a free monospaced font under the engine's name for it),
 - one track file per sync track the engine opens (data/sync_tracker/_<name>.track),
-- the effects' images: the fire's spark noise and the particles' default sprite.
+- the effects' images: the fire's spark noise, the particles' default sprite and the particle
+  emitter's smoke sprite.
 
 Run it with Debian's Python (python3-numpy, python3-mido) and ffmpeg:  /usr/bin/python3 tools/make_data.py
 """
@@ -167,6 +168,18 @@ def particle_sprite(size):
     return (np.concatenate([rgb, light[..., None]], axis=2) * 255).astype(np.uint8)
 
 
+def smoke_sprite(size):
+    """The particle emitter's default sprite: a soft grey puff of noise, transparent at its edge."""
+    y, x = np.mgrid[0:size, 0:size].astype(np.float32)
+    radius = np.sqrt((x - (size - 1) / 2) ** 2 + (y - (size - 1) / 2) ** 2) / (size / 2)
+    noise = tileable_noise(size, 4, 21)
+    noise = (noise - noise.min()) / (noise.max() - noise.min())
+    alpha = (np.exp(-radius * radius * 4.0) * (0.55 + 0.45 * noise) * (1.0 - radius).clip(0, 1)).clip(0, 1)
+    grey = 0.75 + 0.25 * noise
+    rgb = np.repeat(grey[..., None], 3, axis=2)
+    return (np.concatenate([rgb, alpha[..., None]], axis=2) * 255).astype(np.uint8)
+
+
 def write_jpeg(path, pixels):
     """Encodes an H x W x 4 uint8 array (alpha dropped) as a JPEG through ffmpeg."""
     with tempfile.TemporaryDirectory() as folder:
@@ -298,6 +311,8 @@ def main():
     copy_stand_in_font(os.path.join(ROOT, "common", "fonts"), "digital-7__mono_")
     write_jpeg(os.path.join(ROOT, "effects", "firesl", "flames.jpg"), spark_image(256))
     write_file(os.path.join(ROOT, "common", "images", "own_particle_256.png"), png_bytes(particle_sprite(256)))
+    write_file(os.path.join(ROOT, "effects", "particle_emitter", "smoke_particle_transparent.png"),
+               png_bytes(smoke_sprite(128)))
 
     tracks = os.path.join(ROOT, "sync_tracker")
     for name in COMMON_TRACKS + POSTPROC_TRACKS + FFTRAIN_TRACKS:

@@ -14,34 +14,19 @@
 #include "objects3d/material.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/primitive.h"
-#include "scenes/gl_state.h"
+#include "objects3d/world_picture_gl_support.h"
 #include "support/gl_fixture.h"
 #include "util/camera/camera.h"
 #include "util/data/data.h"
-#include "util/fbo/fbo.h"
 #include "util/light/light.h"
 
 namespace {
 
-constexpr int32_t kSide = 64;
+constexpr int32_t kSide = kWorldPictureSide;
 
 glm::mat4 Move(float x, float y = 0.0f, float z = 0.0f) { return glm::translate(glm::mat4(1.0f), {x, y, z}); }
 
-// An RGBA picture read back from the target, row 0 at the bottom.
-struct Picture {
-    std::vector<uint8_t> bytes;
-
-    glm::ivec3 at(int32_t x, int32_t y) const {
-        x = std::clamp(x, 0, kSide - 1);
-        y = std::clamp(y, 0, kSide - 1);
-        const uint8_t* pixel = &bytes[static_cast<size_t>((y * kSide + x) * 4)];
-        return {pixel[0], pixel[1], pixel[2]};
-    }
-    int32_t sum(int32_t x, int32_t y) const {
-        const glm::ivec3 c = at(x, y);
-        return c.r + c.g + c.b;
-    }
-};
+using Picture = WorldPicture;
 
 std::shared_ptr<Material> Plain(const glm::vec4& colour, bool unlit) {
     auto material = std::make_shared<Material>();
@@ -117,22 +102,7 @@ protected:
         return light;
     }
 
-    // One frame of the world into a cleared target.
-    Picture Draw() {
-        resetGLState();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        target_.bind(true);
-        world_->DrawSceneGraph();
-        target_.unbind();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        target_.bind(false);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        Picture picture{std::vector<uint8_t>(static_cast<size_t>(kSide * kSide * 4))};
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, picture.bytes.data());
-        target_.unbind();
-        return picture;
-    }
+    Picture Draw() { return target_.Draw(*world_); }
 
     // The pixel a world point lands on in the last frame.
     glm::ivec2 PixelOf(const glm::vec3& point) const {
@@ -142,7 +112,7 @@ protected:
     }
 
     static inline std::unique_ptr<Objects3D> keeper_;
-    FBO target_{kSide, kSide, FBOTypeDepthBufferRGBA8NoMipmaps, 0};
+    WorldPictureTarget target_;
     std::unique_ptr<Objects3D> world_;
     std::shared_ptr<Camera> camera_;
 };
