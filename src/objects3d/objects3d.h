@@ -186,6 +186,11 @@ private:
     std::vector<uint8_t> _shadow_eligible;      // reused by the shadow round robin
     std::vector<uint8_t> _shadow_marked;
     std::vector<std::pair<float, const Mesh*>> _deferred_order;  // reused to sort blended meshes
+    // Reused by the graph walks that run every frame (bounding box, culling, world matrices).
+    std::vector<const Objects3D*> _walk_worlds;
+    std::vector<glm::mat4> _walk_matrices;
+    std::vector<const SceneNode*> _chain_scratch;
+    std::vector<glm::mat4> _combine_scratch;
 
     // State of one bounding-box walk over this world and its child worlds.
     struct BoxWalk;
