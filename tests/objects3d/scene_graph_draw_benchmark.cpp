@@ -1,139 +1,172 @@
-// The cost of importing a large binary model against the parser's own work on the same bytes.
+// The cost of drawing a world: Objects3D::DrawSceneGraph on 1000 instanced cubes lit by one
+// shadow-casting point light at 640 x 360, into an off-screen target. Only the call itself is timed;
+// glFinish runs with the timer paused, so waiting for the GL's rendering is not counted (with a
+// software GL, the driver's own work on the calling thread still is). Budget: under 2 ms a frame.
 //
-// At start a ~20 MB ".glb" is written to a temporary folder: 300 grid meshes of 36 x 36 vertices
-// with positions, normals and texture coordinates, 32-bit indices, one node each, and one 256 x 256
-// texture. Every iteration parses the bytes with the parser alone, then imports the file into a
-// fresh store; reported: "parse_ms", "import_ms" and "ratio" (import over parse, meant to stay at
-// most 1.5). The import uploads its texture: run it on a display (or under xvfb-run).
-#include <chrono>
-#include <string>
-#include <vector>
-
+// The program replaces the global operator new to count heap allocations: the counter
+// "allocations/frame" must be 0 (the first, untimed frame makes the shader variants and buffers).
+// Run it from the project root (it reads the renderer's assets from data/):
+//
+//   build/bench/tests/objects3d/scene_graph_draw_benchmark
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
-#include "gltf_test_files.h"
-#include "objects3d/gltf_loader/gltf_loader.h"
-#include "objects3d/gltf_loader/tinygltf_config.h"
-#include "objects3d/model_data.h"
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <GL/glew.h>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "objects3d/material.h"
+#include "objects3d/objects3d.h"
+#include "objects3d/primitive.h"
 #include "support/gl_fixture.h"
-#include "support/temp_dir.h"
-#include "util/texture/image_bytes.h"
+#include "util/camera/camera.h"
+#include "util/data/data.h"
+#include "util/fbo/fbo.h"
+#include "util/light/light.h"
 
 namespace {
 
-// Makes the GL test context of the test programs current.
-struct BenchmarkContext : GlTest {
-    static void Make() { SetUpTestSuite(); }
-};
+std::atomic<uint64_t> g_allocations{0};
 
-constexpr int kMeshes = 300;
-constexpr int kSide = 36;
-constexpr int kTextureSize = 256;
-
-struct BigModel {
-    BigModel() : dir("gltf-import-benchmark"), path(dir.file("big.glb")) {
-        GltfBlob blob;
-        std::vector<float> positions, normals, uvs;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                const float u = static_cast<float>(x) / (kSide - 1);
-                const float v = static_cast<float>(y) / (kSide - 1);
-                positions.insert(positions.end(), {u, v, u * v});
-                normals.insert(normals.end(), {0, 0, 1});
-                uvs.insert(uvs.end(), {u, v});
-            }
-        std::vector<uint32_t> indices;
-        for (int y = 0; y + 1 < kSide; ++y)
-            for (int x = 0; x + 1 < kSide; ++x) {
-                const auto corner = static_cast<uint32_t>(y * kSide + x);
-                indices.insert(indices.end(), {corner, corner + 1, corner + kSide, corner + 1, corner + kSide + 1,
-                                               corner + kSide});
-            }
-        std::vector<uint8_t> pixels(kTextureSize * kTextureSize * 4);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7) ^ (i >> 9));
-        const std::vector<uint8_t> png = EncodePng(kTextureSize, kTextureSize, 4, 8, pixels);
-        const size_t image = blob.Add(png);
-
-        std::string views = fmt::format(R"({{"buffer": 0, "byteOffset": {}, "byteLength": {}}})", image, png.size());
-        std::string accessors, meshes, nodes;
-        const auto vertices = static_cast<size_t>(kSide * kSide);
-        for (int m = 0; m < kMeshes; ++m) {
-            const auto addView = [&](size_t offset, size_t length) {
-                views += fmt::format(R"(, {{"buffer": 0, "byteOffset": {}, "byteLength": {}}})", offset, length);
-            };
-            const size_t firstView = 1 + static_cast<size_t>(m) * 4;
-            addView(blob.Add(positions), positions.size() * 4);
-            addView(blob.Add(normals), normals.size() * 4);
-            addView(blob.Add(uvs), uvs.size() * 4);
-            addView(blob.Add(indices), indices.size() * 4);
-            const char* separator = m == 0 ? "" : ", ";
-            accessors += fmt::format(
-                R"({}{{"bufferView": {}, "componentType": 5126, "count": {}, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 1]}},
-                   {{"bufferView": {}, "componentType": 5126, "count": {}, "type": "VEC3"}},
-                   {{"bufferView": {}, "componentType": 5126, "count": {}, "type": "VEC2"}},
-                   {{"bufferView": {}, "componentType": 5125, "count": {}, "type": "SCALAR"}})",
-                separator, firstView, vertices, firstView + 1, vertices, firstView + 2, vertices, firstView + 3,
-                indices.size());
-            const int a = m * 4;
-            meshes += fmt::format(
-                R"({}{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "TEXCOORD_0": {}}}, "indices": {}, "material": 0}}]}})",
-                separator, a, a + 1, a + 2, a + 3);
-            nodes += fmt::format(R"({}{{"mesh": {}, "translation": [{}, 0, 0]}})", separator, m, m);
-        }
-        const std::string json = fmt::format(
-            R"({{"asset": {{"version": "2.0"}}, "buffers": [{{"byteLength": {}}}], "bufferViews": [{}],
- "accessors": [{}], "images": [{{"bufferView": 0, "mimeType": "image/png"}}], "textures": [{{"source": 0}}],
- "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}], "meshes": [{}], "nodes": [{}]}})",
-            blob.bytes.size(), views, accessors, meshes, nodes);
-        bytes = GlbBytes(json, blob.bytes);
-        WriteBytes(path, bytes);
-    }
-    ScopedTempDir dir;
-    std::string path;
-    std::vector<uint8_t> bytes;
-};
-
-double Milliseconds(std::chrono::steady_clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
+void* Allocate(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
 }
 
-void ImportVersusParse(benchmark::State& state) {
-    BenchmarkContext::Make();
-    UsePlainDataFiles();
-    static const BigModel model;
-    double parseTotal = 0.0;
-    double importTotal = 0.0;
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto align = static_cast<std::size_t>(alignment);
+    const std::size_t rounded = (size + align - 1) / align * align;
+    if (void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return block;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+// Every form of the global operator new counts; every delete gives the block back to free.
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    try {
+        return AllocateAligned(size, alignment);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept {
+    return operator new(size, alignment, tag);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace {
+
+constexpr int32_t kWidth = 640;
+constexpr int32_t kHeight = 360;
+constexpr int32_t kGrid = 10;  // 10 x 10 x 10 cubes
+
+struct CubeWorld {
+    std::unique_ptr<Objects3D> world;
+    std::unique_ptr<FBO> target;
+};
+
+CubeWorld MakeCubeWorld() {
+    CubeWorld scene;
+    DataFile::reset();
+    g_dataFileMode = 0;
+    scene.world = std::make_unique<Objects3D>();
+    Objects3D& world = *scene.world;
+    world.SetViewport(kWidth, kHeight, static_cast<float>(kWidth) / static_cast<float>(kHeight));
+    const std::shared_ptr<Camera>& camera = world._model.AddCamera();
+    camera->LookAt({18.0f, 14.0f, 24.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    camera->SetNearFar(0.5f, 100.0f);
+
+    const std::shared_ptr<Primitive> cube = Primitive::MakeCube({0.0f, 0.0f}, {1.0f, 1.0f});
+    auto material = std::make_shared<Material>(MaterialPreset::DefaultWhite);
+    world.AssignMaterial(cube, material);
+    const std::shared_ptr<SceneNode>& node = world.AddMeshNode(world.AddMeshWithPrimitive(cube));
+    node->local_matrices.clear();
+    const float half = static_cast<float>(kGrid - 1) * 0.5f;
+    for (int32_t x = 0; x < kGrid; ++x) {
+        for (int32_t y = 0; y < kGrid; ++y) {
+            for (int32_t z = 0; z < kGrid; ++z) {
+                const glm::vec3 at = (glm::vec3(x, y, z) - half) * 1.6f;
+                node->local_matrices.push_back(glm::translate(glm::mat4(1.0f), at));
+            }
+        }
+    }
+
+    const std::shared_ptr<Light>& light = world._model.AddLight();
+    light->type = 1;
+    light->castShadows = true;
+    light->shadowSize = 1024;  // the program's 4096 only makes the GL's share larger
+    light->intensity = 200.0f;
+    light->SetPosition({-14.0f, 16.0f, 10.0f});
+    light->SetNearFar(0.5f, 80.0f);
+    world._shadows = true;
+    world._shadow_maps_per_frame = 1;  // the one light's map is drawn again every frame
+
+    scene.target = std::make_unique<FBO>(kWidth, kHeight, FBOTypeDepthBufferRGBA8NoMipmaps, 0);
+    return scene;
+}
+
+void BM_DrawSceneGraphCubes(benchmark::State& state) {
+    const std::string error = MakeGlTestContextCurrent();
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CubeWorld scene = MakeCubeWorld();
+    Objects3D& world = *scene.world;
+    scene.target->bind(true);
+    // The first frame makes the shader variants, the shadow cube and the instance buffers.
+    world.DrawSceneGraph();
+    glFinish();
+
+    uint64_t allocations = 0;
+    uint64_t frames = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        {
-            tinygltf::TinyGLTF parser;
-            tinygltf::Model parsed;
-            std::string err, warn;
-            if (!parser.LoadBinaryFromMemory(&parsed, &err, &warn, model.bytes.data(),
-                                             static_cast<unsigned int>(model.bytes.size())))
-                state.SkipWithError(("the parser refused the model: " + err).c_str());
-            benchmark::DoNotOptimize(parsed.meshes.data());
-        }
-        const auto parsed = std::chrono::steady_clock::now();
-        {
-            ModelData store;
-            store.AddMasterNode();
-            GLTF_Loader(model.path, store, false, 0);
-            benchmark::DoNotOptimize(store.primitives.data());
-        }
-        const auto imported = std::chrono::steady_clock::now();
-        parseTotal += Milliseconds(parsed - start);
-        importTotal += Milliseconds(imported - parsed);
-        state.SetIterationTime(std::chrono::duration<double>(imported - parsed).count());
+        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        world.DrawSceneGraph();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+        state.PauseTiming();
+        glFinish();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        state.ResumeTiming();
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["megabytes"] = static_cast<double>(model.bytes.size()) / 1e6;
-    state.counters["parse_ms"] = parseTotal / iterations;
-    state.counters["import_ms"] = importTotal / iterations;
-    state.counters["ratio"] = importTotal / parseTotal;
+    scene.target->unbind();
+    state.counters["allocations/frame"] =
+        benchmark::Counter(frames == 0 ? 0.0 : static_cast<double>(allocations) / static_cast<double>(frames));
+    if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
 }
-BENCHMARK(ImportVersusParse)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawSceneGraphCubes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
