@@ -21,6 +21,8 @@
 
 namespace {
 
+const std::string kNoRootName = "(empty)";
+
 // Frame buffers follow the viewport; a world never sized gets 512 pixels.
 int32_t TargetSide(int32_t side) { return side > 0 ? side : 512; }
 
@@ -142,10 +144,7 @@ void Objects3D::PrepareMarkerWorld(const std::shared_ptr<Camera>& camera) {
 }
 
 void Objects3D::DrawSceneGraph() {
-    if (_width == 0 || _height == 0) {
-        ExitMsg(__FILE__, __LINE__, "DrawSceneGraph on scene {} called without reshaping!",
-                _model.nodes.empty() ? std::string("(empty)") : _model.nodes[0]->name);
-    }
+    CheckDrawSize(_width, _height, _model.nodes.empty() ? kNoRootName : _model.nodes[0]->name);
     _render_context._shadow_map_bound = false;
     _render_context._lights.clear();
     ClearDeferred();
