@@ -1,5 +1,6 @@
 #include "objects3d/objects3d.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -77,18 +78,26 @@ Objects3D::~Objects3D() {
         LogLine("ERROR: Negative _objects3d_instances, how on earth did that happen?");
     } else if (_objects3d_instances == 0) {
         LogVerbose("Cleaning up Objects3D shared resources...");
-        _shared_glow_program.reset();
-        _shared_color_program.reset();
-        _shared_dof_program.reset();
-        _shared_brdf_lut.reset();
-        _shared_env_diffuse.reset();
-        _shared_env_specular.reset();
-        _shared_env_skybox.reset();
+        ReleaseSharedResources();
         LogVerbose("Objects3D shared resources cleanup done.");
     }
 }
 
+void Objects3D::ReleaseSharedResources() {
+    _shared_glow_program.reset();
+    _shared_color_program.reset();
+    _shared_dof_program.reset();
+    _shared_brdf_lut.reset();
+    _shared_env_diffuse.reset();
+    _shared_env_specular.reset();
+    _shared_env_skybox.reset();
+}
+
 void Objects3D::SetUpSharedResources() {
+    // A process that ends with worlds alive (a fatal exit) frees the shared programs before the
+    // static objects go, among them the list of programs their destructors update.
+    static const bool releasedAtExit = std::atexit(ReleaseSharedResources) == 0;
+    (void)releasedAtExit;
     if (!_shared_glow_program) {
         _shared_glow_program =
             std::make_unique<ShaderProgram>("data/objects3d/shaders/glow.vert", "data/objects3d/shaders/glow.frag");

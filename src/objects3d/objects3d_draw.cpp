@@ -23,6 +23,9 @@ namespace {
 
 const std::string kNoRootName = "(empty)";
 
+// Child worlds nest at most this deep (deeper means worlds that show each other).
+constexpr uint32_t kMaxChildWorldDepth = 64;
+
 // Frame buffers follow the viewport; a world never sized gets 512 pixels.
 int32_t TargetSide(int32_t side) { return side > 0 ? side : 512; }
 
@@ -42,7 +45,7 @@ void Objects3D::DrawNode(const std::shared_ptr<SceneNode>& node, const glm::mat4
 
 void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
                            const std::vector<glm::mat4>& parentMatrices, RenderContextDrawMode mode,
-                           RenderContext& context, uint32_t depth) {
+                           RenderContext& context, uint32_t depth, uint32_t worldDepth) {
     // The walk reaches nodes through their index, so it may write the cached matrices.
     SceneNode& node = WalkNode(_model, constNode.index, depth);
     if (node.local_matrices.empty()) return;
@@ -55,7 +58,8 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
         const size_t count = node.children.size();
         for (size_t k = 0; k < count; ++k) {
             const uint32_t child = node.children[_reverse_child_order ? count - 1 - k : k];
-            DrawNodeAt(WalkNode(_model, child, depth + 1), view, node.world_matrices, mode, context, depth + 1);
+            DrawNodeAt(WalkNode(_model, child, depth + 1), view, node.world_matrices, mode, context, depth + 1,
+                       worldDepth);
         }
     }
     if (!node.visible || !node.enabled) return;
@@ -78,10 +82,12 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
     for (const int32_t worldIndex : node.child_worlds) {
         const std::shared_ptr<Objects3D>& world = _child_worlds.at(static_cast<size_t>(worldIndex));
         const std::shared_ptr<SceneNode>& root = world->GetMasterNode();
-        if (depth + 1 > _model.nodes.size() + world->_model.nodes.size() + 64) {
+        // A child world's walk starts afresh in its own node list; worlds that show each other
+        // would never end.
+        if (worldDepth >= kMaxChildWorldDepth) {
             ExitMsg(__FILE__, __LINE__, "Child worlds of node {} show each other", node.name);
         }
-        world->DrawNodeAt(*root, view, node.world_matrices, mode, context, depth + 1);
+        world->DrawNodeAt(*root, view, node.world_matrices, mode, context, 0, worldDepth + 1);
     }
     for (const std::shared_ptr<NodeEffects::NodeEffect>& effect : node.effects) {
         if (effect->IsTransparent()) {

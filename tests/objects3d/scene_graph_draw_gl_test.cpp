@@ -12,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "objects3d/material.h"
+#include "objects3d/morph_target.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/primitive.h"
 #include "objects3d/world_picture_gl_support.h"
@@ -242,6 +243,35 @@ TEST_F(SceneGraphDrawTest, BlendedMeshesAreDrawnBackToFrontAfterTheOpaqueOnes) {
     const glm::ivec3 through = picture.at(centre.x, centre.y);
     EXPECT_GT(through.g, 20);
     EXPECT_GT(through.r, through.g);
+}
+
+TEST_F(SceneGraphDrawTest, BlendedMeshesKeepTheirMorphWeightsAndChildWorldsDrawTheirs) {
+    auto red = Plain(glm::vec4(1.0f, 0.0f, 0.0f, 0.8f), true);
+    red->alpha_mode = AlphaMode::Blend;
+    // A blended square whose one morph target moves it 2 to the right, at full weight.
+    const std::shared_ptr<Primitive> square = Square(1.0f);
+    MorphTarget right;
+    right.positions.assign(square->positions.size(), 0.0f);
+    for (size_t i = 0; i < right.positions.size(); i += 3) right.positions[i] = 2.0f;
+    square->morph_targets.push_back(right);
+    Show(square, red, {Move(0.0f, 2.0f)})->morph_weights = {1.0f};
+
+    // A blended blue square in a child world shown below the centre.
+    auto blue = Plain(glm::vec4(0.0f, 0.0f, 1.0f, 0.8f), true);
+    blue->alpha_mode = AlphaMode::Blend;
+    auto child = std::make_shared<Objects3D>();
+    const std::shared_ptr<Primitive> below = Square(1.0f);
+    child->AssignMaterial(below, blue);
+    child->AddMeshNode(child->AddMeshWithPrimitive(below));
+    world_->AddChildObjects3D(child)->local_matrices = {Move(0.0f, -2.0f)};
+
+    const Picture picture = Draw();
+    const glm::ivec2 moved = PixelOf({2.0f, 2.0f, 0.0f});
+    const glm::ivec2 unmoved = PixelOf({0.0f, 2.0f, 0.0f});
+    EXPECT_GT(picture.at(moved.x, moved.y).r, 150);
+    EXPECT_EQ(picture.sum(unmoved.x, unmoved.y), 0);
+    const glm::ivec2 shown = PixelOf({0.0f, -2.0f, 0.0f});
+    EXPECT_GT(picture.at(shown.x, shown.y).b, 150);
 }
 
 TEST_F(SceneGraphDrawTest, LightMarkersAndTheDebugBoxAreDrawn) {
