@@ -52,21 +52,26 @@ print(int(data.min()) if data.size else 0)'
 }
 
 # Waits up to 60 s for the loading screen to show (the middle of the screen lights up), then for
-# it to go for good (the production, whose scenes draw nothing yet, shows black frames). The
-# screen can go dark for a moment while loading goes on (between loads, at the end of the hold),
-# and Escape held then ends the program with 1: only 2 s of darkness in a row count as gone.
+# it to go for good. The screen can go dark for a moment while loading goes on (between loads, at
+# the end of the hold), and Escape held then ends the program with 1: only 2 s of darkness in a
+# row count as gone. Time is measured, not polls counted: on a loaded machine a poll takes long.
+# A program that ends on its own after the screen showed has left it too.
 wait_for_loading_screen() {
-  local seen=0 dark=0 brightest
+  local seen=0 dark_since="" brightest now
   for _ in $(seq 1 240); do
     brightest=$(brightest_now)
+    now=${EPOCHREALTIME/./}
     if [ "$brightest" -gt 40 ]; then
       seen=1
-      dark=0
+      dark_since=""
     elif [ "$seen" = 1 ] && [ "$brightest" -lt 10 ]; then
-      dark=$((dark + 1))
-      [ "$dark" -ge 8 ] && return 0
+      dark_since=${dark_since:-$now}
+      [ $((now - dark_since)) -ge 2000000 ] && return 0
     fi
-    kill -0 "$PROGRAM_PID" 2>/dev/null || break
+    if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      [ "$seen" = 1 ] && return 0
+      break
+    fi
     sleep 0.25
   done
   [ "$seen" = 1 ] || fail "the loading screen never showed"
