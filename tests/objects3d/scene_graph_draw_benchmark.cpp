@@ -3,23 +3,22 @@
 // glFinish runs with the timer paused, so waiting for the GL's rendering is not counted (with a
 // software GL, the driver's own work on the calling thread still is). Budget: under 2 ms a frame.
 //
-// The program replaces the global operator new to count heap allocations: the counter
+// The program counts heap allocations with the replaced global operator new: the counter
 // "allocations/frame" must be 0 (the first, untimed frame makes the shader variants and buffers).
 // Run it from the project root (it reads the renderer's assets from data/):
 //
 //   build/bench/tests/objects3d/scene_graph_draw_benchmark
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include <GL/glew.h>
 #include <glm/ext/matrix_transform.hpp>
 
+#include "objects3d/context/allocation_counter.h"
 #include "objects3d/material.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/primitive.h"
@@ -28,62 +27,6 @@
 #include "util/data/data.h"
 #include "util/fbo/fbo.h"
 #include "util/light/light.h"
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (size + align - 1) / align * align;
-    if (void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return block;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-// Every form of the global operator new counts; every delete gives the block back to free.
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    try {
-        return AllocateAligned(size, alignment);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept {
-    return operator new(size, alignment, tag);
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
@@ -152,9 +95,11 @@ void BM_DrawSceneGraphCubes(benchmark::State& state) {
     uint64_t allocations = 0;
     uint64_t frames = 0;
     for (auto _ : state) {
-        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        ResetAllocationCount();
+        CountAllocations(true);
         world.DrawSceneGraph();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        CountAllocations(false);
+        allocations += static_cast<uint64_t>(CountedAllocations());
         ++frames;
         state.PauseTiming();
         glFinish();
