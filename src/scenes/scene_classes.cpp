@@ -3,7 +3,13 @@
 #include <functional>
 #include <unordered_map>
 
+#include "scenes/hypnotunnel/hypnotunnel.h"
+#include "scenes/quenby22/quenby22.h"
+#include "scenes/rtballs/rtballs.h"
+#include "scenes/rtboxes/rtboxes.h"
+#include "scenes/rtglowshapes/rtglowshapes.h"
 #include "scenes/scene.h"
+#include "scenes/vantortext/vantortext.h"
 
 namespace {
 
@@ -11,7 +17,14 @@ using SceneMaker = std::function<std::unique_ptr<Scene>()>;
 
 // Every scene class joins this table with its factory (or its constructor) as it is built.
 const std::unordered_map<std::string, SceneMaker>& scene_makers() {
-    static const std::unordered_map<std::string, SceneMaker> makers;
+    static const std::unordered_map<std::string, SceneMaker> makers{
+        {"HypnoTunnel", makeHypnoTunnel},
+        {"Quenby22", makeQuenby22},
+        {"RtBalls", makeRtBalls},
+        {"RtBoxes", makeRtBoxes},
+        {"RtGlowShapes", makeRtGlowShapes},
+        {"VantorText", makeVantorText},
+    };
     return makers;
 }
 
