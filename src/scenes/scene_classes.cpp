@@ -4,7 +4,11 @@
 #include <unordered_map>
 
 #include "scenes/hypnotunnel/hypnotunnel.h"
+#include "scenes/imagedisplay/imagedisplay.h"
+#include "scenes/modulators/modulators.h"
+#include "scenes/oscilloscope/oscilloscope.h"
 #include "scenes/quenby22/quenby22.h"
+#include "scenes/quorl2025/quorl2025.h"
 #include "scenes/rtballs/rtballs.h"
 #include "scenes/rtboxes/rtboxes.h"
 #include "scenes/rtglowshapes/rtglowshapes.h"
@@ -18,6 +22,10 @@ using SceneMaker = std::function<std::unique_ptr<Scene>()>;
 // Every scene class joins this table with its factory (or its constructor) as it is built.
 const std::unordered_map<std::string, SceneMaker>& scene_makers() {
     static const std::unordered_map<std::string, SceneMaker> makers{
+        {"QUORL2025", [] { return std::make_unique<QUORL2025>(); }},
+        {"ImageDisplay", makeImageDisplay},
+        {"Oscilloscope", makeOscilloscope},
+        {"Modulators", makeModulators},
         {"HypnoTunnel", makeHypnoTunnel},
         {"Quenby22", makeQuenby22},
         {"RtBalls", makeRtBalls},

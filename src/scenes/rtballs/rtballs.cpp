@@ -6,6 +6,7 @@
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
 #include "scenes/rtballs/ball_grid.h"
+#include "scenes/scene_bodies.h"
 #include "util/camera/camera.h"
 #include "util/light/light.h"
 
@@ -34,8 +35,7 @@ void RtBalls::init() {
 }
 
 void RtBalls::resize(int newWidth, int newHeight) {
-    Scene::resize(newWidth, newHeight);
-    world_.SetViewport(newWidth, newHeight, aspect);
+    resize3D(*this, world_, newWidth, newHeight);
 }
 
 void RtBalls::draw() {

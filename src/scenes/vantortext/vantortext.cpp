@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <FTGL/ftgl.h>
 
+#include "scenes/scene_bodies.h"
 #include "scenes/vantortext/vantor_captions.h"
 #include "util/text/text.h"
 
@@ -21,10 +22,7 @@ void VantorText::init() {
 }
 
 void VantorText::resize(int newWidth, int newHeight) {
-    Scene::resize(newWidth, newHeight);
-    if (static_cast<uint32_t>(newWidth) >= 2 && static_cast<uint32_t>(newHeight) >= 2) {
-        text_->Reshape(newWidth, newHeight);
-    }
+    resizeText(*this, *text_, newWidth, newHeight);
 }
 
 void VantorText::draw() {
