@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Turns a capture (an AVI file the capture build wrote) into a contact sheet: one frame every few
-# seconds, laid out in a grid with each frame's time written under it, as one PNG.
+# seconds (the one in the middle of each stretch), laid out in a grid with each frame's time written
+# under it, as one PNG.
 #
 #   tools/contact_sheet.sh <capture.avi> <sheet.png> [seconds between frames (3)] [columns (4)] [frame width (320)]
 set -euo pipefail
@@ -24,11 +25,12 @@ done
 read -r rate frames < <(ffprobe -v error -select_streams v:0 -count_packets \
   -show_entries stream=r_frame_rate,nb_read_packets -of default=noprint_wrappers=1:nokey=1 "$capture" | paste -sd' ')
 step=$(awk -v r="$rate" -v e="$every" 'BEGIN { split(r, p, "/"); s = int(e * p[1] / p[2] + 0.5); print (s < 1 ? 1 : s) }')
-count=$(( (frames + step - 1) / step ))
+half=$((step / 2))
+count=$(( (frames - half + step - 1) / step ))
 rows=$(( (count + columns - 1) / columns ))
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-# Frames 0, step, 2 x step, ... (each shown as it is, not a neighbour), its time (mm:ss) in a strip under it.
-ffmpeg -loglevel error -y -i "$capture" -vf "select=not(mod(n\\,$step)),scale=$width:-2,\
+# Frames half, half + step, ... (each shown as it is, not a neighbour), its time (mm:ss) under it.
+ffmpeg -loglevel error -y -i "$capture" -vf "select=gte(n\\,$half)*not(mod(n-$half\\,$step)),scale=$width:-2,\
 pad=iw:ih+22:0:0:0x202020,drawtext=fontfile=$font:fontsize=14:fontcolor=white:x=6:y=h-18:\
 text='%{pts\\:gmtime\\:0\\:%M\\\\\\:%S}',tile=${columns}x${rows}:padding=4:margin=4:color=0x202020" \
   -fps_mode passthrough -frames:v 1 -update 1 "$sheet"

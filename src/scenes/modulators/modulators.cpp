@@ -57,7 +57,7 @@ void Modulators::init() {
     }
     history_ = ModulatorHistory(noteCounts);
     sampler_ = [this](uint32_t track, float beat, std::vector<float>& values) {
-        values = music->modulator_values(track, beat);
+        music->modulator_values_into(track, beat, values);
     };
     text_ = std::make_unique<Text>(kFont, 72, Text::kOutlineFont);
 }
