@@ -70,11 +70,29 @@ def box_grid_moves(prefix, start, end):
         (start, prefix + "Col2L", 0.3, "step"),
         (start, prefix + "Depth2", 50.0, "smooth"), (middle, prefix + "Depth2", 20.0, "smooth"),
         (end, prefix + "Depth2", 40.0, "step"),
-        (start, "cameraEyeX", 35.0, "smooth"), (end, "cameraEyeX", -15.0, "step"),
-        (start, "cameraEyeY", 18.0, "step"),
-        (start, "cameraEyeZ", 35.0, "smooth"), (end, "cameraEyeZ", 45.0, "step"),
-        (start, "cameraDstX", 7.0, "step"), (start, "cameraDstY", 7.0, "step"), (start, "cameraDstZ", 0.0, "step"),
-        (start, "cameraFoV", 60.0, "step"),
+        (start, prefix + "Width1", 2.0, "step"), (start, prefix + "Height1", 2.0, "step"),
+        (start, "cameraEyeX", 22.0, "smooth"), (end, "cameraEyeX", -6.0, "step"),
+        (start, "cameraEyeY", 12.0, "step"),
+        (start, "cameraEyeZ", 20.0, "smooth"), (end, "cameraEyeZ", 26.0, "step"),
+        (start, "cameraDstX", 7.0, "step"), (start, "cameraDstY", 6.0, "step"), (start, "cameraDstZ", 0.0, "step"),
+        (start, "cameraFoV", 70.0, "step"),
+    ]
+
+
+def caption_moves(start, switch, behind):
+    """The captions over the scene `behind` (an overlay, as captions are): the title pair fades in
+    line by line, and the credits follow at `switch`."""
+    return [
+        (start, "ActiveScene2nd", behind, "step"),
+        (start, "textX", 0.15, "step"), (start, "textY", 0.55, "step"),
+        (start, "textX2", 0.15, "step"), (start, "textY2", 0.3, "step"),
+        (start, "textSize", 110.0, "step"),
+        (start, "textFade", 0.0, "linear"), (start + 1, "textFade", 1.0, "step"),
+        (start, "textFade2", 0.0, "step"), (start + 1, "textFade2", 0.0, "linear"), (start + 2, "textFade2", 1.0, "step"),
+        (start, "textScene", 0.0, "step"), (switch, "textScene", 1.0, "step"),
+        (start, "textColR", 1.0, "step"), (switch, "textColR", 0.3, "step"),
+        (start, "textColG", 0.2, "step"), (switch, "textColG", 0.8, "step"),
+        (start, "textColB", 1.0, "step"),
     ]
 
 

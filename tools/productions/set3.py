@@ -18,19 +18,15 @@ CHOREOGRAPHY = [
     (0, "ActiveScene1st", 0, "step"), (20, "ActiveScene1st", 1, "step"), (42, "ActiveScene1st", 2, "step"),
     *quenby.glow_shapes_moves(0, 20),
     *quenby.box_grid_moves("rtbx", 20, 42),
-    # The title fades in line by line, then the credits follow.
-    (42, "textX", 0.3, "step"), (42, "textY", 0.55, "step"), (42, "textX2", 0.3, "step"), (42, "textY2", 0.4, "step"),
-    (42, "textFade", 0.0, "linear"), (44, "textFade", 1.0, "step"),
-    (42, "textFade2", 0.0, "step"), (44, "textFade2", 0.0, "linear"), (46, "textFade2", 1.0, "step"),
-    (42, "textScene", 0.0, "step"), (54, "textScene", 1.0, "step"),
-    (54, "textColR", 0.3, "step"), (54, "textColG", 0.8, "step"), (54, "textColB", 1.0, "step"),
-    (42, "textSize", 64.0, "step"),
+    # The captions over the rings, whose scene number stays off until then.
+    (0, "ActiveScene2nd", -1, "step"),
+    *quenby.caption_moves(42, 54, behind=0),
 ]
 
 
 def make():
     tune = quenby.song(BPM, BEATS, roots=[45, 45, 41, 43], lead=[69, 72, 76, 74, 72, 69, 67, 69])
     quenby.write_mp3(production.path("music", "Droskel_-_Round_Trip.mp3"), tune)
-    fonts.copy_font(production.path("common", "fonts", "GeosansLight.ttf"), fonts.SANS_LIGHT)
+    fonts.copy_font(production.path("common", "fonts", "GeosansLight.ttf"), fonts.SANS)
     names = production.COMMON_TRACKS + production.POSTPROC_TRACKS + OWN_TRACKS
     tracks.write_tracks(production.tracks_folder(NUMBER), CHOREOGRAPHY, names)

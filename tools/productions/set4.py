@@ -21,11 +21,9 @@ CHOREOGRAPHY = [
     (34, "ActiveScene1st", 3, "step"), (48, "ActiveScene1st", 4, "step"),
     *quenby.glow_shapes_moves(0, 12),
     *quenby.box_grid_moves("rtbx", 12, 24),
-    # The title pair, then the credits.
-    (24, "textX", 0.3, "step"), (24, "textY", 0.55, "step"), (24, "textX2", 0.3, "step"), (24, "textY2", 0.4, "step"),
-    (24, "textFade", 0.0, "linear"), (25, "textFade", 1.0, "step"), (24, "textFade2", 1.0, "step"),
-    (24, "textColR", 0.2, "step"), (24, "textColG", 0.7, "step"), (24, "textColB", 1.0, "step"),
-    (24, "textScene", 0.0, "step"), (29, "textScene", 1.0, "step"),
+    # The captions over the rings, whose scene number stays off outside them.
+    (0, "ActiveScene2nd", -1, "step"), (34, "ActiveScene2nd", -1, "step"),
+    *quenby.caption_moves(24, 29, behind=0),
     # The tunnel flies forward, turns and morphs from circles to squares.
     (34, "hypnoTime", 0.0, "linear"), (48, "hypnoTime", 300.0, "step"),
     (34, "hypnoRotStart", 0.0, "linear"), (48, "hypnoRotStart", 90.0, "step"),
@@ -33,8 +31,8 @@ CHOREOGRAPHY = [
     (34, "hypnoShapeMix", 0.0, "smooth"), (48, "hypnoShapeMix", 1.0, "step"),
     (34, "hypnoNumRings", 12.0, "step"), (34, "hypnoRingRadius", 0.6, "step"),
     # The balls: the camera looks at the grid's middle while it twists and grows.
-    (48, "cameraEyeX", 22.0, "smooth"), (64, "cameraEyeX", 10.0, "step"),
-    (48, "cameraEyeY", 14.0, "step"), (48, "cameraEyeZ", 24.0, "smooth"), (64, "cameraEyeZ", 28.0, "step"),
+    (48, "cameraEyeX", 13.0, "smooth"), (64, "cameraEyeX", 6.0, "step"),
+    (48, "cameraEyeY", 10.0, "step"), (48, "cameraEyeZ", 14.0, "smooth"), (64, "cameraEyeZ", 17.0, "step"),
     (48, "cameraDstX", 4.0, "step"), (48, "cameraDstY", 4.0, "step"), (48, "cameraDstZ", 4.0, "step"),
     (48, "cameraFoV", 55.0, "step"),
     (48, "rtblRotZ", 0.0, "linear"), (64, "rtblRotZ", 0.6, "step"),
@@ -46,6 +44,6 @@ CHOREOGRAPHY = [
 def make():
     tune = quenby.song(BPM, BEATS, roots=[43, 43, 48, 46], lead=[67, 70, 74, 72, 70, 67, 65, 70])
     quenby.write_mp3(production.path("music", "Droskel-Copper_Tide_Blue.mp3"), tune)
-    fonts.copy_font(production.path("common", "fonts", "GeosansLight.ttf"), fonts.SANS_LIGHT)
+    fonts.copy_font(production.path("common", "fonts", "GeosansLight.ttf"), fonts.SANS)
     names = production.COMMON_TRACKS + production.POSTPROC_TRACKS + OWN_TRACKS
     tracks.write_tracks(production.tracks_folder(NUMBER), CHOREOGRAPHY, names)
