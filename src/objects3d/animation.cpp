@@ -18,12 +18,33 @@ glm::quat QuaternionAt(const std::vector<float>& values, std::size_t start) {
     return glm::quat(values[start + 3], values[start], values[start + 1], values[start + 2]);
 }
 
-glm::vec3 LerpVec3(const std::vector<float>& values, std::size_t a, std::size_t b, float f) {
-    glm::vec3 v;
-    for (std::size_t k = 0; k < 3; ++k) {
-        v[static_cast<glm::length_t>(k)] = values[b + k] * f + values[a + k] * (1.0f - f);
+// Component i of the channel between keys a and b at factor f (span: the seconds between the keys)
+// for every interpolation but the spherical one of linear rotations.
+float Blend(const AnimationChannel& channel, uint32_t a, uint32_t b, float f, float span, std::size_t i) {
+    const std::vector<float>& values = channel.values;
+    const std::size_t perKey = channel.ValuesPerKey();
+    switch (channel.interpolation) {
+        case AnimationInterpolation::Step:
+            return values[a * perKey + i];
+        case AnimationInterpolation::CubicSpline: {
+            const std::size_t block = 3 * perKey;
+            const float startValue = values[a * block + perKey + i];
+            const float startOut = values[a * block + 2 * perKey + i];
+            const float endIn = values[b * block + i];
+            const float endValue = values[b * block + perKey + i];
+            const float f2 = f * f;
+            const float f3 = f2 * f;
+            return (2.0f * f3 - 3.0f * f2 + 1.0f) * startValue + (f3 - 2.0f * f2 + f) * span * startOut +
+                   (3.0f * f2 - 2.0f * f3) * endValue + (f3 - f2) * span * endIn;
+        }
+        case AnimationInterpolation::Linear:
+            break;
     }
-    return v;
+    return values[b * perKey + i] * f + values[a * perKey + i] * (1.0f - f);
+}
+
+glm::vec3 BlendVec3(const AnimationChannel& channel, uint32_t a, uint32_t b, float f, float span) {
+    return {Blend(channel, a, b, f, span, 0), Blend(channel, a, b, f, span, 1), Blend(channel, a, b, f, span, 2)};
 }
 
 // Spherical interpolation along the shorter arc; nearly equal keys are blended linearly and the
@@ -52,7 +73,12 @@ uint32_t AnimationChannel::ValuesPerKey() const noexcept {
     if (path != AnimationPath::Weights) {
         return stride;
     }
-    return times.empty() ? 0 : static_cast<uint32_t>(values.size() / times.size());
+    const std::size_t parts = interpolation == AnimationInterpolation::CubicSpline ? 3 : 1;
+    return times.empty() ? 0 : static_cast<uint32_t>(values.size() / times.size() / parts);
+}
+
+std::size_t AnimationChannel::KeyBlock() const noexcept {
+    return std::size_t{ValuesPerKey()} * (interpolation == AnimationInterpolation::CubicSpline ? 3 : 1);
 }
 
 std::pair<uint32_t, uint32_t> AnimationChannel::FindKeyframes(float time) const {
@@ -86,24 +112,35 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
     const float span = times[b] - times[a];
     const float f = span == 0.0f ? 0.0f : (time - times[a]) / span;
     const uint32_t perKey = ValuesPerKey();
+    // Every value the blend reads lies in the blocks of keys a and b, and b is the later one.
+    const bool complete = values.size() >= (static_cast<std::size_t>(b) + 1) * KeyBlock();
     switch (path) {
         case AnimationPath::Translation:
         case AnimationPath::Scale: {
-            if (perKey < 3 || values.size() < static_cast<std::size_t>(b) * perKey + 3) {
+            if (perKey < 3 || !complete) {
                 FailShortChannel(*this);
             }
-            const glm::vec3 v =
-                LerpVec3(values, static_cast<std::size_t>(a) * perKey, static_cast<std::size_t>(b) * perKey, f);
+            const glm::vec3 v = BlendVec3(*this, a, b, f, span);
             result.matrix =
                 path == AnimationPath::Translation ? glm::translate(result.matrix, v) : glm::scale(result.matrix, v);
             return;
         }
         case AnimationPath::Rotation: {
-            if (perKey < 4 || values.size() < static_cast<std::size_t>(b) * perKey + 4) {
+            if (perKey < 4 || !complete) {
                 FailShortChannel(*this);
             }
-            const glm::quat q = Slerp(QuaternionAt(values, static_cast<std::size_t>(a) * perKey),
-                                      QuaternionAt(values, static_cast<std::size_t>(b) * perKey), f);
+            glm::quat q;
+            if (interpolation == AnimationInterpolation::Linear) {
+                q = Slerp(QuaternionAt(values, static_cast<std::size_t>(a) * perKey),
+                          QuaternionAt(values, static_cast<std::size_t>(b) * perKey), f);
+            } else {
+                q = glm::quat(Blend(*this, a, b, f, span, 3), Blend(*this, a, b, f, span, 0),
+                              Blend(*this, a, b, f, span, 1), Blend(*this, a, b, f, span, 2));
+                // The spline leaves the unit sphere between keys; a held key is used as stored.
+                if (interpolation == AnimationInterpolation::CubicSpline && glm::dot(q, q) > 0.0f) {
+                    q = glm::normalize(q);
+                }
+            }
             result.matrix = result.matrix * glm::mat4_cast(q);
             return;
         }
@@ -112,11 +149,12 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
                 ExitMsg(__FILE__, __LINE__,
                         "AnimationResult.weights are not empty going into Animate call, what gives?");
             }
-            const std::size_t first = static_cast<std::size_t>(a) * perKey;
-            const std::size_t second = static_cast<std::size_t>(b) * perKey;
+            if (!complete) {
+                FailShortChannel(*this);
+            }
             result.weights.reserve(perKey);
             for (std::size_t i = 0; i < perKey; ++i) {
-                result.weights.push_back((1.0f - f) * values[first + i] + f * values[second + i]);
+                result.weights.push_back(Blend(*this, a, b, f, span, i));
             }
             return;
         }
@@ -160,6 +198,21 @@ void Animation::DisableIfStatic() {
     for (const auto& channel : channels) {
         if (channel->times.size() != 2) {
             return;
+        }
+        if (channel->interpolation == AnimationInterpolation::CubicSpline) {
+            // Equal values still move between the keys unless every tangent is zero.
+            const std::size_t perKey = channel->ValuesPerKey();
+            const std::vector<float>& v = channel->values;
+            if (perKey == 0 || v.size() != 6 * perKey) {
+                return;
+            }
+            for (std::size_t i = 0; i < perKey; ++i) {
+                if (v[perKey + i] != v[4 * perKey + i] || v[i] != 0.0f || v[2 * perKey + i] != 0.0f ||
+                    v[3 * perKey + i] != 0.0f || v[5 * perKey + i] != 0.0f) {
+                    return;
+                }
+            }
+            continue;
         }
         for (std::size_t i = 0; i < channel->stride; ++i) {
             // A channel too short to hold both keys cannot be compared; it is not called static.

@@ -8,11 +8,13 @@
 //   store.CheckAnimation(walk);                  // refuses channels that could not be sampled
 //   for (const auto& [node, result] : walk.Evaluate(seconds)) { ... }
 //
-// Evaluation loops over the longest channel, interpolates linearly (rotations spherically along the
-// shorter arc) and composes the channels of one node in list order, each multiplying its result
-// on the right (translation, rotation, scale in that order give T x R x S). Key times ascend.
+// Evaluation loops over the longest channel, interpolates each channel as it says (linearly with
+// rotations spherical along the shorter arc, held steps, or cubic Hermite splines) and composes the
+// channels of one node in list order, each multiplying its result on the right (translation,
+// rotation, scale in that order give T x R x S). Key times ascend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <memory>
@@ -26,6 +28,15 @@ enum class AnimationPath : int32_t {
     Rotation = 1,
     Scale = 2,
     Weights = 3,
+};
+
+// How a channel moves from one key to the next.
+enum class AnimationInterpolation : uint8_t {
+    Linear = 0,  // straight blend; rotations spherical along the shorter arc, not normalised
+    Step = 1,    // every key holds its value until the next key
+    // Hermite spline: every key stores in-tangent, value and out-tangent (each a full key's
+    // values), tangents per second; rotations are normalised after the blend.
+    CubicSpline = 2,
 };
 
 struct AnimationResult {
@@ -48,15 +59,20 @@ struct AnimationChannel {
     // unknown path, or for a second weights channel on the same result.
     void Animate(float time, AnimationResult& result) const;
 
-    // Values per key: `stride`, or for a weights channel the values divided by the keys (0 without
-    // keys).
+    // Values per key: `stride`, or for a weights channel the values divided by the keys (and by 3
+    // for a cubic spline; 0 without keys). A cubic-spline key stores three times as many.
     uint32_t ValuesPerKey() const noexcept;
+
+    // How many floats one key occupies in `values`: 3 for a cubic spline (tangents around the
+    // value), else 1, times the values per key.
+    std::size_t KeyBlock() const noexcept;
 
     std::vector<float> times;
     std::vector<float> values;
     int32_t node = -1;
     uint32_t stride = 0;
     AnimationPath path = AnimationPath::Translation;
+    AnimationInterpolation interpolation = AnimationInterpolation::Linear;
 };
 
 class Animation {
@@ -69,7 +85,8 @@ public:
     // first keys). A disabled animation gives no results.
     AnimationResults Evaluate(float time) const;
 
-    // Disables the animation when every channel has exactly two keys with equal values.
+    // Disables the animation when every channel has exactly two keys with equal values (for a
+    // cubic spline also with every tangent zero).
     void DisableIfStatic();
 
     std::vector<std::unique_ptr<AnimationChannel>> channels;

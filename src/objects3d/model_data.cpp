@@ -45,11 +45,18 @@ void CheckChannel(const Animation& animation, std::size_t position, const Animat
                     key);
         }
     }
-    const std::size_t keys = channel.times.size();
+    const auto interpolation = static_cast<uint8_t>(channel.interpolation);
+    if (interpolation > static_cast<uint8_t>(AnimationInterpolation::CubicSpline)) {
+        ExitMsg(__FILE__, __LINE__, "Animation {} channel {} has unknown interpolation {}", name, position,
+                interpolation);
+    }
+    // A cubic-spline key carries its two tangents beside its value.
+    const std::size_t parts = channel.interpolation == AnimationInterpolation::CubicSpline ? 3 : 1;
+    const std::size_t keys = channel.times.size() * parts;
     if (channel.path == AnimationPath::Weights) {
         if (channel.values.size() % keys != 0) {
             ExitMsg(__FILE__, __LINE__, "Animation {} channel {} has {} weights for {} keys", name, position,
-                    channel.values.size(), keys);
+                    channel.values.size(), channel.times.size());
         }
         return;
     }
@@ -60,7 +67,7 @@ void CheckChannel(const Animation& animation, std::size_t position, const Animat
     }
     if (channel.values.size() != keys * expected) {
         ExitMsg(__FILE__, __LINE__, "Animation {} channel {} has {} values for {} keys of {}", name, position,
-                channel.values.size(), keys, expected);
+                channel.values.size(), channel.times.size(), expected * parts);
     }
 }
 

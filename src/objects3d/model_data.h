@@ -57,8 +57,9 @@ public:
     void LinkChild(uint32_t parent, uint32_t child);
 
     // Fatal unless every channel can be sampled: at least one key, ascending times, a target node in
-    // the node list, a known path, stride 3 for translation and scale and 4 for rotation, and
-    // exactly keys x values-per-key values (for weights, a whole number of values per key).
+    // the node list, a known path and interpolation, stride 3 for translation and scale and 4 for
+    // rotation, and exactly keys x values-per-key values (three times as many for a cubic spline;
+    // for weights, a whole number of values per key).
     void CheckAnimation(const Animation& animation) const;
 
     std::vector<std::shared_ptr<Camera>> cameras;

@@ -144,6 +144,76 @@ TEST(AnimationTest, AWeightsChannelGivesValuesOverKeysWeightsPerKey) {
     EXPECT_EQ(animation.Evaluate(0.5f).at(0).matrix, glm::mat4(1.0f));
 }
 
+TEST(AnimationTest, StepChannelsHoldEachKeyUntilTheNext) {
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Translation, {0, 1, 2}, {0, 0, 0, 5, 0, 0, 7, 0, 0}).interpolation =
+        AnimationInterpolation::Step;
+    const float h = std::sqrt(0.5f);
+    AddChannel(animation, 1, AnimationPath::Rotation, {0, 2}, {0, 0, 0, 1, 0, 0, h, h}).interpolation =
+        AnimationInterpolation::Step;
+    const struct {
+        float time, x;
+    } cases[] = {{0.0f, 0}, {0.99f, 0}, {1.0f, 5}, {1.5f, 5}, {1.999f, 5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TranslationOf(animation.Evaluate(c.time), 0).x, c.x) << c.time;
+    }
+    EXPECT_EQ(animation.Evaluate(1.9f).at(1).matrix, glm::mat4(1.0f));
+}
+
+// x(t) = t - t^2 / 2 from 0 to 2 (tangents 1 and -1), y held at 3, z(t) = 2t; the first in-tangent
+// and the last out-tangent are never used.
+const std::vector<float> kSplineValues = {9, 9, 9, 0, 3, 0, 1, 0, 2,  //
+                                          -1, 0, 2, 0, 3, 4, 9, 9, 9};
+
+TEST(AnimationTest, CubicSplinesFollowTheirTangents) {
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Translation, {0, 2}, kSplineValues).interpolation =
+        AnimationInterpolation::CubicSpline;
+    const struct {
+        float time;
+        glm::vec3 expected;
+    } cases[] = {{0.0f, {0, 3, 0}}, {0.5f, {0.375f, 3, 1}}, {1.0f, {0.5f, 3, 2}}, {1.5f, {0.375f, 3, 3}}};
+    for (const auto& c : cases) {
+        const glm::vec3 at = TranslationOf(animation.Evaluate(c.time), 0);
+        EXPECT_NEAR(glm::length(at - c.expected), 0.0f, 1e-6f) << c.time;
+    }
+}
+
+TEST(AnimationTest, CubicSplineRotationsAndWeights) {
+    // Zero tangents from no turn to 90 degrees about z: halfway the blend is normalised to 45.
+    const float h = std::sqrt(0.5f);
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Rotation, {0, 1},
+               {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,  //
+                0, 0, 0, 0, 0, 0, h, h, 0, 0, 0, 0})
+        .interpolation = AnimationInterpolation::CubicSpline;
+    // Two morph weights: the first rises with tangent 1 both ends, the second stays 1.
+    AddChannel(animation, 0, AnimationPath::Weights, {0, 1}, {0, 0, 0, 1, 1, 0,  //
+                                                              1, 0, 1, 1, 1, 0})
+        .interpolation = AnimationInterpolation::CubicSpline;
+    const AnimationResult result = animation.Evaluate(0.5f).at(0);
+    ExpectMatrixNear(result.matrix, glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0, 0, 1)));
+    ASSERT_EQ(result.weights.size(), 2u);
+    EXPECT_FLOAT_EQ(result.weights[0], 0.5f);
+    EXPECT_FLOAT_EQ(result.weights[1], 1.0f);
+}
+
+TEST(AnimationTest, ACubicSplineWithEqualKeysIsStaticOnlyWithoutTangents) {
+    std::vector<float> flat(18, 0.0f);
+    for (const std::size_t i : {3, 4, 5, 12, 13, 14}) {
+        flat[i] = 2.0f;
+    }
+    std::vector<float> bulging = flat;
+    bulging[7] = 1.0f;  // the first key leaves upwards in y
+    for (const auto& [values, enabled] : {std::pair{flat, false}, std::pair{bulging, true}}) {
+        Animation animation;
+        AddChannel(animation, 0, AnimationPath::Translation, {0, 1}, values).interpolation =
+            AnimationInterpolation::CubicSpline;
+        animation.DisableIfStatic();
+        EXPECT_EQ(animation.enabled, enabled);
+    }
+}
+
 TEST(AnimationTest, ADisabledAnimationGivesNothing) {
     Animation animation;
     AddChannel(animation, 0, AnimationPath::Translation, {0, 1}, {0, 0, 0, 1, 1, 1});
@@ -238,6 +308,36 @@ TEST(AnimationDeathTest, CheckAnimationRefusesValueCountsAndPaths) {
     for (const RefusedChannel& c : cases) {
         ExpectRefused(c);
     }
+}
+
+TEST(AnimationDeathTest, CheckAnimationCountsTheTangentsOfCubicSplines) {
+    const struct {
+        const char* message;
+        AnimationPath path;
+        std::vector<float> values;
+        AnimationInterpolation interpolation;
+    } cases[] = {
+        {"has 6 values for 2 keys of 9", AnimationPath::Scale, {1, 1, 1, 1, 1, 1}, AnimationInterpolation::CubicSpline},
+        {"has 8 weights for 2 keys", AnimationPath::Weights, std::vector<float>(8, 0.0f),
+         AnimationInterpolation::CubicSpline},
+        {"has unknown interpolation 3", AnimationPath::Scale, {1, 1, 1, 1, 1, 1}, static_cast<AnimationInterpolation>(3)},
+    };
+    for (const auto& c : cases) {
+        ModelData store;
+        store.AddMasterNode();
+        Animation animation;
+        AddChannel(animation, 0, c.path, {0, 1}, c.values).interpolation = c.interpolation;
+        EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.CheckAnimation(animation); }), testing::ExitedWithCode(1),
+                    c.message);
+    }
+    ModelData store;
+    store.AddMasterNode();
+    Animation accepted;
+    AddChannel(accepted, 0, AnimationPath::Translation, {0, 2}, kSplineValues).interpolation =
+        AnimationInterpolation::CubicSpline;
+    AddChannel(accepted, 0, AnimationPath::Weights, {0, 1}, std::vector<float>(12, 0.0f)).interpolation =
+        AnimationInterpolation::CubicSpline;
+    store.CheckAnimation(accepted);
 }
 
 TEST(AnimationDeathTest, EvaluationRefusesChannelsItCannotSample) {

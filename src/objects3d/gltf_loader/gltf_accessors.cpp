@@ -1,6 +1,7 @@
 #include "objects3d/gltf_loader/gltf_accessors.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "util/log/exit_msg.h"
 
@@ -58,12 +59,24 @@ T ReadValue(const uint8_t* at) {
     return value;
 }
 
+// Appends every component of every element, converted. The list grows once; tightly packed
+// elements whose values need no conversion are copied in one block.
 template <typename T, typename Out, typename Convert>
 void CopyElements(const AccessorSpan& span, std::vector<Out>& out, Convert convert) {
+    const size_t values = span.count * span.components;
+    const size_t first = out.size();
+    out.resize(first + values);
+    Out* to = out.data() + first;
+    if constexpr (std::is_same_v<T, Out>) {
+        if (span.stride == span.components * sizeof(T)) {
+            std::memcpy(to, span.first, values * sizeof(T));
+            return;
+        }
+    }
     for (size_t element = 0; element < span.count; ++element) {
         const uint8_t* at = span.first + element * span.stride;
         for (uint32_t component = 0; component < span.components; ++component)
-            out.push_back(convert(ReadValue<T>(at + component * sizeof(T))));
+            *to++ = convert(ReadValue<T>(at + component * sizeof(T)));
     }
 }
 

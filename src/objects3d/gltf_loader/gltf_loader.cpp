@@ -1,6 +1,8 @@
 #include "objects3d/gltf_loader/gltf_loader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -54,33 +56,38 @@ size_t CheckedIndex(int64_t index, int64_t offset, const List& list, const char*
     return static_cast<size_t>(index + offset);
 }
 
-// One engine texture from the pixels the parser decoded (four channels). 16-bit images keep their
-// high bytes.
+// One engine texture from the pixels the parser decoded (four channels). 16-bit images are rounded
+// to the nearest 8-bit value, which the engine's textures hold.
 std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const std::string& fallbackName,
                                            const tinygltf::Parameter& reference) {
     const int32_t textureIndex = reference.TextureIndex();
     if (textureIndex < 0) throw std::out_of_range("invalid map<K, T> key");
     const tinygltf::Texture& texture = gltf.textures[CheckedIndex(textureIndex, 0, gltf.textures, "texture")];
     const tinygltf::Image& image = gltf.images[CheckedIndex(texture.source, 0, gltf.images, "image")];
+    if (image.pixel_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+        image.pixel_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+        ExitMsg(__FILE__, __LINE__, "Unexpected GLTF Texture component type {}", image.pixel_type);
+    if (image.image.empty()) ExitMsg(__FILE__, __LINE__, "Unexpected zero data size for image");
     const int64_t channels = image.component;
     const int64_t bytesPerChannel = image.bits == 16 ? 2 : 1;
     if (image.width <= 0 || image.height <= 0 || (channels != 3 && channels != 4) ||
         (image.bits != 8 && image.bits != 16) ||
         static_cast<int64_t>(image.image.size()) != image.width * image.height * channels * bytesPerChannel)
         ExitMsg(__FILE__, __LINE__, "GLTF image {} is not a decoded 8 or 16-bit RGB(A) image", texture.source);
+    const std::string& name = image.name.empty() ? fallbackName : image.name;
+    const auto make = [&](const std::vector<uint8_t>& pixels) {
+        return std::make_shared<Texture>(name, pixels, static_cast<int32_t>(channels), image.width, image.height,
+                                         true, true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    };
+    if (bytesPerChannel == 1) return make(image.image);
     std::vector<uint8_t> pixels;
-    if (bytesPerChannel == 1) {
-        pixels = image.image;
-    } else {
-        pixels.reserve(image.image.size() / 2);
-        for (size_t i = 0; i < image.image.size(); i += 2) {
-            const uint16_t value = static_cast<uint16_t>(image.image[i] | (image.image[i + 1] << 8));
-            pixels.push_back(static_cast<uint8_t>(value >> 8));
-        }
+    pixels.reserve(image.image.size() / 2);
+    for (size_t i = 0; i + 1 < image.image.size(); i += 2) {
+        uint16_t value = 0;  // the decoder's samples, in this machine's byte order
+        std::memcpy(&value, &image.image[i], sizeof(value));
+        pixels.push_back(static_cast<uint8_t>((uint32_t{value} * 255 + 32767) / 65535));
     }
-    const std::string name = !image.name.empty() ? image.name : !image.uri.empty() ? image.uri : fallbackName;
-    return std::make_shared<Texture>(name, pixels, static_cast<int32_t>(channels), image.width, image.height, true,
-                                     true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    return make(pixels);
 }
 
 glm::mat4 NodeMatrix(const tinygltf::Node& node) {
@@ -280,11 +287,15 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
                     gltf_accessor_to_floats(gltf, accessor, primitive->positions, components);
                     primitive->position_stride = components;
                 } else if (name == "TANGENT") {
-                    std::vector<float> tangents;
+                    std::vector<float>& tangents = primitive->tangents;
                     gltf_accessor_to_floats(gltf, accessor, tangents, components);
                     if (components != 3 && components != 4) ExitMsg(__FILE__, __LINE__, "Unexpected stride {}", components);
-                    for (size_t i = 0; i < tangents.size(); ++i)
-                        if (components == 3 || i % 4 != 3) primitive->tangents.push_back(tangents[i]);
+                    if (components == 4) {  // drop the handedness sign, in place
+                        size_t kept = 0;
+                        for (size_t i = 0; i < tangents.size(); ++i)
+                            if (i % 4 != 3) tangents[kept++] = tangents[i];
+                        tangents.resize(kept);
+                    }
                     primitive->tangent_stride = 3;
                 } else if (name == "TEXCOORD_0") {
                     gltf_accessor_to_floats(gltf, accessor, primitive->texcoords, components);
@@ -304,10 +315,10 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
             if (components != 1) ExitMsg(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", components);
             // Every index must name a vertex (the draw would read past the vertex buffers).
             const size_t vertices = primitive->position_stride == 0 ? 0 : primitive->positions.size() / primitive->position_stride;
-            for (const uint32_t index : primitive->indices)
-                if (index >= vertices)
-                    ExitMsg(__FILE__, __LINE__, "GLTF index {} beyond the {} vertices of mesh {}", index, vertices,
-                            sourceMesh.name);
+            const auto highest = std::max_element(primitive->indices.begin(), primitive->indices.end());
+            if (highest != primitive->indices.end() && *highest >= vertices)
+                ExitMsg(__FILE__, __LINE__, "GLTF index {} beyond the {} vertices of mesh {}", *highest, vertices,
+                        sourceMesh.name);
             primitive->index_stride = 1;
             primitive->indices_dirty = true;
 
@@ -396,35 +407,13 @@ AnimationPath gltf_check_target_path(const std::string& path) {
     ExitMsg(__FILE__, __LINE__, "    Totally unexpected target path: {}", path);
 }
 
-// STEP holds each value until the next key: every key becomes a pair of keys an instant apart so
-// that the linear evaluator reproduces the hold. CUBICSPLINE is evaluated at its keys only (the
-// tangents are dropped with a clear shape: the values between them), which keeps the curve through
-// every key.
-void ApplyInterpolation(const std::string& interpolation, AnimationChannel& channel, uint32_t perKey) {
-    const size_t keys = channel.times.size();
-    if (interpolation == "CUBICSPLINE") {
-        if (channel.values.size() != keys * perKey * 3)
-            ExitMsg(__FILE__, __LINE__, "GLTF cubic spline sampler needs three values per key");
-        std::vector<float> values;
-        for (size_t key = 0; key < keys; ++key)
-            for (uint32_t c = 0; c < perKey; ++c) values.push_back(channel.values[(key * 3 + 1) * perKey + c]);
-        channel.values = std::move(values);
-    } else if (interpolation == "STEP" && keys > 1) {
-        std::vector<float> times;
-        std::vector<float> values;
-        for (size_t key = 0; key < keys; ++key) {
-            if (key > 0) {
-                times.push_back(std::nextafter(channel.times[key], -INFINITY));
-                values.insert(values.end(), channel.values.begin() + static_cast<std::ptrdiff_t>((key - 1) * perKey),
-                              channel.values.begin() + static_cast<std::ptrdiff_t>(key * perKey));
-            }
-            times.push_back(channel.times[key]);
-            values.insert(values.end(), channel.values.begin() + static_cast<std::ptrdiff_t>(key * perKey),
-                          channel.values.begin() + static_cast<std::ptrdiff_t>((key + 1) * perKey));
-        }
-        channel.times = std::move(times);
-        channel.values = std::move(values);
-    }
+// The sampler's interpolation is kept in the channel, which evaluates steps and cubic splines
+// itself; a cubic-spline output keeps its in-tangent, value and out-tangent per key.
+AnimationInterpolation gltf_interpolation(const std::string& interpolation) {
+    if (interpolation.empty() || interpolation == "LINEAR") return AnimationInterpolation::Linear;
+    if (interpolation == "STEP") return AnimationInterpolation::Step;
+    if (interpolation == "CUBICSPLINE") return AnimationInterpolation::CubicSpline;
+    ExitMsg(__FILE__, __LINE__, "GLTF animation sampler interpolation {} is unknown", interpolation);
 }
 
 }  // namespace
@@ -446,13 +435,9 @@ void GLTF_Loader::get_animations(const tinygltf::Model& gltf, ModelData& model) 
             if (sourceChannel.target_node < 0 || static_cast<size_t>(sourceChannel.target_node) >= gltf.nodes.size())
                 ExitMsg(__FILE__, __LINE__, "GLTF animation target node {} names nothing", sourceChannel.target_node);
             channel.node = _firstNode + sourceChannel.target_node;
-            // Weights keep one value per target per key; the output accessor is scalar then.
-            const uint32_t perKey = channel.path == AnimationPath::Weights && !channel.times.empty()
-                                        ? static_cast<uint32_t>(channel.values.size() / channel.times.size() /
-                                                                (sampler.interpolation == "CUBICSPLINE" ? 3 : 1))
-                                        : components;
-            channel.stride = channel.path == AnimationPath::Weights ? components : perKey;
-            ApplyInterpolation(sampler.interpolation, channel, perKey);
+            // Weights keep one scalar per morph target per key; the channel counts them from the values.
+            channel.stride = components;
+            channel.interpolation = gltf_interpolation(sampler.interpolation);
         }
         animation.DisableIfStatic();
         model.CheckAnimation(animation);

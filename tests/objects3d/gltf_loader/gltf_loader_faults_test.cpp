@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "gltf_test_files.h"
 #include "objects3d/gltf_loader/gltf_loader.h"
@@ -77,6 +79,28 @@ TEST(GltfLoaderFaultsDeathTest, LyingJsonCountsEndCleanly) {
         const auto path = dir / fmt::format("j{}.glb", i);
         WriteBytes(path, GlbBytes(json, TriangleBlob().bytes));
         SCOPED_TRACE(lies[i].second);
+        ExpectCleanImportOrRefusal(path);
+    }
+}
+
+TEST(GltfLoaderFaultsDeathTest, DamagedExportedModelEndsCleanly) {
+    // The model written by Blender: its binary chunk starts at byte 3096, with 16-bit indices at
+    // 908, key times at 980 and rotation keys at 988 of the chunk.
+    std::ifstream file(GltfFixture("crate.glb"), std::ios::binary);
+    const std::vector<uint8_t> good{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(good.size(), 4116u);
+    const auto dir = GltfTestDir("exported");
+    std::vector<std::vector<uint8_t>> variants;
+    for (size_t size : {size_t{3088}, size_t{3600}})
+        variants.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+    for (size_t at : {size_t{600}, size_t{3096 + 909}, size_t{3096 + 983}, size_t{3096 + 991}}) {
+        variants.push_back(good);
+        variants.back()[at] ^= 0xFF;
+    }
+    for (size_t i = 0; i < variants.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto path = dir / fmt::format("crate{}.glb", i);
+        WriteBytes(path, variants[i]);
         ExpectCleanImportOrRefusal(path);
     }
 }

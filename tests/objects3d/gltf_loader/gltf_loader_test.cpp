@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "gltf_test_files.h"
 #include "objects3d/model_data.h"
@@ -134,11 +135,25 @@ TEST(GltfLoader, AnimationsKeepKeysHoldStepsAndDisableStaticOnes) {
     EXPECT_TRUE(hold.enabled);
     const AnimationChannel& channel = *hold.channels[0];
     EXPECT_EQ(channel.node, 2);
-    // A step holds the first value until the second key.
-    EXPECT_EQ(channel.values, (std::vector<float>{0, 0, 1}));
+    // A step keeps its keys and holds the first value until the second key.
+    EXPECT_EQ(channel.values, (std::vector<float>{0, 1}));
+    EXPECT_EQ(channel.interpolation, AnimationInterpolation::Step);
     AnimationResult held;
     channel.Animate(0.99f, held);
     EXPECT_EQ(held.weights, (std::vector<float>{0}));
+}
+
+TEST(GltfLoader, ANodeMatrixIsTakenAsStoredAndOutranksTranslationRotationAndScale) {
+    // glTF forbids both on one node; the parser keeps only the matrix when a file has both.
+    const auto dir = GltfTestDir("matrix");
+    const std::string nodes = R"(, {"matrix": [2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 5, 1],
+        "translation": [1, 0, 0], "rotation": [0, 0, 1, 0], "scale": [1, 3, 1]})";
+    const std::string path = WriteGlb(dir, "order.glb", TriangleJson("", "", "", "", nodes));
+    Store store;
+    GLTF_Loader(path, store.model, false, 0);
+    const glm::mat4 identity(1.0f);
+    ExpectMatrixNear(store.model.nodes.at(3)->local_matrices.at(0),
+                     glm::translate(identity, glm::vec3(0, 0, 5)) * glm::scale(identity, glm::vec3(2)));
 }
 
 struct Refusal {
@@ -161,6 +176,11 @@ TEST(GltfLoaderDeathTest, RefusesWhatItCannotImportSafely) {
            "channels": [{"sampler": 0, "target": {"node": 0, "path": "pose"}}]}])"), "Totally unexpected target path: pose"},
         {"sampler.glb", TriangleJson("", "", R"(, "animations": [{"samplers": [{"input": 2, "output": 2}],
            "channels": [{"sampler": 3, "target": {"node": 0, "path": "weights"}}]}])"), "get_animations\\(\\) failed"},
+        // A cubic spline needs an in-tangent, a value and an out-tangent per key.
+        {"tangents.glb", TriangleJson("", "", R"(, "animations": [{"samplers": [{"input": 2, "output": 2, "interpolation": "CUBICSPLINE"}],
+           "channels": [{"sampler": 0, "target": {"node": 1, "path": "weights"}}]}])"), "has 2 weights for 2 keys"},
+        {"smooth.glb", TriangleJson("", "", R"(, "animations": [{"samplers": [{"input": 2, "output": 2, "interpolation": "SMOOTH"}],
+           "channels": [{"sampler": 0, "target": {"node": 1, "path": "weights"}}]}])"), "interpolation SMOOTH is unknown"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

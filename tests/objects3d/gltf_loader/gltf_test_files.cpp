@@ -3,12 +3,30 @@
 #include <fstream>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "objects3d/model_data.h"
 #include "util/data/data.h"
 
+void UsePlainDataFiles() { g_dataFileMode = 0; }
+
+std::string GltfFixture(const std::string& name) { return "tests/objects3d/gltf_loader/files/" + name; }
+
+void ExpectMatrixNear(const glm::mat4& actual, const glm::mat4& expected) {
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NEAR(actual[column][row], expected[column][row], 1e-5f) << "column " << column << ", row " << row;
+}
+
+const SceneNode& NamedNode(const ModelData& model, const std::string& name) {
+    for (const auto& node : model.nodes)
+        if (node->name == name) return *node;
+    throw std::runtime_error("no node " + name);
+}
+
 std::filesystem::path GltfTestDir(const std::string& name) {
-    g_dataFileMode = 0;  // plain files
+    UsePlainDataFiles();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / fmt::format("brv_gltf_{}_{}", name, ::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 struct GltfBlob {
     std::vector<uint8_t> bytes;
     // Appends the values 4-byte aligned and returns their byte offset.
@@ -19,6 +21,17 @@ struct GltfBlob {
         return offset;
     }
 };
+
+// The data layer reads plain files (relative paths from the project root, where tests run).
+void UsePlainDataFiles();
+// The path of a committed test file under tests/objects3d/gltf_loader/files/.
+std::string GltfFixture(const std::string& name);
+void ExpectMatrixNear(const glm::mat4& actual, const glm::mat4& expected);
+
+class ModelData;
+class SceneNode;
+// The store's node of that name (throws when there is none).
+const SceneNode& NamedNode(const ModelData& model, const std::string& name);
 
 // A fresh folder for one test's files (and the data layer set to plain files).
 std::filesystem::path GltfTestDir(const std::string& name);
