@@ -3,11 +3,17 @@
 #include <functional>
 #include <unordered_map>
 
+#include "scenes/hypnotunnel/hypnotunnel.h"
 #include "scenes/imagedisplay/imagedisplay.h"
 #include "scenes/modulators/modulators.h"
 #include "scenes/oscilloscope/oscilloscope.h"
+#include "scenes/quenby22/quenby22.h"
 #include "scenes/quorl2025/quorl2025.h"
+#include "scenes/rtballs/rtballs.h"
+#include "scenes/rtboxes/rtboxes.h"
+#include "scenes/rtglowshapes/rtglowshapes.h"
 #include "scenes/scene.h"
+#include "scenes/vantortext/vantortext.h"
 
 namespace {
 
@@ -20,6 +26,12 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"ImageDisplay", makeImageDisplay},
         {"Oscilloscope", makeOscilloscope},
         {"Modulators", makeModulators},
+        {"HypnoTunnel", makeHypnoTunnel},
+        {"Quenby22", makeQuenby22},
+        {"RtBalls", makeRtBalls},
+        {"RtBoxes", makeRtBoxes},
+        {"RtGlowShapes", makeRtGlowShapes},
+        {"VantorText", makeVantorText},
     };
     return makers;
 }
