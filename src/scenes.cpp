@@ -1,6 +1,7 @@
 #include "scenes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <span>
 #include <stdexcept>
@@ -24,6 +25,7 @@
 #include "util/data/loading_screen.h"
 #include "util/fbo/fbo.h"
 #include "util/frametimer.h"
+#include "util/heap_count.h"
 #include "util/letterbox.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
@@ -318,6 +320,7 @@ void Scenes::resize(int width, int height) {
 }
 
 void Scenes::drawFrame() {
+    const auto frameStart = std::chrono::steady_clock::now();
     const SystemConfig& config = *getSystemGlobals().config;
     update_frame_time();
     music_->update();
@@ -345,9 +348,13 @@ void Scenes::drawFrame() {
     if (!overlay.empty()) {
         request.overlay = overlay.front();
     }
-    request.drawScene = [this](size_t scene, int32_t width, int32_t height) {
+    // Heap allocations of the scenes' own work, for the capture build's frame report.
+    uint64_t sceneAllocations = 0;
+    request.drawScene = [this, &sceneAllocations](size_t scene, int32_t width, int32_t height) {
+        const uint64_t before = g_heapAllocations.load(std::memory_order_relaxed);
         scenes_[scene]->resize(width, height);
         scenes_[scene]->draw();
+        sceneAllocations += g_heapAllocations.load(std::memory_order_relaxed) - before;
     };
     request.track = [this](const std::string& name) { return music_->get_value(name); };
     request.beats = [this] { return music_->get_beats(); };
@@ -355,6 +362,14 @@ void Scenes::drawFrame() {
     composer_.compose({compositionFbos_, effects_, windowWidth_, windowHeight_, view}, request);
 
     if (capturing_) {
+        // The engine's time on the frame, then the time GL takes to finish what it was given.
+        const auto composed = std::chrono::steady_clock::now();
+        glFinish();
+        const auto finished = std::chrono::steady_clock::now();
+        const auto milliseconds = [](auto duration) { return std::chrono::duration<double, std::milli>(duration).count(); };
+        LogLine("Frame {} timing: scene {} cpu {:.3f} ms gl {:.3f} ms allocations {}", frameCount_,
+                request.scenes.empty() ? -1 : static_cast<int64_t>(request.scenes.front()),
+                milliseconds(composed - frameStart), milliseconds(finished - composed), sceneAllocations);
         captureFrame();
     }
     platform::swap_buffers(config.hdc);

@@ -6,6 +6,12 @@
 #   at_exit <command>                   runs the command when the script ends (in order)
 #   start_program <binary> <log file>   starts it in the background; sets PROGRAM_PID
 #   enter_work_folder <project root>    moves to a fresh folder (removed at exit) that sees data/
+#   enter_production_folder <project root> <production>
+#                                       the same, where data/sync_tracker holds the production's own
+#                                       track files (data/sync_tracker/set<N> for all but production 11)
+#   enter_work_folder_own_music <project root>
+#                                       the same, with its own copies of the track files and of the
+#                                       default production's music folder, for a test to change
 #   press_in_dialog <keys...>           waits for the set-up dialog and types keys into it
 #   press_run_in_dialog                 presses Run through its mnemonic, which works wherever the
 #                                       dialog has put the focus
@@ -85,6 +91,40 @@ enter_work_folder() {
   at_exit 'rm -rf "$work"'
   cd "$work" || exit 1
   ln -s "$1/data" data
+}
+
+# A data/ of links to the project's data/ entries, but for the track folder.
+_link_data_except_tracks() {
+  local root=$1 entry
+  rm data && mkdir data || exit 1
+  for entry in "$root"/data/*; do
+    [ "$(basename "$entry")" = sync_tracker ] || ln -s "$entry" "data/$(basename "$entry")"
+  done
+}
+
+enter_production_folder() {
+  local root=$1 production=$2
+  enter_work_folder "$root"
+  if [ -d "$root/data/sync_tracker/set$production" ]; then
+    _link_data_except_tracks "$root"
+    ln -s "$root/data/sync_tracker/set$production" data/sync_tracker
+  fi
+}
+
+enter_work_folder_own_music() {
+  local root=$1 entry
+  enter_work_folder "$root"
+  rm data && mkdir -p data/scenes/quorl2025 || exit 1
+  for entry in "$root"/data/*; do
+    case "$(basename "$entry")" in
+    scenes | sync_tracker) ;;
+    *) ln -s "$entry" "data/$(basename "$entry")" ;;
+    esac
+  done
+  for entry in "$root"/data/scenes/quorl2025/*; do
+    [ "$(basename "$entry")" = music ] || ln -s "$entry" "data/scenes/quorl2025/$(basename "$entry")"
+  done
+  cp -r "$root/data/sync_tracker" data/ && cp -r "$root/data/scenes/quorl2025/music" data/scenes/quorl2025/
 }
 
 press_in_dialog() {

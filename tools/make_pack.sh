@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Writes data.brv in the current folder from its data/ folder: runs a pack-writing build of the
+# Writes a data pack from the data/ folder of the current folder: runs a pack-writing build of the
 # program (data-file mode 2, whose message boxes print instead of waiting) on a private X display,
 # presses Run in its set-up dialog, and ends it with Escape once the pack is written (right after
 # everything is loaded).
 #
-#   tools/make_pack.sh <pack-writing program>
+#   tools/make_pack.sh <pack-writing program> [<production> [<pack file>]]
+#
+# The pack goes to data.brv in the current folder unless a pack file is named. Given its number,
+# the production reads its own track files: data/sync_tracker/set<N> when that folder exists (every
+# production but the default one, 11, whose files are data/sync_tracker itself).
 #
 # The program runs in a scratch folder that sees data/; its pack replaces data.brv only when it was
 # written whole, so a failed run keeps the previous pack. The program's output is printed when it
@@ -12,10 +16,17 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "$#" -ne 1 ]; then
-  echo "usage: tools/make_pack.sh <pack-writing program>" >&2
+if [ "$#" -lt 1 ] || [ "$#" -gt 3 ]; then
+  echo "usage: tools/make_pack.sh <pack-writing program> [<production> [<pack file>]]" >&2
   exit 2
 fi
+production=${2:-11}
+case "$production" in
+'' | *[!0-9]*)
+  echo "The production must be a number, not \"$production\"" >&2
+  exit 2
+  ;;
+esac
 if [ ! -d data ]; then
   echo "No data/ folder in $PWD: run tools/make_pack.sh from the project root." >&2
   exit 1
@@ -23,11 +34,12 @@ fi
 
 program=$(realpath "$1")
 target=$PWD
+pack=$(realpath -m "${3:-data.brv}")
 # shellcheck source=tools/drive_program.sh
 source "$here/drive_program.sh"
 on_private_display 1280x720
 
-enter_work_folder "$target"
+enter_production_folder "$target" "$production"
 start_program "$program" make_pack.log
 press_run_in_dialog || true
 # The writer logs its summary once the pack file is closed.
@@ -42,11 +54,11 @@ if kill -0 "$PROGRAM_PID" 2>/dev/null; then
 fi
 wait_for_exit 60 || true
 if ! grep -qF "Done writing datafile" make_pack.log || [ ! -s data.brv ]; then
-  echo "No data.brv was written; $target/data.brv is left as it was. The program said:" >&2
+  echo "No data.brv was written; $pack is left as it was. The program said:" >&2
   cat make_pack.log >&2
   exit 1
 fi
 # Copied beside the old pack first, then renamed over it: the pack is replaced whole or not at all.
-cp data.brv "$target/.data.brv.new"
-mv -f "$target/.data.brv.new" "$target/data.brv"
-echo "Wrote $target/data.brv ($(stat -c %s "$target/data.brv") bytes)"
+cp data.brv "$pack.new"
+mv -f "$pack.new" "$pack"
+echo "Wrote $pack ($(stat -c %s "$pack") bytes)"

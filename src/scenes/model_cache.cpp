@@ -2,20 +2,7 @@
 
 #include "objects3d/objects3d.h"
 #include "objects3d/scene_node.h"
-
-std::string model_path_stem(const std::string& path) {
-    const size_t separator = path.find_last_of("/\\");
-    const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-    if (name == "." || name == "..") {
-        return name;
-    }
-    const size_t dot = name.rfind('.');
-    // A leading dot starts the name, not an extension.
-    if (dot == std::string::npos || dot == 0) {
-        return name;
-    }
-    return name.substr(0, dot);
-}
+#include "util/data/data_name.h"
 
 ModelCache::ModelCache()
     : ModelCache([](const std::string& path) { return std::make_shared<Objects3D>(path); }) {}
@@ -35,7 +22,7 @@ std::shared_ptr<Objects3D>& ModelCache::get(std::string path) {
 }
 
 std::shared_ptr<SceneNode>& ModelCache::addTo(Objects3D& world, std::string path) {
-    const std::string stem = model_path_stem(path);
+    const std::string stem = name_stem(path);
     std::shared_ptr<SceneNode>& node = world.AddChildObjects3D(get(std::move(path)));
     node->name = stem;
     return node;

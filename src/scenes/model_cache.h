@@ -17,10 +17,6 @@
 class Objects3D;
 struct SceneNode;
 
-// The last component of a path ("/" and "\\" both separate) without its last extension:
-// "data/earth.glb" gives "earth", "model.tar.gz" gives "model.tar", ".hidden" stays ".hidden".
-std::string model_path_stem(const std::string& path);
-
 class ModelCache {
 public:
     using Loader = std::function<std::shared_ptr<Objects3D>(const std::string& path)>;

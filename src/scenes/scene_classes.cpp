@@ -3,6 +3,10 @@
 #include <functional>
 #include <unordered_map>
 
+#include "scenes/imagedisplay/imagedisplay.h"
+#include "scenes/modulators/modulators.h"
+#include "scenes/oscilloscope/oscilloscope.h"
+#include "scenes/quorl2025/quorl2025.h"
 #include "scenes/scene.h"
 
 namespace {
@@ -11,7 +15,12 @@ using SceneMaker = std::function<std::unique_ptr<Scene>()>;
 
 // Every scene class joins this table with its factory (or its constructor) as it is built.
 const std::unordered_map<std::string, SceneMaker>& scene_makers() {
-    static const std::unordered_map<std::string, SceneMaker> makers;
+    static const std::unordered_map<std::string, SceneMaker> makers{
+        {"QUORL2025", [] { return std::make_unique<QUORL2025>(); }},
+        {"ImageDisplay", makeImageDisplay},
+        {"Oscilloscope", makeOscilloscope},
+        {"Modulators", makeModulators},
+    };
     return makers;
 }
 

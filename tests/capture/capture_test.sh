@@ -2,7 +2,9 @@
 # End to end: the capture build plays the production on a small private X display (its one display
 # mode becomes the capture size), writes the AVI file, and the file is read back: the frame count
 # is the music's length x 30, rate and sizes are right, the audio is the decoded music, and the
-# log's per-frame audio sums are those of the file's audio.
+# log's per-frame audio sums are those of the file's audio. The music is the production's own, cut
+# to its first 6 seconds, so that the sanitizer build gets through it quickly (the whole
+# production is played by production_test.sh).
 #
 #   capture_test.sh <project root> <capture program>
 set -uo pipefail
@@ -14,14 +16,16 @@ on_private_display 256x144
 root=$1
 program=$2
 
-enter_work_folder "$root"
-
 fail() {
   echo "FAILED: $*"
   echo "--- program output (without the per-frame lines) ---"
   grep -v "Dumped frame" capture.log 2>/dev/null
   exit 1
 }
+
+enter_work_folder_own_music "$root" || fail "no copy of the production's data"
+music=data/scenes/quorl2025/music/holmgard-forever.mp3
+ffmpeg -loglevel error -i "$root/$music" -t 6 -c:a libmp3lame -b:a 128k -y "$music" || fail "no test music"
 
 start_program "$program" capture.log
 press_run_in_dialog || fail "no set-up dialog"

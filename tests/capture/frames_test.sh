@@ -21,8 +21,6 @@ mode=${3:-compare}
 frames=(10 22 45)
 fixture="$root/tests/capture/frames"
 
-enter_work_folder "$root"
-
 fail() {
   echo "FAILED: $*"
   echo "--- program output (without the per-frame lines) ---"
@@ -31,16 +29,7 @@ fail() {
 }
 
 # The production's data with its own music folder and track files.
-rm data && mkdir -p data/scenes/quorl2025 || exit 1
-for entry in "$root"/data/*; do
-  case "$(basename "$entry")" in
-  scenes | sync_tracker) ;;
-  *) ln -s "$entry" "data/$(basename "$entry")" ;;
-  esac
-done
-cp -r "$root/data/sync_tracker" data/ || fail "no track files"
-cp -r "$root/data/scenes/quorl2025/music" data/scenes/quorl2025/ || fail "no music folder"
-ln -s "$root/data/scenes/quorl2025/loader.png" data/scenes/quorl2025/loader.png
+enter_work_folder_own_music "$root" || fail "no copy of the production's data"
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=2" -ac 2 -ar 44100 -c:a libmp3lame \
   -y data/scenes/quorl2025/music/holmgard-forever.mp3 || fail "no test music"
 /usr/bin/python3 - <<'TRACKS' || fail "track edit"

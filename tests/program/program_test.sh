@@ -33,6 +33,23 @@ expect_log() {
   grep -qF -- "$2" "$1" || fail "\"$2\" not in $1"
 }
 
+# The track files as the test's own copies; data/ links to the project's other entries.
+use_own_tracks() {
+  rm data && mkdir data || exit 1
+  for entry in "$root"/data/*; do
+    [ "$(basename "$entry")" = sync_tracker ] || ln -s "$entry" "data/$(basename "$entry")"
+  done
+  cp -r "$root/data/sync_tracker" data/ || fail "no track files"
+}
+
+# Makes a track hold one value from row 0 on.
+set_track() {
+  /usr/bin/python3 -c '
+import struct, sys
+with open("data/sync_tracker/_" + sys.argv[1] + ".track", "wb") as track:
+    track.write(struct.pack("<iifb", 1, 0, float(sys.argv[2]), 0))' "$1" "$2" || fail "track edit"
+}
+
 # The brightest pixel of the middle of the screen now.
 brightest_now() {
   ffmpeg -loglevel error -f x11grab -video_size 640x360 -i "${DISPLAY}+320,180" -frames:v 1 \
@@ -87,7 +104,10 @@ quit)
   expect_log quit.log "] Bye!"
   ;;
 play)
-  # Plays the whole production from loose files and ends with the music.
+  # Plays the whole production from loose files and ends with the music. No scene is selected, so
+  # the frames after the loading screen are dark.
+  use_own_tracks
+  set_track ActiveScene1st -1
   start_program "$plain_program" play.log
   press_run_in_dialog || fail "no set-up dialog"
   wait_for_loading_screen
@@ -96,7 +116,9 @@ play)
   ;;
 escape)
   # Without an audio device (SDL is asked for one that does not exist) the music plays silently,
-  # and the log says so once.
+  # and the log says so once. No scene is selected, so the frames after the loading screen are dark.
+  use_own_tracks
+  set_track ActiveScene1st -1
   SDL_AUDIODRIVER=no-such-driver start_program "$plain_program" escape.log
   press_run_in_dialog || fail "no set-up dialog"
   wait_for_loading_screen
@@ -148,16 +170,9 @@ missing-track)
 postproc)
   # Tracks that switch the fade effect on at full white: the post-processing chain runs in the
   # frame and reads its parameters from the tracks.
-  rm data && mkdir data || exit 1
-  for entry in "$root"/data/*; do
-    [ "$(basename "$entry")" = sync_tracker ] || ln -s "$entry" "data/$(basename "$entry")"
-  done
-  cp -r "$root/data/sync_tracker" data/ || fail "no track files"
-  /usr/bin/python3 -c '
-import struct
-for name, value in (("ppFade", 0.0), ("ppFadeValue", 1.0)):
-    with open("data/sync_tracker/_" + name + ".track", "wb") as track:
-        track.write(struct.pack("<iifb", 1, 0, value, 0))' || fail "track edit"
+  use_own_tracks
+  set_track ppFade 0
+  set_track ppFadeValue 1
   start_program "$plain_program" postproc.log
   press_run_in_dialog || fail "no set-up dialog"
   white=0

@@ -1,4 +1,4 @@
-// The productions table and the stems that name cached models in a world.
+// The productions table.
 #include "scenes/productions.h"
 
 #include <string>
@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/model_cache.h"
 #include "scenes/scene.h"
 #include "scenes/scene_classes.h"
 
@@ -36,26 +35,6 @@ TEST(Productions, NumbersOutsideTheTableNameNoProduction) {
 TEST(Productions, AnUnknownClassNameMakesNoScene) {
     EXPECT_EQ(make_scene("NoSuchScene"), nullptr);
     EXPECT_EQ(make_scene(""), nullptr);
-}
-
-TEST(ModelPathStem, LastComponentWithoutItsLastExtension) {
-    const struct {
-        const char* path;
-        const char* stem;
-    } rows[] = {
-        {"data/scenes/earth/earth.glb", "earth"},
-        {"model.tar.gz", "model.tar"},
-        {"data\\models\\probe.fbx", "probe"},   // a backslash separates as well
-        {"data/models\\mixed/rocket.gltf", "rocket"},
-        {"noextension", "noextension"},
-        {"data/.hidden", ".hidden"},
-        {"data/dir/", ""},
-        {"", ""},
-        {"data/..", ".."},
-    };
-    for (const auto& row : rows) {
-        EXPECT_EQ(model_path_stem(row.path), row.stem) << row.path;
-    }
 }
 
 }  // namespace

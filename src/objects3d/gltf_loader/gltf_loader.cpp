@@ -17,6 +17,7 @@
 #include "objects3d/model_data.h"
 #include "util/camera/camera.h"
 #include "util/data/data.h"
+#include "util/data/data_name.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 #include "util/texture/texture.h"
@@ -140,7 +141,7 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         tinygltf::Model gltf;
         std::string err;
         std::string warn;
-        const std::filesystem::path modelDir = std::filesystem::path(_path).parent_path();
+        const std::filesystem::path modelDir = std::filesystem::path(data_name(_path)).parent_path();
         // Every external file goes through the data layer, for binary files as well.
         parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr,
                                const_cast<std::filesystem::path*>(&modelDir)});
@@ -351,7 +352,7 @@ std::string gltf_make_node_name(const ModelData& model, const std::string& base)
 
 void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool addFileNode) {
     if (model.nodes.empty()) model.AddMasterNode();
-    const std::string stem = std::filesystem::path(_path).stem().string();
+    const std::string stem = name_stem(_path);  // both separators split, as Windows names use "\\"
     uint32_t root = 0;
     if (addFileNode) {
         const auto& fileNode = model.AddNode(gltf_make_node_name(model, stem));

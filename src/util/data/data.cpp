@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "util/data/data_name.h"
 #include "util/data/data_pack.h"
 #include "util/data/disk_file.h"
 #include "util/data/export_name.h"
@@ -138,7 +139,8 @@ void reset() {
     g_loadingDone = false;
 }
 
-std::vector<uint8_t> read_disk_file(const std::string& name, const std::string& mode, bool zeroTerminate) {
+std::vector<uint8_t> read_disk_file(const std::string& givenName, const std::string& mode, bool zeroTerminate) {
+    const std::string name = data_name(givenName);
     register_name(name);
     const FileHandle file = open_regular_file(name);
     if (!file) {
@@ -165,7 +167,8 @@ std::vector<uint8_t> read_disk_file(const std::string& name, const std::string& 
     return bytes;
 }
 
-std::vector<uint8_t> load(const std::string& name, const std::string& mode, bool zeroTerminate) {
+std::vector<uint8_t> load(const std::string& givenName, const std::string& mode, bool zeroTerminate) {
+    const std::string name = data_name(givenName);
     register_name(name);
     if (g_dataFileMode == kPackRead) {
         std::vector<uint8_t> bytes = packed_copy(name);
@@ -180,7 +183,8 @@ std::vector<uint8_t> load(const std::string& name, const std::string& mode, bool
     return bytes;
 }
 
-std::vector<uint8_t> load_gzip(const std::string& name, const std::string& /*mode*/, bool zeroTerminate) {
+std::vector<uint8_t> load_gzip(const std::string& givenName, const std::string& /*mode*/, bool zeroTerminate) {
+    const std::string name = data_name(givenName);
     register_name(name);
     if (g_dataFileMode == kPackRead) {
         std::vector<uint8_t> bytes = packed_copy(name);
@@ -332,7 +336,8 @@ void export_mp3() {
 
 }  // namespace DataFile
 
-bool FileExists(const std::string& name) {
+bool FileExists(const std::string& givenName) {
+    const std::string name = data_name(givenName);
     switch (g_dataFileMode) {
         case kPlainFiles:
         case kPackWrite: {

@@ -8,7 +8,8 @@
 //   1  the data pack "data.brv", read into memory once at start-up (DataFile::read);
 //   2  loose files on disk, each file's first form recorded so that DataFile::write can pack them.
 // Names are matched exactly (same bytes, no case folding, no slash folding); when a file is opened on
-// disk both "/" and "\" separate folders. A mode without "b" is text mode: CR LF becomes LF.
+// disk both "/" and "\" separate folders. An absolute Windows name is first mapped to its place in
+// the data tree (data_name.h), in every mode and for the pack alike. A mode without "b" is text mode: CR LF becomes LF.
 // Every completed load drives the loading screen (update_loading_screen). Failures are
 // std::runtime_error exceptions for the caller, or the fatal exit for what can only be a broken
 // build or data.

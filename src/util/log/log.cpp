@@ -16,6 +16,8 @@ std::string Timestamp() {
 void LogText(std::string_view text) {
     const std::string line = Timestamp() + std::string(text);
     std::fwrite(line.data(), 1, line.size(), stdout);
+    // Whole lines at once: scripts that drive the program wait for its lines in a redirected log.
+    std::fflush(stdout);
 }
 
 void LogLine(std::string_view message) {

@@ -122,6 +122,7 @@ public:
     int32_t note_count(int32_t track) const;
     std::vector<uint8_t> track_keys(int32_t track) const;
     std::vector<float> modulator_values(uint32_t track, double time);
+    void modulator_values_into(uint32_t track, double time, std::vector<float>& values);
     float modulator_max(uint32_t track, double time);
     int32_t track_index(const std::string& name) const { return NoteQueries::track_index(notes.get(), name); }
     std::string track_name(int32_t track) const { return NoteQueries::track_name(notes.get(), track); }

@@ -32,6 +32,10 @@ std::vector<float> Music::modulator_values(uint32_t track, double time) {
     return NoteQueries::modulator_values(notes.get(), bpm, track, time);
 }
 
+void Music::modulator_values_into(uint32_t track, double time, std::vector<float>& values) {
+    NoteQueries::modulator_values_into(notes.get(), bpm, track, time, values);
+}
+
 float Music::modulator_max(uint32_t track, double time) {
     return NoteQueries::modulator_max(notes.get(), bpm, track, time);
 }

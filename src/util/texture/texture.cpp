@@ -298,9 +298,11 @@ std::shared_ptr<Texture> MakeSharedTexture() { return std::make_shared<Texture>(
 void BindTextureDefaultShader() {
     static ShaderProgram program(MakeTexture2DConstructor("TextureDefaultShader"));
     static const glm::mat4 projection = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    // Names kept for the run: a frame that binds the program allocates nothing.
+    static const std::string projectionName = "ProjectionMatrix";
     program.Bind();
     program.SetUniformInt("Texture", 0);
-    program.SetUniformMat4("ProjectionMatrix", projection);
+    program.SetUniformMat4(projectionName, projection);
 }
 
 const char* gl_error_name(GLenum error) {

@@ -136,15 +136,16 @@ void apply_controller(const NoteTrack& track, double time, Modulator& modulator)
     }
 }
 
-std::vector<float> modulator_values(NoteData* notes, double bpm, uint32_t track_number, double time) {
-    std::vector<float> values;
+void modulator_values_into(NoteData* notes, double bpm, uint32_t track_number, double time,
+                           std::vector<float>& values) {
+    values.clear();
     if (notes == nullptr) {
-        return values;
+        return;
     }
     NoteTrack& track = notes->tracks[checked_index(*notes, track_number)];
     values.assign(track.events.size(), 0.0f);
     if (time < 0.0) {
-        return values;
+        return;
     }
     // A controller's value at `time` is the same for every note: its period is looked up once.
     if (!track.events.empty()) {
@@ -155,7 +156,9 @@ std::vector<float> modulator_values(NoteData* notes, double bpm, uint32_t track_
         }
     }
     double last_change = -1.0;
-    std::vector<size_t> held;
+    // Kept between calls (one render thread): a frame's queries reuse its storage.
+    static thread_local std::vector<size_t> held;
+    held.clear();
     for (size_t index = 0; index < track.events.size(); ++index) {
         const NoteState state = note_state(track.events[index].timeline.times, time);
         last_change = std::max(last_change, state.last_change);
@@ -194,6 +197,11 @@ std::vector<float> modulator_values(NoteData* notes, double bpm, uint32_t track_
             }
         }
     }
+}
+
+std::vector<float> modulator_values(NoteData* notes, double bpm, uint32_t track_number, double time) {
+    std::vector<float> values;
+    modulator_values_into(notes, bpm, track_number, time, values);
     return values;
 }
 
@@ -206,7 +214,9 @@ float modulator_max(NoteData* notes, double bpm, uint32_t track, double time) {
         return 0.0f;
     }
     float largest = 0.0f;
-    for (const float value : modulator_values(notes, bpm, track, time)) {
+    static thread_local std::vector<float> values;
+    modulator_values_into(notes, bpm, track, time, values);
+    for (const float value : values) {
         largest = std::max(largest, value);
     }
     return largest;

@@ -30,6 +30,8 @@ int32_t track_index(const NoteData* notes, const std::string& name);
 // pass at a time. All 0 for a negative time; empty without note data. A controller-driven
 // modulator's period follows the controller's value at `time`.
 std::vector<float> modulator_values(NoteData* notes, double bpm, uint32_t track, double time);
+// The same into `values`, whose storage is reused: no allocation once it is large enough.
+void modulator_values_into(NoteData* notes, double bpm, uint32_t track, double time, std::vector<float>& values);
 // The largest of modulator_values, 0 when none is above 0, without note data or before beat 0.
 float modulator_max(NoteData* notes, double bpm, uint32_t track, double time);
 

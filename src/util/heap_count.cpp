@@ -1,0 +1,3 @@
+#include "util/heap_count.h"
+
+std::atomic<uint64_t> g_heapAllocations{0};

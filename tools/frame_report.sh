@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Plays a production with a capture build on a private 1280 x 720 X display (the capture size) from
+# the project's data/ tree and prints its frame-time report (tools/frame_report.py): per scene the
+# median and worst frame, the engine's CPU time apart from the wait for GL, and heap allocations.
+# Run it on an optimised capture build without sanitizers, from the project root:
+#
+#   tools/frame_report.sh <capture program> [scene names, comma-separated] [--check-cpu-ms <ms>]
+#   tools/frame_report.sh build/optimised/brumvale_capture QUORL2025,ImageDisplay,Modulators --check-cpu-ms 2
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+if [ "$#" -lt 1 ]; then
+  echo "usage: tools/frame_report.sh <capture program> [scene names] [--check-cpu-ms <ms>]" >&2
+  exit 2
+fi
+program=$(realpath "$1")
+names=${2:-}
+shift $(($# < 2 ? $# : 2))
+
+# shellcheck source=tools/drive_program.sh
+source "$here/drive_program.sh"
+on_private_display 1280x720
+enter_work_folder "$root"
+start_program "$program" capture.log
+press_run_in_dialog || { echo "no set-up dialog" >&2; exit 1; }
+wait_for_exit 600 || { echo "the capture did not end" >&2; exit 1; }
+[ "$PROGRAM_STATUS" -eq 0 ] || { grep -v "Dumped frame\|timing:" capture.log >&2; exit 1; }
+/usr/bin/python3 "$here/frame_report.py" capture.log --scene-names "$names" "$@"
