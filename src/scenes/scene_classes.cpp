@@ -3,6 +3,8 @@
 #include <functional>
 #include <unordered_map>
 
+#include "scenes/glowblobs/glowblobs.h"
+#include "scenes/glowtext/glowtext.h"
 #include "scenes/imagedisplay/imagedisplay.h"
 #include "scenes/modulators/modulators.h"
 #include "scenes/oscilloscope/oscilloscope.h"
@@ -20,6 +22,8 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"ImageDisplay", makeImageDisplay},
         {"Oscilloscope", makeOscilloscope},
         {"Modulators", makeModulators},
+        {"GlowBlobs", [] { return std::make_unique<GlowBlobs>(); }},
+        {"GlowText", [] { return std::make_unique<GlowText>(); }},
     };
     return makers;
 }
