@@ -3,6 +3,8 @@
 #include <functional>
 #include <unordered_map>
 
+#include "scenes/glowblobs/glowblobs.h"
+#include "scenes/glowtext/glowtext.h"
 #include "scenes/hypnotunnel/hypnotunnel.h"
 #include "scenes/imagedisplay/imagedisplay.h"
 #include "scenes/modulators/modulators.h"
@@ -32,6 +34,8 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"RtBoxes", makeRtBoxes},
         {"RtGlowShapes", makeRtGlowShapes},
         {"VantorText", makeVantorText},
+        {"GlowBlobs", [] { return std::make_unique<GlowBlobs>(); }},
+        {"GlowText", [] { return std::make_unique<GlowText>(); }},
     };
     return makers;
 }

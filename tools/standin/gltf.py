@@ -1,4 +1,4 @@
-"""A small glTF 2.0 binary (.glb) writer for stand-in models.
+"""A small glTF 2.0 writer for stand-in models: binary (.glb), or text (.gltf) with its .bin beside it.
 
     from standin import gltf, shapes
     doc = gltf.Document()
@@ -7,12 +7,12 @@
     lid = doc.node("Lid", mesh=doc.mesh("Lid", [(shapes.box((1, 0.1, 1)), steel)]), translation=(0, 0.6, 0))
     doc.node("Base", mesh=body, children=[lid], root=True)
     doc.animation("Spin", [(lid, "rotation", [0, 1, 2], [q0, q1, q2])])
-    doc.write("data/models/x/press.glb")
+    doc.write("data/models/x/press.glb")          # or doc.write_gltf("data/models/x/scene.gltf")
 
 What the engine's importer relies on, and this writer always does: every primitive is indexed
 triangles (UNSIGNED_INT indices), attributes are float (POSITION, NORMAL, TEXCOORD_0), buffer views
 are tightly packed (no stride), one scene, the materials use only the core metallic-roughness
-members, and the whole file is self-contained. Nodes keep the names given here; the importer names
+members, and a .glb is self-contained. Nodes keep the names given here; the importer names
 them "<file stem>-<name>". Output is byte-for-byte reproducible.
 """
 
@@ -128,16 +128,24 @@ class Document:
 
     # -- output ----------------------------------------------------------------------------------
 
-    def glb_bytes(self):
+    def _document(self, blob, uri=None):
         document = dict(self._json)
         for key in ("materials", "meshes", "accessors", "bufferViews"):
             if not document[key]:
                 del document[key]
-        blob = bytes(self._blob) + b"\x00" * (-len(self._blob) % 4)
         document["buffers"] = [{"byteLength": len(blob)}] if blob else []
+        if blob and uri:
+            document["buffers"][0]["uri"] = uri
         if not blob:
             del document["buffers"]
-        text = json.dumps(document, separators=(",", ":"), sort_keys=True).encode("utf-8")
+        return document
+
+    def _padded_blob(self):
+        return bytes(self._blob) + b"\x00" * (-len(self._blob) % 4)
+
+    def glb_bytes(self):
+        blob = self._padded_blob()
+        text = json.dumps(self._document(blob), separators=(",", ":"), sort_keys=True).encode("utf-8")
         text += b" " * (-len(text) % 4)
         chunks = struct.pack("<I4s", len(text), b"JSON") + text
         if blob:
@@ -148,3 +156,16 @@ class Document:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as handle:
             handle.write(self.glb_bytes())
+
+    def write_gltf(self, path):
+        """The text form: <stem>.gltf and its buffer <stem>.bin beside it."""
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        blob = self._padded_blob()
+        stem = os.path.splitext(os.path.basename(path))[0]
+        document = self._document(blob, uri=stem + ".bin")
+        with open(path, "w", encoding="utf-8") as handle:
+            json.dump(document, handle, indent=1, sort_keys=True)
+            handle.write("\n")
+        if blob:
+            with open(os.path.join(os.path.dirname(path), stem + ".bin"), "wb") as handle:
+                handle.write(blob)
