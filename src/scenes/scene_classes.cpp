@@ -3,6 +3,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "scenes/cubeformers/cubeformers.h"
 #include "scenes/glowblobs/glowblobs.h"
 #include "scenes/glowtext/glowtext.h"
 #include "scenes/imagedisplay/imagedisplay.h"
@@ -24,6 +25,7 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"Modulators", makeModulators},
         {"GlowBlobs", [] { return std::make_unique<GlowBlobs>(); }},
         {"GlowText", [] { return std::make_unique<GlowText>(); }},
+        {"CubeFormers", makeCubeFormers},
     };
     return makers;
 }
