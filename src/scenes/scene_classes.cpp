@@ -7,6 +7,8 @@
 #include "scenes/glowblobs/glowblobs.h"
 #include "scenes/glowtext/glowtext.h"
 #include "scenes/imagedisplay/imagedisplay.h"
+#include "scenes/marlin23/marlin23.h"
+#include "scenes/marlin23/marlin23text.h"
 #include "scenes/modulators/modulators.h"
 #include "scenes/oscilloscope/oscilloscope.h"
 #include "scenes/quorl2025/quorl2025.h"
@@ -26,6 +28,8 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"GlowBlobs", [] { return std::make_unique<GlowBlobs>(); }},
         {"GlowText", [] { return std::make_unique<GlowText>(); }},
         {"CubeFormers", makeCubeFormers},
+        {"Marlin23", [] { return std::make_unique<Marlin23>(); }},
+        {"Marlin23Text", makeMarlin23Text},
     };
     return makers;
 }
