@@ -1,11 +1,22 @@
-// Free helpers of the FBX importer: unit and axis rules that need no loader state.
+// Free helpers of the FBX importer: unit and axis rules that need no loader state, and the walks
+// over the reader's element tree that turn "Properties70" entries into text and numbers.
 #pragma once
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace fbxdoc {
 class IScene;
-}
+class IElement;
+class IElementProperty;
+class Object;
+struct DataSpan;
+struct Matrix;
+}  // namespace fbxdoc
 
 namespace fbx {
 
@@ -13,15 +24,60 @@ namespace fbx {
 // common units are accepted (1 m, 1 dm, 1 cm, 1 mm per unit); anything else is fatal.
 float ReadFbxMetersPerUnit(const fbxdoc::IScene* scene);
 
-// The matrix that turns a file's axis system into the engine's Y-up frame. Fatal for an up axis
-// other than 0, 1 or 2 ("Unexpected up-vector").
+// The matrix that turns a file's axis system into the engine's Y-up frame: the file's up axis
+// (times its sign) lands on +Y, and CoordAxis 1 mirrors Z. Fatal for an up axis other than 0, 1
+// or 2 ("Unexpected up-vector").
 glm::mat4 AxisMatrix(int upAxis, int upAxisSign, int coordAxis);
 
 // Scales the translation column of `matrix` by `factor`; rotation and scale stay. Fatal for a
 // factor that is not finite.
 void ScaleTranslationOnly(glm::mat4& matrix, float factor);
 
+// A reader matrix (doubles, column-major) narrowed to float.
+glm::mat4 ToFloatMatrix(const fbxdoc::Matrix& matrix);
+
 // Quantises a projected corner coordinate for the polygon corner map (0 for values out of range).
 int32_t QuantiseCorner(float value);
+
+// The name of a reader object type for trace lines ("MESH", "NULL_NODE", ... or "UNKNOWN").
+const char* ObjectTypeName(int32_t type);
+
+// The bytes of a reader span as text (an element's name, a string value).
+std::string_view SpanText(const fbxdoc::DataSpan& span);
+
+// The first child of `element` whose name is exactly `name`; null when none (or no element).
+const fbxdoc::IElement* FindChildElement(const fbxdoc::IElement* element, std::string_view name);
+
+// The four leading texts of a "Properties70" entry and its first value property (null when the
+// entry has only the four texts). Fatal "Assert failed" for an entry with fewer than four.
+struct PropertyStrings {
+    std::string name;
+    std::string type;
+    std::string label;
+    std::string flags;
+    const fbxdoc::IElementProperty* value = nullptr;
+};
+PropertyStrings ReadPropertyStrings(const fbxdoc::IElement& entry);
+
+// The value of an entry as a number (raw bytes in a binary file, decimal text otherwise). Fatal
+// "Property '<entry>' has no value" when the entry ends after its four texts.
+double ReadNumberProperty(const PropertyStrings& entry);
+int32_t ReadIntProperty(const PropertyStrings& entry);
+
+// Three consecutive value properties from the entry's first value, narrowed to float. Fatal
+// "Property '<entry>' has {} of 3 values" when fewer follow: a short entry is a damaged file, and
+// reading on would take the next entry's bytes.
+glm::vec3 ReadVec3Properties(const PropertyStrings& entry);
+
+// The value of the "Properties70" entry `name` of an object's element, when it has one with a value.
+std::optional<double> FindP70Value(const fbxdoc::Object* object, std::string_view name);
+
+// Finite and within 0 .. 1.00001: a colour component or factor the importer accepts.
+bool IsUnitValue(double value);
+// The colour when every component is a unit value, else black.
+glm::vec3 CheckUnitColor(const glm::vec3& color);
+
+// Writes an element, its properties and its children to the verbose log.
+void DumpElementTree(const fbxdoc::IElement* element, uint32_t depth);
 
 }  // namespace fbx

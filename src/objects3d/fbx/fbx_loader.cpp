@@ -8,6 +8,7 @@
 #include <glm/mat3x3.hpp>
 #include <vector>
 
+#include "fbxdoc/element.h"
 #include "fbxdoc/geometry.h"
 #include "fbxdoc/load_scene.h"
 #include "fbxdoc/scene.h"
@@ -15,11 +16,13 @@
 #include "objects3d/fbx/fbx_helpers.h"
 #include "objects3d/mesh.h"
 #include "objects3d/model_data.h"
+#include "objects3d/material.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
 #include "tessellator/tessellator.h"
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
+#include "util/log/log.h"
 
 namespace fbx {
 
@@ -29,14 +32,6 @@ namespace {
 struct SceneDeleter {
     void operator()(fbxdoc::IScene* scene) const noexcept { scene->destroy(); }
 };
-
-glm::mat4 ToFloat(const fbxdoc::Matrix& matrix) {
-    glm::mat4 result(1.0f);
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) result[column][row] = static_cast<float>(matrix.m[column * 4 + row]);
-    }
-    return result;
-}
 
 // Appends the attributes of polygon-vertex corners to one primitive.
 class VertexEmitter {
@@ -51,8 +46,8 @@ public:
     bool HasUVs() const noexcept { return _uvs.values != nullptr && _uvs.count > 0; }
     bool HasColors() const noexcept { return _colors.values != nullptr && _colors.count > 0; }
 
-    glm::vec3 Position(int32_t corner) const noexcept {
-        const fbxdoc::FVec3& p = _positions.values[Index(_positions.indices, corner)];
+    glm::vec3 Position(int32_t corner) const {
+        const fbxdoc::FVec3& p = _positions.values[Checked(_positions, corner)];
         return {p.x, p.y, p.z};
     }
 
@@ -72,15 +67,23 @@ public:
     }
 
 private:
-    // The reader has checked every index against its values.
+    // The reader drops a layer whose indices do not fit its values; vectors are checked here again
+    // because their views carry their value count.
+    static int32_t Checked(const fbxdoc::VertexAttribute& attribute, int32_t corner) {
+        const int32_t index = Index(attribute.indices, corner);
+        if (index < 0 || index >= attribute.values_count) {
+            ExitMsg(__FILE__, __LINE__, "Vertex index {} outside the {} values of its mesh", index, attribute.values_count);
+        }
+        return index;
+    }
     static int32_t Index(const int32_t* indices, int32_t corner) noexcept {
         return indices != nullptr ? indices[corner] : corner;
     }
     static void Append(std::vector<float>& list, const glm::vec3& v) { list.insert(list.end(), {v.x, v.y, v.z}); }
 
     // A zero-length direction stays zero instead of turning into not-a-number.
-    glm::vec3 Direction(const fbxdoc::VertexAttribute& attribute, int32_t corner) const noexcept {
-        const fbxdoc::FVec3& v = attribute.values[Index(attribute.indices, corner)];
+    glm::vec3 Direction(const fbxdoc::VertexAttribute& attribute, int32_t corner) const {
+        const fbxdoc::FVec3& v = attribute.values[Checked(attribute, corner)];
         const glm::vec3 turned = _normalMatrix * glm::vec3(v.x, v.y, v.z);
         const float length = glm::length(turned);
         return length > 0.0f && std::isfinite(length) ? turned / length : glm::vec3(0.0f);
@@ -97,30 +100,58 @@ private:
     Primitive& _out;
 };
 
+// Buffers of the polygon cutter, kept from one polygon to the next.
+struct PolygonScratch {
+    std::vector<glm::vec3> corners;
+    std::vector<float> points;
+    // Projected corners sorted by point, the later corner after the earlier among equal points.
+    std::vector<std::pair<std::pair<float, float>, int32_t>> sorted;
+};
+
+// The polygon-vertex whose projected corner is exactly (x, y), the last such corner; -1 for none.
+int32_t FindCorner(const PolygonScratch& scratch, float x, float y) {
+    const std::pair<float, float> key{x, y};
+    const auto after = std::upper_bound(scratch.sorted.begin(), scratch.sorted.end(), key,
+                                        [](const std::pair<float, float>& k, const auto& entry) { return k < entry.first; });
+    if (after == scratch.sorted.begin() || std::prev(after)->first != key) return -1;
+    return std::prev(after)->second;
+}
+
 // Cuts one polygon into triangles with the tessellator, each output corner mapped back to the
 // polygon-vertex it came from; false when the polygon is degenerate or the tessellator fails.
 // Output corners are the input points themselves, so they are matched exactly: distinct corners
 // are never merged by rounding, whatever their size.
-bool TessellatePolygon(const VertexEmitter& emitter, const fbxdoc::Polygon& polygon, std::vector<int32_t>& out) {
+bool TessellatePolygon(const VertexEmitter& emitter, const fbxdoc::Polygon& polygon, PolygonScratch& scratch,
+                       std::vector<int32_t>& out) {
     const int32_t n = polygon.vertex_count;
-    std::vector<glm::vec3> corners(static_cast<size_t>(n));
+    if (n < 3) return false;
+    std::vector<glm::vec3>& corners = scratch.corners;
+    corners.resize(static_cast<size_t>(n));
     glm::vec3 normal(0.0f);
     for (int32_t i = 0; i < n; ++i) corners[static_cast<size_t>(i)] = emitter.Position(polygon.first_vertex + i);
     for (int32_t i = 0; i < n; ++i) normal += glm::cross(corners[static_cast<size_t>(i)], corners[static_cast<size_t>((i + 1) % n)]);
     const float lengthSquared = glm::dot(normal, normal);
     if (!(lengthSquared >= 1e-20f) || !std::isfinite(lengthSquared)) return false;
+    // A triangle with an area is its own tessellation (the tessellator keeps the contour's turn).
+    if (n == 3) {
+        out.insert(out.end(), {polygon.first_vertex, polygon.first_vertex + 1, polygon.first_vertex + 2});
+        return true;
+    }
     const glm::vec3 a = glm::abs(normal);
-    std::vector<float> points;
-    points.reserve(static_cast<size_t>(n) * 2);
+    std::vector<float>& points = scratch.points;
+    points.clear();
     for (const glm::vec3& c : corners) {
         if (a.x > a.y && a.x > a.z) points.insert(points.end(), {c.y, c.z});
         else if (a.y > a.z) points.insert(points.end(), {c.x, c.z});
         else points.insert(points.end(), {c.x, c.y});
     }
-    std::map<std::pair<float, float>, int32_t> cornerMap;
+    scratch.sorted.clear();
     for (int32_t i = 0; i < n; ++i) {
-        cornerMap[{points[static_cast<size_t>(i) * 2], points[static_cast<size_t>(i) * 2 + 1]}] = polygon.first_vertex + i;
+        scratch.sorted.push_back({{points[static_cast<size_t>(i) * 2], points[static_cast<size_t>(i) * 2 + 1]},
+                                  polygon.first_vertex + i});
     }
+    std::stable_sort(scratch.sorted.begin(), scratch.sorted.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
     std::unique_ptr<Tessellator> tess = Tessellator::create();
     if (!tess) return false;
     tess->addContour(points.data(), n);
@@ -135,13 +166,9 @@ bool TessellatePolygon(const VertexEmitter& emitter, const fbxdoc::Polygon& poly
         bool complete = true;
         for (int k = 0; k < 3 && complete; ++k) {
             const int v = elements[t * 3 + k];
-            if (v < 0 || v >= tess->outputVertexCount()) {
-                complete = false;
-                break;
-            }
-            const auto it = cornerMap.find({vertices[v * 2], vertices[v * 2 + 1]});
-            if (it == cornerMap.end()) complete = false;
-            else found[k] = it->second;
+            complete = v >= 0 && v < tess->outputVertexCount();
+            if (complete) found[k] = FindCorner(scratch, vertices[v * 2], vertices[v * 2 + 1]);
+            complete = complete && found[k] >= 0;
         }
         if (complete) out.insert(out.end(), {found[0], found[1], found[2]});
     }
@@ -151,7 +178,8 @@ bool TessellatePolygon(const VertexEmitter& emitter, const fbxdoc::Polygon& poly
 
 }  // namespace
 
-FBX_Loader::FBX_Loader(std::string path, ModelData& model) : _path(std::move(path)) {
+FBX_Loader::FBX_Loader(std::string path, ModelData& model, TextureFactory textures)
+    : _path(std::move(path)), _textures(std::move(textures)) {
     try {
         Import(model);
     } catch (const std::exception& error) {
@@ -165,9 +193,12 @@ void FBX_Loader::Import(ModelData& model) {
     _metersPerUnit = ReadFbxMetersPerUnit(scene.get());
     const fbxdoc::GlobalSettings* settings = scene->getGlobalSettings();
     _axis = AxisMatrix(settings->UpAxis, settings->UpAxisSign, settings->CoordAxis);
+    LogVerbose("  [fbx] fbx loader: {}", _path);
     GetAndMapObjects(*scene);
+    PrintObjectTree(*_root, 0);
     const uint32_t fileNode = model.AddNode(_path)->index;
     ImportNode(*_root, 0, fileNode, model);
+    ImportAnimations(*scene, model);
 }
 
 void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
@@ -192,35 +223,112 @@ void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
     }
 }
 
+void FBX_Loader::PrintObjectTree(const ObjectWrapper& wrapper, uint32_t depth) const {
+    const fbxdoc::Object& object = *wrapper.object;
+    const std::string indent(depth * 2, ' ');
+    LogVerbose("{}[{}] {} ({}) ({})", indent, depth, object.name, ObjectTypeName(static_cast<int32_t>(object.getType())),
+               object.id);
+    for (const auto& [resource, resourceWrapper] : wrapper.resources) {
+        LogVerbose("{} '{}' ({}) ({})", indent, resource->name, ObjectTypeName(static_cast<int32_t>(resource->getType())),
+                   resource->id);
+    }
+    for (const auto& [child, childWrapper] : wrapper.child_nodes) PrintObjectTree(*childWrapper, depth + 1);
+}
+
+glm::mat4 FBX_Loader::EngineLocal(const fbxdoc::Object& object, const fbxdoc::DVec3& translation,
+                                  const fbxdoc::DVec3& rotation, const fbxdoc::DVec3& scaling) const {
+    // A node's transform is given in its parent's frame, so the file's axes are turned once, at
+    // the reader's root object: every node below inherits the turn through its parent.
+    const glm::mat4 axis = &object == _root->object ? _axis : glm::mat4(1.0f);
+    glm::mat4 local = axis * ToFloatMatrix(object.evalLocal(translation, rotation, scaling));
+    ScaleTranslationOnly(local, _metersPerUnit);
+    return local;
+}
+
 void FBX_Loader::ImportNode(const ObjectWrapper& wrapper, uint32_t depth, uint32_t parent, ModelData& model) {
     const fbxdoc::Object& object = *wrapper.object;
     const uint32_t index = model.AddNode(object.name, static_cast<int32_t>(parent))->index;
     model.LinkChild(parent, index);
     _nodeIndices[&object] = index;
-    glm::mat4 local = _axis * ToFloat(object.evalLocal(object.getLocalTranslation(), object.getLocalRotation(),
-                                                       object.getLocalScaling()));
-    ScaleTranslationOnly(local, _metersPerUnit);
-    SceneNode& node = *model.nodes[index];
-    node.SetMatrix(0, local);
-    if (object.getType() == fbxdoc::Object::Type::MESH) ImportMesh(wrapper, model, node);
+    model.nodes[index]->SetMatrix(
+        0, EngineLocal(object, object.getLocalTranslation(), object.getLocalRotation(), object.getLocalScaling()));
+    switch (object.getType()) {
+        case fbxdoc::Object::Type::MESH: ImportMesh(wrapper, depth + 1, model, *model.nodes[index]); break;
+        case fbxdoc::Object::Type::NULL_NODE: ImportNodeAttribute(wrapper, depth + 1, model, index); break;
+        default:
+            if (!wrapper.resources.empty()) {
+                LogVerbose("Object has no node attribute, but other resources:");
+                for (const auto& [resource, unused] : wrapper.resources) {
+                    LogVerbose("  {} ({})", ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->name);
+                }
+            }
+            break;
+    }
     for (const auto& [child, childWrapper] : wrapper.child_nodes) ImportNode(*childWrapper, depth + 1, index, model);
 }
 
-void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, ModelData& model, SceneNode& node) {
+void FBX_Loader::ImportNodeAttribute(const ObjectWrapper& wrapper, uint32_t depth, ModelData& model, uint32_t node) {
+    const fbxdoc::Object& object = *wrapper.object;
+    std::string texts[3];
+    const fbxdoc::IElementProperty* property = object.element->getFirstProperty();
+    for (std::string& text : texts) {
+        if (property == nullptr) break;
+        text = fbxdocElementPropertyToString(*property);
+        property = property->getNext();
+    }
+    const std::string& name = texts[1];
+    const std::string& kind = texts[2];
+    LogVerbose("Null Node {}: {} ({})", object.id, name, kind);
+    for (; property != nullptr; property = property->getNext()) {
+        LogVerbose("Unexpected Node Attribute property: {}: {}", static_cast<char>(property->getType()),
+                   fbxdocElementPropertyToString(*property));
+    }
+    if (kind == "Light" || kind == "Camera") {
+        if (wrapper.resources.size() != 1) {
+            ExitMsg(__FILE__, __LINE__, "Unexpected number of {} resources: {}", kind, wrapper.resources.size());
+        }
+        const fbxdoc::Object& attribute = *wrapper.resources.begin()->first;
+        if (kind == "Light") {
+            ImportLight(*attribute.element, depth + 1, name, model, node);
+        } else {
+            ImportCamera(*attribute.element, name, model, node);
+            // The starting pose agrees with the one the renderer takes from the node each frame: the
+            // model's world matrix in the engine's frame and units (the file's own global transform
+            // would leave the camera in centimeters and Z up in a file written so).
+            glm::mat4 world(1.0f);
+            for (int32_t n = static_cast<int32_t>(node); n >= 0; n = model.nodes[static_cast<size_t>(n)]->parent) {
+                world = model.nodes[static_cast<size_t>(n)]->local_matrices[0] * world;
+            }
+            PlaceCamera(world, *model.cameras.back());
+        }
+    } else if (kind != "Null") {
+        ExitMsg(__FILE__, __LINE__, "Got no idea what node attribute type '{}' is", kind);
+    }
+}
+
+void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelData& model, SceneNode& node) {
     const auto* mesh = dynamic_cast<const fbxdoc::Mesh*>(wrapper.object);
     if (mesh == nullptr) ExitMsg(__FILE__, __LINE__, "Object is not a mesh");
     node.meshes.push_back(static_cast<uint32_t>(model.meshes.size()));
     Mesh& engineMesh = *model.AddMesh();
     engineMesh.name = mesh->name;
-    const glm::mat4 geometric = ToFloat(mesh->getGeometricMatrix());
+    const glm::mat4 geometric = ToFloatMatrix(mesh->getGeometricMatrix());
+    LogVerbose("Parsing mesh {} with {} resources", mesh->name, wrapper.resources.size());
+    const std::vector<int32_t> materials =
+        ImportMaterials(*mesh, depth, std::filesystem::path(_path).parent_path(), model);
     const fbxdoc::GeometryData& data = mesh->getGeometryData();
     if (!data.hasVertices()) ExitMsg(__FILE__, __LINE__, "Mesh has no geometry");
     for (int32_t a = 0; a < data.getPartitionCount(); ++a) {
         const std::shared_ptr<Primitive>& primitive = model.AddPrimitive();
         engineMesh.AddPrimitive(static_cast<uint32_t>(model.primitives.size() - 1), primitive);
-        const auto [materialIndex, material] = model.GetDefaultMaterial();
-        primitive->material_index = static_cast<uint32_t>(materialIndex);
-        primitive->material = material;
+        if (static_cast<size_t>(a) < materials.size()) {
+            primitive->material_index = static_cast<uint32_t>(materials[static_cast<size_t>(a)]);
+            primitive->material = model.materials[static_cast<size_t>(materials[static_cast<size_t>(a)])];
+        } else {
+            const auto [materialIndex, material] = model.GetDefaultMaterial();
+            primitive->material_index = static_cast<uint32_t>(materialIndex);
+            primitive->material = material;
+        }
         const fbxdoc::Partition partition = data.getPartition(a);
         VertexEmitter emitter(data, geometric, _metersPerUnit, *primitive);
         const auto total = static_cast<size_t>(partition.triangles_count);
@@ -233,16 +341,19 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, ModelData& model, Scen
         primitive->attributes_dirty = true;
         std::vector<int32_t> scratch(static_cast<size_t>(std::max(partition.max_polygon_triangles, 0)) * 3 + 3, 0);
         std::vector<int32_t> corners;
+        PolygonScratch polygonScratch;
         for (int32_t p = 0; p < partition.polygon_count; ++p) {
             const fbxdoc::Polygon& polygon = partition.polygons[p];
             corners.clear();
-            if (!TessellatePolygon(emitter, polygon, corners)) {
+            if (!TessellatePolygon(emitter, polygon, polygonScratch, corners)) {
                 const int32_t count = fbxdoc::triangulate(data, polygon, scratch.data());
                 corners.assign(scratch.begin(), scratch.begin() + std::clamp<int32_t>(count, 0, static_cast<int32_t>(scratch.size())));
             }
             for (const int32_t corner : corners) emitter.Emit(corner);
         }
     }
+    LogVerbose("Got mesh {} with {} material slots -> {} primitives", mesh->name, mesh->getMaterialCount(),
+               data.getPartitionCount());
 }
 
 void ImportFBX(const std::string& path, ModelData& model) {

@@ -9,76 +9,26 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "fbx_test_files.h"
 #include "objects3d/fbx/fbx_helpers.h"
 #include "objects3d/mesh.h"
 #include "objects3d/model_data.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
-#include "support/fatal_exit.h"
 #include "util/data/data.h"
 
 extern "C" const char* __asan_default_options() { return "exitcode=86"; }  // NOLINT: sanitizer hook
 
 namespace {
 
-struct Settings {
-    int upAxis = 1;
-    int upAxisSign = 1;
-    int coordAxis = 0;
-    std::string unitScale = "1";
-};
-
-std::string Properties(const std::string& lines) { return "\t\tProperties70:  {\n" + lines + "\t\t}\n"; }
-
-std::string Translation(const std::string& xyz) {
-    return "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," + xyz + "\n";
-}
-
-// A text document with the given settings, objects and connections.
-std::string Document(const Settings& s, const std::string& objects, const std::string& connections) {
-    const std::string settings =
-        "GlobalSettings:  {\n\tVersion: 1000\n" +
-        Properties("\t\t\tP: \"UpAxis\", \"int\", \"Integer\", \"\"," + std::to_string(s.upAxis) + "\n" +
-                   "\t\t\tP: \"UpAxisSign\", \"int\", \"Integer\", \"\"," + std::to_string(s.upAxisSign) + "\n" +
-                   "\t\t\tP: \"CoordAxis\", \"int\", \"Integer\", \"\"," + std::to_string(s.coordAxis) + "\n" +
-                   "\t\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\"," + s.unitScale + "\n") +
-        "}\n";
-    return "FBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\n" + settings + "Objects:  {\n" + objects +
-           "}\nConnections:  {\n" + connections + "}\n";
-}
-
-// One mesh model (id 1) under the root with a geometry (id 2) of the given vertices and polygons.
-std::string MeshDocument(const Settings& s, const std::string& vertices, int vertexFloats, const std::string& polygons,
-                         int polygonCount, const std::string& modelProperties = "") {
-    const std::string objects = "\tModel: 1, \"Model::shape\", \"Mesh\" {\n" + modelProperties + "\t}\n" +
-                                "\tGeometry: 2, \"Geometry::g\", \"Mesh\" {\n\t\tVertices: *" +
-                                std::to_string(vertexFloats) + " {\n\t\t\ta: " + vertices +
-                                "\n\t\t}\n\t\tPolygonVertexIndex: *" + std::to_string(polygonCount) +
-                                " {\n\t\t\ta: " + polygons + "\n\t\t}\n\t}\n";
-    return Document(s, objects, "\tC: \"OO\",1,0\n\tC: \"OO\",2,1\n");
-}
+using namespace fbxtest;
 
 class FbxLoaderTest : public testing::Test {
 protected:
     void SetUp() override { g_dataFileMode = 0; }  // loose files on disk
-    std::string Write(const std::string& text) {
-        const std::filesystem::path path =
-            std::filesystem::temp_directory_path() /
-            ("brv_fbx_" + std::to_string(::getpid()) + "_" + std::to_string(_files.size()) + ".fbx");
-        std::ofstream(path, std::ios::binary) << text;
-        _files.push_back(path);
-        return path.string();
-    }
-    void TearDown() override {
-        for (const auto& file : _files) std::filesystem::remove(file);
-    }
-    static const SceneNode* Find(const ModelData& model, const std::string& name) {
-        for (const auto& node : model.nodes) {
-            if (node->name == name || node->name == "Model::" + name) return node.get();
-        }
-        return nullptr;
-    }
-    std::vector<std::filesystem::path> _files;
+    std::string Write(const std::string& text) { return _files.Write(text); }
+    static const SceneNode* Find(const ModelData& model, const std::string& name) { return FindNode(model, name); }
+    Files _files;
 };
 
 double TriangleArea(const std::vector<float>& p, size_t first) {
@@ -173,12 +123,15 @@ TEST_F(FbxLoaderTest, UnitsAndAxesShapeTheLocalMatrices) {
         const char* name;
         Settings settings;
         glm::mat4 axis;
-        glm::vec3 translation;  // of the child's local matrix
+        glm::vec3 translation;  // of the child's world matrix
     };
     const glm::mat4 identity(1.0f);
-    const glm::mat4 zUp = glm::rotate(identity, glm::radians(90.0f), glm::vec3(1, 0, 0));
-    const glm::mat4 zDown = glm::scale(glm::rotate(identity, glm::radians(-90.0f), glm::vec3(1, 0, 0)), glm::vec3(1, 1, -1));
-    const glm::mat4 xUp = glm::rotate(identity, glm::radians(-90.0f), glm::vec3(0, 0, 1));
+    // The file's up axis lands on +Y.
+    const glm::mat4 zUp = glm::rotate(identity, glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    const glm::mat4 zDown = glm::scale(glm::rotate(identity, glm::radians(90.0f), glm::vec3(1, 0, 0)), glm::vec3(1, 1, -1));
+    const glm::mat4 xUp = glm::rotate(identity, glm::radians(90.0f), glm::vec3(0, 0, 1));
+    EXPECT_LT(glm::length(glm::vec3(zUp * glm::vec4(0, 0, 1, 0)) - glm::vec3(0, 1, 0)), 1e-6f);
+    EXPECT_LT(glm::length(glm::vec3(xUp * glm::vec4(1, 0, 0, 0)) - glm::vec3(0, 1, 0)), 1e-6f);
     const Case cases[] = {
         {"Y up in centimeters", {1, 1, 0, "1"}, identity, {0, 1, 0}},
         {"Y up in meters", {1, 1, 0, "100.0000001"}, identity, {0, 100, 0}},
@@ -199,14 +152,15 @@ TEST_F(FbxLoaderTest, UnitsAndAxesShapeTheLocalMatrices) {
         ASSERT_TRUE(root && parent && child);
         EXPECT_EQ(child->parent, static_cast<int32_t>(parent->index));
         EXPECT_EQ(parent->children, std::vector<uint32_t>{child->index});
+        // The axes turn once, at the root object's node; the nodes below keep the file's own frame.
         for (int col = 0; col < 4; ++col) {
             for (int row = 0; row < 4; ++row) {
                 EXPECT_NEAR(root->local_matrices[0][col][row], c.axis[col][row], 1e-6f);
-                EXPECT_NEAR(parent->local_matrices[0][col][row], c.axis[col][row], 1e-6f);
+                EXPECT_NEAR(parent->local_matrices[0][col][row], identity[col][row], 1e-6f);
             }
         }
-        const glm::vec3 translation(child->local_matrices[0][3]);
-        EXPECT_LT(glm::length(translation - c.translation), 1e-4f);
+        const glm::mat4 world = root->local_matrices[0] * parent->local_matrices[0] * child->local_matrices[0];
+        EXPECT_LT(glm::length(glm::vec3(world[3]) - c.translation), 1e-4f);
     }
 }
 
@@ -231,11 +185,10 @@ TEST_F(FbxLoaderTest, FatalCases) {
         SCOPED_TRACE(c.name);
         const std::string path = Write(c.text);
         ModelData model;
-        EXPECT_EXIT(DieWithStdoutOnStderr([&] { fbx::ImportFBX(path, model); }), testing::ExitedWithCode(1), c.message);
+        ExpectFatal([&] { fbx::ImportFBX(path, model); }, c.message);
     }
     ModelData model;
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { fbx::ImportFBX("/nonexistent/dir/model.fbx", model); }),
-                testing::ExitedWithCode(1), "FBX_Loader constructor failed \\(/nonexistent/dir/model.fbx\\)");
+    ExpectFatal([&] { fbx::ImportFBX("/nonexistent/dir/model.fbx", model); }, "FBX_Loader constructor failed \\(/nonexistent/dir/model.fbx\\)");
 }
 
 // Cut and damaged files either import or stop with the engine's own message: never a sanitizer
@@ -255,13 +208,11 @@ TEST_F(FbxLoaderTest, DamagedFilesStopCleanly) {
     for (size_t i = 0; i < variants.size(); ++i) {
         SCOPED_TRACE(i);
         const std::string path = Write(variants[i]);
-        EXPECT_EXIT(
-            {
-                ModelData model;
-                fbx::ImportFBX(path, model);
-                std::_Exit(1);
-            },
-            testing::ExitedWithCode(1), "");
+        EXPECT_EQ(RunForked([&] {
+                      ModelData model;
+                      fbx::ImportFBX(path, model);
+                  }).code,
+                  1);
     }
 }
 
