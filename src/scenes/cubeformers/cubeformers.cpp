@@ -114,11 +114,9 @@ void CubeFormers::setUpModel(size_t index, const std::shared_ptr<Camera>& camera
     model._model.cameras.push_back(camera);
     model._model.lights.push_back(light_);
     model._glow_pass = true;
+    // The shadow maps are made by the first frame that casts shadows, at the size set by then.
     model._shadows = true;
-    for (const std::shared_ptr<Light>& light : model._model.lights) {
-        light->castShadows = true;
-        if (light->shadowAllocatedSize < 0) light->CreateShadowTextures();
-    }
+    for (const std::shared_ptr<Light>& light : model._model.lights) light->castShadows = true;
     model._lighting = true;
     model._draw_lights = true;
     model._light_draw_size = 3.0f;
