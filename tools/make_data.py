@@ -5,7 +5,8 @@ The productions' own assets are not part of this repository; the stand-in kit (t
 authors replacements with the same names, so that every production can start and play:
 
 - what every production reads: the scene manager's information font (a free monospaced font under
-  the engine's name for it), the fire's spark noise and the particles' default sprite;
+  the engine's name for it), the fire's spark noise, the particles' default sprite and the particle
+  emitter's smoke sprite;
 - per production (tools/productions/set<N>.py): its models, images, fonts, music with note data,
   and its track files written from its choreography table.
 
@@ -22,7 +23,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from standin import fonts, images, production  # noqa: E402
-from standin.noise import spark_image, particle_sprite  # noqa: E402
+from standin.noise import spark_image, particle_sprite, smoke_sprite  # noqa: E402
 
 
 def productions():
@@ -34,6 +35,8 @@ def main(arguments):
     fonts.copy_font(production.path("common", "fonts", "digital-7__mono_.ttf"), fonts.MONO)
     images.write_jpeg(production.path("effects", "firesl", "flames.jpg"), spark_image(256))
     images.write_png(production.path("common", "images", "own_particle_256.png"), particle_sprite(256))
+    images.write_png(production.path("effects", "particle_emitter", "smoke_particle_transparent.png"),
+                     smoke_sprite(128))
 
     numbers = [int(argument) for argument in arguments] or productions()
     for number in numbers:

@@ -3,6 +3,13 @@
 #include <glm/geometric.hpp>
 
 #include "util/light/light.h"
+#include "util/log/exit_msg.h"
+
+void CheckDrawSize(int32_t width, int32_t height, const std::string& rootName) {
+    if (width == 0 || height == 0) {
+        ExitMsg(__FILE__, __LINE__, "DrawSceneGraph on scene {} called without reshaping!", rootName);
+    }
+}
 
 int32_t MarkShadowMaps(const std::vector<uint8_t>& eligible, int32_t cursor, int32_t limit,
                        std::vector<uint8_t>& marked) {

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 class Light;
+
+// Fatal when a side of the world's viewport is 0 (never sized is -1, which draws), naming the
+// world by its root node.
+void CheckDrawSize(int32_t width, int32_t height, const std::string& rootName);
 
 // The shadow-map round robin. `eligible[i]`: light i is enabled, casts shadows and is drawn in the
 // shadowed pass. Marks at most `limit` lights (a limit of 0 or less still marks one), searching from

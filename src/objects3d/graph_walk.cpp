@@ -45,12 +45,17 @@ SceneNode& WalkNode(const ModelData& model, uint32_t index, uint32_t depth) {
 
 std::vector<const SceneNode*> ParentChain(const ModelData& model, uint32_t index) {
     std::vector<const SceneNode*> chain;
+    ParentChainInto(model, index, chain);
+    return chain;
+}
+
+void ParentChainInto(const ModelData& model, uint32_t index, std::vector<const SceneNode*>& chain) {
+    chain.clear();
     for (int64_t next = index; next >= 0;) {
         const SceneNode& link = WalkNode(model, static_cast<uint32_t>(next), static_cast<uint32_t>(chain.size()));
         chain.push_back(&link);
         next = link.parent;
     }
-    return chain;
 }
 
 void GrowByPrimitive(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices) {

@@ -19,6 +19,8 @@ SceneNode& WalkNode(const ModelData& model, uint32_t index, uint32_t depth);
 
 // The node and its ancestors, the node first. Fatal for a parent outside the list or a loop.
 std::vector<const SceneNode*> ParentChain(const ModelData& model, uint32_t index);
+// The same into `chain`, whose storage is reused.
+void ParentChainInto(const ModelData& model, uint32_t index, std::vector<const SceneNode*>& chain);
 
 // Grows the box by every vertex a bounding box counts, each transformed by every matrix: the
 // indexed vertices (index stride 1) or all of them (index stride 0, no indices). Positions must

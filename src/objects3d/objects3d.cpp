@@ -1,11 +1,13 @@
 #include "objects3d/objects3d.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 #include <glm/geometric.hpp>
 
+#include "objects3d/framebuffer_binding.h"
 #include "objects3d/load_timer.h"
 #include "objects3d/model_importers.h"
 #include "util/fbo/fbo.h"
@@ -76,18 +78,26 @@ Objects3D::~Objects3D() {
         LogLine("ERROR: Negative _objects3d_instances, how on earth did that happen?");
     } else if (_objects3d_instances == 0) {
         LogVerbose("Cleaning up Objects3D shared resources...");
-        _shared_glow_program.reset();
-        _shared_color_program.reset();
-        _shared_dof_program.reset();
-        _shared_brdf_lut.reset();
-        _shared_env_diffuse.reset();
-        _shared_env_specular.reset();
-        _shared_env_skybox.reset();
+        ReleaseSharedResources();
         LogVerbose("Objects3D shared resources cleanup done.");
     }
 }
 
+void Objects3D::ReleaseSharedResources() {
+    _shared_glow_program.reset();
+    _shared_color_program.reset();
+    _shared_dof_program.reset();
+    _shared_brdf_lut.reset();
+    _shared_env_diffuse.reset();
+    _shared_env_specular.reset();
+    _shared_env_skybox.reset();
+}
+
 void Objects3D::SetUpSharedResources() {
+    // A process that ends with worlds alive (a fatal exit) frees the shared programs before the
+    // static objects go, among them the list of programs their destructors update.
+    static const bool releasedAtExit = std::atexit(ReleaseSharedResources) == 0;
+    (void)releasedAtExit;
     if (!_shared_glow_program) {
         _shared_glow_program =
             std::make_unique<ShaderProgram>("data/objects3d/shaders/glow.vert", "data/objects3d/shaders/glow.frag");
@@ -179,6 +189,8 @@ void Objects3D::SetViewport(int32_t width, int32_t height, float aspect) {
         world->_aspect = aspect;
         world->_width = width;
         world->_height = height;
+        // Scenes resize while their target is bound; it stays bound.
+        const FramebufferBindingGuard keepTarget;
         if (world->_glow_fbo) world->_glow_fbo->resize(width, height);
         if (world->_dof_fbo) world->_dof_fbo->resize(width, height);
     }
@@ -199,6 +211,7 @@ void Objects3D::SetEnvironmentCube(const std::string& basePath, const std::strin
 
 void Objects3D::UpdateBufferObjects() {
     if (_glow_pass && !_glow_fbo) {
+        const FramebufferBindingGuard keepTarget;
         _glow_fbo = std::make_unique<FBO>(BufferSide(_width), BufferSide(_height), FBOTypeDepthBufferRGBA8, 0);
     }
     GetMasterNode();

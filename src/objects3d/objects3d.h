@@ -170,8 +170,10 @@ public:
     std::unordered_map<const Mesh*, DeferredMesh> _deferred_meshes;
 
 private:
+    // `depth` counts the links below the walk's start in this world (the loop guard of its node
+    // list); `worldDepth` the child worlds entered on the way here.
     void DrawNodeAt(const SceneNode& node, const glm::mat4& view, const std::vector<glm::mat4>& parentMatrices,
-                    RenderContextDrawMode mode, RenderContext& context, uint32_t depth);
+                    RenderContextDrawMode mode, RenderContext& context, uint32_t depth, uint32_t worldDepth = 0);
     // The set-aside items of this world and of its child worlds (not this one again), blended meshes
     // from the farthest to the nearest, then, when asked, the transparent effects.
     void DrawDeferred(RenderContextDrawMode mode, RenderContext& context, bool effects, uint32_t depth = 0);
@@ -186,10 +188,16 @@ private:
     std::vector<uint8_t> _shadow_eligible;      // reused by the shadow round robin
     std::vector<uint8_t> _shadow_marked;
     std::vector<std::pair<float, const Mesh*>> _deferred_order;  // reused to sort blended meshes
+    // Reused by the graph walks that run every frame (bounding box, culling, world matrices).
+    std::vector<const Objects3D*> _walk_worlds;
+    std::vector<glm::mat4> _walk_matrices;
+    std::vector<const SceneNode*> _chain_scratch;
+    std::vector<glm::mat4> _combine_scratch;
 
     // State of one bounding-box walk over this world and its child worlds.
     struct BoxWalk;
     void SetUpSharedResources();
+    static void ReleaseSharedResources();
     void UpdateBufferWalk(uint32_t nodeIndex, uint32_t depth);
     void BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, uint32_t depth);
     void CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t nodeIndex, uint32_t depth);

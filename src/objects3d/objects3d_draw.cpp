@@ -7,6 +7,7 @@
 
 #include "brumsystem.h"
 #include "objects3d/draw_steps.h"
+#include "objects3d/framebuffer_binding.h"
 #include "objects3d/graph_walk.h"
 #include "objects3d/material.h"
 #include "objects3d/mesh.h"
@@ -19,6 +20,11 @@
 #include "util/log/exit_msg.h"
 
 namespace {
+
+const std::string kNoRootName = "(empty)";
+
+// Child worlds nest at most this deep (deeper means worlds that show each other).
+constexpr uint32_t kMaxChildWorldDepth = 64;
 
 // Frame buffers follow the viewport; a world never sized gets 512 pixels.
 int32_t TargetSide(int32_t side) { return side > 0 ? side : 512; }
@@ -39,7 +45,7 @@ void Objects3D::DrawNode(const std::shared_ptr<SceneNode>& node, const glm::mat4
 
 void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
                            const std::vector<glm::mat4>& parentMatrices, RenderContextDrawMode mode,
-                           RenderContext& context, uint32_t depth) {
+                           RenderContext& context, uint32_t depth, uint32_t worldDepth) {
     // The walk reaches nodes through their index, so it may write the cached matrices.
     SceneNode& node = WalkNode(_model, constNode.index, depth);
     if (node.local_matrices.empty()) return;
@@ -52,7 +58,8 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
         const size_t count = node.children.size();
         for (size_t k = 0; k < count; ++k) {
             const uint32_t child = node.children[_reverse_child_order ? count - 1 - k : k];
-            DrawNodeAt(WalkNode(_model, child, depth + 1), view, node.world_matrices, mode, context, depth + 1);
+            DrawNodeAt(WalkNode(_model, child, depth + 1), view, node.world_matrices, mode, context, depth + 1,
+                       worldDepth);
         }
     }
     if (!node.visible || !node.enabled) return;
@@ -75,10 +82,12 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
     for (const int32_t worldIndex : node.child_worlds) {
         const std::shared_ptr<Objects3D>& world = _child_worlds.at(static_cast<size_t>(worldIndex));
         const std::shared_ptr<SceneNode>& root = world->GetMasterNode();
-        if (depth + 1 > _model.nodes.size() + world->_model.nodes.size() + 64) {
+        // A child world's walk starts afresh in its own node list; worlds that show each other
+        // would never end.
+        if (worldDepth >= kMaxChildWorldDepth) {
             ExitMsg(__FILE__, __LINE__, "Child worlds of node {} show each other", node.name);
         }
-        world->DrawNodeAt(*root, view, node.world_matrices, mode, context, depth + 1);
+        world->DrawNodeAt(*root, view, node.world_matrices, mode, context, 0, worldDepth + 1);
     }
     for (const std::shared_ptr<NodeEffects::NodeEffect>& effect : node.effects) {
         if (effect->IsTransparent()) {
@@ -141,10 +150,7 @@ void Objects3D::PrepareMarkerWorld(const std::shared_ptr<Camera>& camera) {
 }
 
 void Objects3D::DrawSceneGraph() {
-    if (_width == 0 || _height == 0) {
-        ExitMsg(__FILE__, __LINE__, "DrawSceneGraph on scene {} called without reshaping!",
-                _model.nodes.empty() ? std::string("(empty)") : _model.nodes[0]->name);
-    }
+    CheckDrawSize(_width, _height, _model.nodes.empty() ? kNoRootName : _model.nodes[0]->name);
     _render_context._shadow_map_bound = false;
     _render_context._lights.clear();
     ClearDeferred();
@@ -195,6 +201,7 @@ void Objects3D::DrawSceneGraph() {
     _view = glm::translate(camera->view, camera->shakeOffset);
     if (camera->focusEnable) {
         if (_dof_fbo == nullptr) {
+            const FramebufferBindingGuard keepTarget;
             _dof_fbo = std::make_unique<FBO>(TargetSide(_width), TargetSide(_height), FBOType::FBOTypeDepthTextureRGBA8, 0);
         }
         _dof_fbo->bind(true);
@@ -216,6 +223,7 @@ void Objects3D::DrawSceneGraph() {
     static const std::vector<glm::mat4> noParents;
     if (_glow_pass) {
         if (_glow_fbo == nullptr) {
+            const FramebufferBindingGuard keepTarget;
             _glow_fbo = std::make_unique<FBO>(TargetSide(_width), TargetSide(_height), FBOType::FBOTypeDepthBufferRGBA8, 0);
         }
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -1,5 +1,7 @@
 // Objects3D's lit passes (with and without shadow maps), light markers, the debug box and the glow
 // and depth-of-field composites.
+#include <string>
+
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -17,6 +19,8 @@
 namespace {
 
 const std::vector<glm::mat4> kNoParents;
+// Longer than a string keeps inline: made once, not in every frame.
+const std::string kProjectionMatrix = "ProjectionMatrix";
 
 }  // namespace
 
@@ -110,7 +114,7 @@ void Objects3D::DrawLights(float size) {
     const glm::mat4 projection = camera->ApplyProjection(_width, _height, _aspect);
     ShaderProgram& program = *_shared_color_program;
     program.Bind();
-    program.SetUniformMat4("ProjectionMatrix", projection);
+    program.SetUniformMat4(kProjectionMatrix, projection);
     for (const std::shared_ptr<Light>& light : _model.lights) {
         if (!light->enabled || light->type == 3) continue;
         glm::mat4 modelView = glm::translate(_view, glm::vec3(light->position));
@@ -143,7 +147,7 @@ void Objects3D::DrawBoundingBox(const std::string& name) {
     ShaderProgram& program = *_shared_color_program;
     program.Bind();
     program.SetUniformVec4("Color", glm::vec4(0.0f, 0.5f, 1.0f, 0.3f));
-    program.SetUniformMat4("ProjectionMatrix", projection);
+    program.SetUniformMat4(kProjectionMatrix, projection);
     program.SetUniformMat4("ModelViewMatrix", glm::translate(_view, (boxMin + boxMax) * 0.5f));
     const glm::vec3 extents = glm::abs(boxMax - boxMin);
     glDisable(GL_DEPTH_TEST);
@@ -164,17 +168,14 @@ void Objects3D::GlowComposite() {
     glBlendFunc(GL_ONE, GL_ONE);
     ShaderProgram& program = *_shared_glow_program;
     program.Bind();
-    program.SetUniformMat4("ProjectionMatrix", _ortho_projection);
+    program.SetUniformMat4(kProjectionMatrix, _ortho_projection);
     program.SetUniformInt("u_Texture", 0);
     program.SetUniformInt("u_GlowSamples", _glow_samples);
     program.SetUniformFloat("u_GlowScale", _glow_scale);
     program.SetUniformFloat("u_GlowIntensity", _glow_intensity);
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _glow_fbo->_textures.at(0)->_texture_id);
     draw_rect(0.0f, 0.0f, 1.0f, 1.0f);
-    glPopAttrib();
     glPopAttrib();
 }
 
@@ -187,7 +188,7 @@ void Objects3D::DepthOfFieldComposite(const Camera& camera) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ShaderProgram& program = *_shared_dof_program;
     program.Bind();
-    program.SetUniformMat4("ProjectionMatrix", _ortho_projection);
+    program.SetUniformMat4(kProjectionMatrix, _ortho_projection);
     program.SetUniformInt("tex_sharp", 0);
     program.SetUniformInt("tex_depth", 1);
     program.SetUniformFloat("focus_point", camera.focusPoint);

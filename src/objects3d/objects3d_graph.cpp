@@ -16,7 +16,8 @@ struct Objects3D::BoxWalk {
     const std::string& name;
     BoundingBox box;
     bool found = false;
-    std::vector<const Objects3D*> worlds;  // the worlds being walked, outermost first
+    std::vector<const Objects3D*>& worlds;  // the worlds being walked, outermost first
+    std::vector<glm::mat4>& matrices;       // the node's world matrices, reused node after node
 };
 
 namespace {
@@ -110,19 +111,22 @@ void Objects3D::GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>&
     if (node.local_matrices.empty()) return;
     if (matrices.empty()) matrices.emplace_back(1.0f);
 
-    // The chain from the node up to its root; a parent outside the list or a loop is fatal.
-    const std::vector<const SceneNode*> chain = ParentChain(_model, nodeIndex);
-    for (const SceneNode* link : chain) {
+    // The chain from the node up to its root; a parent outside the list or a loop is fatal. The
+    // drawing asks every frame, so the lists keep their storage.
+    ParentChainInto(_model, nodeIndex, _chain_scratch);
+    for (const SceneNode* link : _chain_scratch) {
         if (link->local_matrices.empty()) ExitMsg(__FILE__, __LINE__, "Assert failed");
     }
-    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
-        matrices = CombineInstanceMatrices(matrices, (*link)->local_matrices);
+    for (auto link = _chain_scratch.rbegin(); link != _chain_scratch.rend(); ++link) {
+        CombineInstanceMatricesInto(matrices, (*link)->local_matrices, _combine_scratch);
+        matrices.assign(_combine_scratch.begin(), _combine_scratch.end());
     }
 }
 
 bool Objects3D::GetBoundingBox(const std::string& name, glm::vec3& min, glm::vec3& max) {
     GetMasterNode();
-    BoxWalk walk{name, {}, false, {this}};
+    _walk_worlds.assign(1, this);
+    BoxWalk walk{name, {}, false, _walk_worlds, _walk_matrices};
     BoundingBoxWalk(walk, 0, name.empty(), 0);
     min = walk.box.min;
     max = walk.box.max;
@@ -135,11 +139,11 @@ void Objects3D::BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, 
     if (node.visible && node.enabled && (inside || node.name == walk.name)) {
         inside = true;
         walk.found = true;
-        std::vector<glm::mat4> matrices;
-        GetNodeWorldMatrices(nodeIndex, matrices);
+        walk.matrices.clear();
+        GetNodeWorldMatrices(nodeIndex, walk.matrices);
         for (const uint32_t meshIndex : node.meshes) {
             for (const std::shared_ptr<Primitive>& primitive : GetMeshByIndex(meshIndex)->primitives) {
-                GrowByPrimitive(walk.box, *primitive, matrices);
+                GrowByPrimitive(walk.box, *primitive, walk.matrices);
             }
         }
     }
@@ -160,15 +164,16 @@ void Objects3D::CullNode(const Frustum& frustum, const std::shared_ptr<SceneNode
     if (!node || node->index >= _model.nodes.size() || _model.nodes[node->index] != node) {
         ExitMsg(__FILE__, __LINE__, "Assert failed");
     }
-    std::vector<const Objects3D*> worlds{this};
-    CullWalk(frustum, worlds, node->index, 0);
+    _walk_worlds.assign(1, this);
+    CullWalk(frustum, _walk_worlds, node->index, 0);
 }
 
 void Objects3D::CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t nodeIndex,
                          uint32_t depth) {
     const SceneNode& node = WalkNode(_model, nodeIndex, depth);
     if (node.visible && node.enabled) {
-        std::vector<glm::mat4> matrices;
+        std::vector<glm::mat4>& matrices = _walk_matrices;
+        matrices.clear();
         GetNodeWorldMatrices(nodeIndex, matrices);
         for (const uint32_t meshIndex : node.meshes) {
             Mesh& mesh = *GetMeshByIndex(meshIndex);

@@ -3,21 +3,24 @@
 std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& incoming,
                                                const std::vector<glm::mat4>& local) {
     std::vector<glm::mat4> result;
+    CombineInstanceMatricesInto(incoming, local, result);
+    return result;
+}
+
+void CombineInstanceMatricesInto(const std::vector<glm::mat4>& incoming, const std::vector<glm::mat4>& local,
+                                 std::vector<glm::mat4>& out) {
+    out.clear();
     if (local.size() == 1) {
-        result.reserve(incoming.size());
-        for (const glm::mat4& world : incoming) result.push_back(world * local[0]);
+        for (const glm::mat4& world : incoming) out.push_back(world * local[0]);
     } else if (incoming.size() == 1 || incoming.size() == local.size()) {
-        result.reserve(local.size());
         for (size_t k = 0; k < local.size(); ++k) {
-            result.push_back(incoming[incoming.size() == 1 ? 0 : k] * local[k]);
+            out.push_back(incoming[incoming.size() == 1 ? 0 : k] * local[k]);
         }
     } else {
-        result.reserve(incoming.size() * local.size());
         for (const glm::mat4& world : incoming) {
-            for (const glm::mat4& matrix : local) result.push_back(world * matrix);
+            for (const glm::mat4& matrix : local) out.push_back(world * matrix);
         }
     }
-    return result;
 }
 
 void DrawWorldMatrices(const std::vector<glm::mat4>& parent, const std::vector<glm::mat4>& local,

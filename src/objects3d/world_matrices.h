@@ -15,6 +15,9 @@
 // Returns the new list.
 std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& incoming,
                                                const std::vector<glm::mat4>& local);
+// The same into `out` (not one of the inputs), whose storage is reused.
+void CombineInstanceMatricesInto(const std::vector<glm::mat4>& incoming, const std::vector<glm::mat4>& local,
+                                 std::vector<glm::mat4>& out);
 
 // The world matrices drawing gives a node: its local matrices under no parent matrices; else every
 // parent matrix times the single local, the single parent times every local, or every pair

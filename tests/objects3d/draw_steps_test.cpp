@@ -7,6 +7,7 @@
 
 #include "objects3d/draw_steps.h"
 #include "objects3d/world_matrices.h"
+#include "support/fatal_exit.h"
 #include "util/light/light.h"
 
 namespace {
@@ -87,6 +88,15 @@ TEST(ViewDepth, FartherItemsAreLarger) {
     const glm::mat4 view(1.0f);  // looking down -z
     EXPECT_GT(ViewDepth(view, {Move(0, 0, -10)}), ViewDepth(view, {Move(0, 0, -2)}));
     EXPECT_EQ(ViewDepth(view, {}), 0.0f);
+}
+
+TEST(DrawSizeDeathTest, AZeroSideIsFatalAndNamesTheWorld) {
+    CheckDrawSize(-1, -1, "harbour");  // never sized: drawn with buffers of 512
+    CheckDrawSize(640, 360, "harbour");
+    EXPECT_EXIT(DieWithStdoutOnStderr([] { CheckDrawSize(0, 360, "harbour"); }), testing::ExitedWithCode(1),
+                "DrawSceneGraph on scene harbour called without reshaping!");
+    EXPECT_EXIT(DieWithStdoutOnStderr([] { CheckDrawSize(640, 0, "dock"); }), testing::ExitedWithCode(1),
+                "on scene dock called");
 }
 
 }  // namespace

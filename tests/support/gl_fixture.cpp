@@ -62,3 +62,9 @@ void GlTest::SetUp() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, kGlTestWidth, kGlTestHeight);
 }
+
+std::string MakeGlTestContextCurrent() {
+    const GlContext& context = sharedContext();
+    if (context.error.empty()) SDL_GL_MakeCurrent(context.window, context.context);
+    return context.error;
+}

@@ -5,6 +5,8 @@
 //   TEST_F(MyGlTest, Draws) { ... GL calls ... }
 #pragma once
 
+#include <string>
+
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -17,3 +19,7 @@ protected:
     static void SetUpTestSuite();
     void SetUp() override;
 };
+
+// The same context for programs without the fixture (benchmarks): made on first use and made
+// current; empty, or the reason it could not be made.
+std::string MakeGlTestContextCurrent();

@@ -50,3 +50,15 @@ def particle_sprite(size):
     return (np.concatenate([rgb, light[..., None]], axis=2) * 255).astype(np.uint8)
 
 
+
+
+def smoke_sprite(size):
+    """The particle emitter's default sprite: a soft grey puff of noise, transparent at its edge."""
+    y, x = np.mgrid[0:size, 0:size].astype(np.float32)
+    radius = np.sqrt((x - (size - 1) / 2) ** 2 + (y - (size - 1) / 2) ** 2) / (size / 2)
+    noise = tileable_noise(size, 4, 21)
+    noise = (noise - noise.min()) / (noise.max() - noise.min())
+    alpha = (np.exp(-radius * radius * 4.0) * (0.55 + 0.45 * noise) * (1.0 - radius).clip(0, 1)).clip(0, 1)
+    grey = 0.75 + 0.25 * noise
+    rgb = np.repeat(grey[..., None], 3, axis=2)
+    return (np.concatenate([rgb, alpha[..., None]], axis=2) * 255).astype(np.uint8)

@@ -1,0 +1,85 @@
+#include "objects3d/node_effects/particle_emitter.h"
+
+#include <string>
+
+#include <GL/glew.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "objects3d/context/render_context_draw_mode.h"
+#include "objects3d/node_effects/particle_cloud.h"
+#include "util/camera/camera.h"
+#include "util/music/music.h"
+#include "util/shaderprogram/shaderprogram.h"
+#include "util/shaderprogram/vertex_attrib.h"
+#include "util/texture/texture.h"
+
+namespace NodeEffects {
+
+namespace {
+
+// Uniform names made once: the emitter draws every frame without building strings.
+const std::string kProjectionMatrix = "ProjectionMatrix";
+const std::string kModelViewMatrix = "ModelViewMatrix";
+const std::string kTexture = "Texture";
+const std::string kSize = "Size";
+const std::string kGlobalAlpha = "GlobalAlpha";
+
+std::unique_ptr<Texture> LoadSprite(const std::string& path) {
+    auto texture = std::make_unique<Texture>();
+    texture->load(path, true, true, GL_LINEAR, GL_LINEAR);
+    return texture;
+}
+
+}  // namespace
+
+ParticleEmitter::ParticleEmitter(Music& music)
+    : _music(music),
+      _texture(LoadSprite(_params.texture)),
+      _program(CreateShader()),
+      _generator(std::make_unique<std::mt19937>()) {}
+
+ParticleEmitter::~ParticleEmitter() = default;
+
+std::unique_ptr<ShaderProgram> ParticleEmitter::CreateShader() {
+    return std::make_unique<ShaderProgram>("data/effects/particle_emitter/", "particles.vert", "particles.geom",
+                                           "particles.frag");
+}
+
+void ParticleEmitter::SetParams(const ParticleEmitterParams& params) {
+    if (params.texture != _params.texture) _texture = LoadSprite(params.texture);
+    _params = params;
+}
+
+void ParticleEmitter::Draw(RenderContext& /*context*/, RenderContextDrawMode mode, const glm::mat4& view,
+                           const std::vector<glm::mat4>& matrices, const std::shared_ptr<Camera>& camera) {
+    if (mode != RenderContextDrawMode::Normal && mode != RenderContextDrawMode::ShadowLighting) return;
+    CheckEmitterMatrixCount(matrices.size());
+    const auto beat = static_cast<float>(_music.get_beats());
+    if (!ParticlesActive(_params, beat)) return;
+
+    const glm::mat4 modelView = view * matrices.front();
+    GenerateParticles(_params, beat, *_generator, _positions, _attributes);
+    if (_positions.empty()) return;
+    const auto count = static_cast<uint32_t>(_positions.size());
+    _mesh.set_attribute(VertexAttribPosition, 3, count * 3, glm::value_ptr(_positions.front()), 0);
+    _mesh.set_attribute(VertexAttribTexCoord1, 4, count * 4, glm::value_ptr(_attributes.front()), 0);
+
+    _program->Bind();
+    _program->SetUniformMat4(kProjectionMatrix, camera->projection);
+    _program->SetUniformMat4(kModelViewMatrix, modelView);
+    _program->SetUniformInt(kTexture, 0);
+    _program->SetUniformFloat(kSize, _params.size);
+    _program->SetUniformFloat(kGlobalAlpha, _params.alpha);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _texture->_texture_id);
+
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, _params.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    _mesh.draw(GL_POINTS);  // one point per particle; the geometry stage makes the sprites
+    glPopAttrib();
+}
+
+}  // namespace NodeEffects
