@@ -247,6 +247,8 @@ TEST_F(CubeFormersGlTest, EachSubSceneDrawsUnderTheSkyAndTheGreetingsKeepTheirFi
     for (const auto& light : formers.models()[0]->_model.lights) light->shadowSize = 64;
     holdTrack("glowCubes", 2.0f);
     drawAt(0.0);
+    // One frame with the shadow pass, the rest without it to keep the software renderer quick.
+    holdTrack("shadows", 0.0f);
     for (const float shown : {0.0f, 1.0f, 2.0f}) {
         holdTrack("subScene", shown);
         const Pixels pixels = drawAt(3.0 + shown);
