@@ -1,4 +1,4 @@
-"""Noise images for the effects: the fire's spark noise and the particles' sprite.
+"""Noise images for the effects: the fire's spark noise, the particles' sprite and the emitter's smoke.
 
     from standin.noise import spark_image, particle_sprite
     images.write_png(path, particle_sprite(256))
