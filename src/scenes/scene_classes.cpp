@@ -3,10 +3,13 @@
 #include <functional>
 #include <unordered_map>
 
+#include "scenes/cubeformers/cubeformers.h"
 #include "scenes/glowblobs/glowblobs.h"
 #include "scenes/glowtext/glowtext.h"
 #include "scenes/hypnotunnel/hypnotunnel.h"
 #include "scenes/imagedisplay/imagedisplay.h"
+#include "scenes/marlin23/marlin23.h"
+#include "scenes/marlin23/marlin23text.h"
 #include "scenes/modulators/modulators.h"
 #include "scenes/oscilloscope/oscilloscope.h"
 #include "scenes/quenby22/quenby22.h"
@@ -36,6 +39,9 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"VantorText", makeVantorText},
         {"GlowBlobs", [] { return std::make_unique<GlowBlobs>(); }},
         {"GlowText", [] { return std::make_unique<GlowText>(); }},
+        {"CubeFormers", makeCubeFormers},
+        {"Marlin23", [] { return std::make_unique<Marlin23>(); }},
+        {"Marlin23Text", makeMarlin23Text},
     };
     return makers;
 }

@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "brumsystem.h"
+#include "effects/particles.h"
 #include "effects/scene_effects_gl_support.h"
 #include "scenes.h"
+#include "scenes/cubeformers/cubeformers.h"
 #include "scenes/gl_state.h"
 #include "scenes/input_state.h"
+#include "scenes/marlin23/marlin23.h"
 #include "scenes/model_cache.h"
 #include "scenes/glowblobs/glowblobs.h"
 #include "scenes/glowtext/glowtext.h"
@@ -225,6 +228,68 @@ TEST_F(GlowScenesGlTest, GlowTextAddsBothCaptionsAndNothingWhenFadedOut) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GT(litPixels(shown), 0);
     EXPECT_LT(litPixels(shown), kSize * kSize);
+    holdTrack("textFade", 0.0f);
+    holdTrack("textFade2", 0.0f);
+    EXPECT_EQ(litPixels(drawAt(1.5)), 0);
+}
+
+// Production 6's scene with its music: note track 1 plays two keys.
+class CubeFormersGlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/quorl2019.xml"; }
+    const char* trackFolder() const override { return "data/sync_tracker/set6/"; }
+};
+
+TEST_F(CubeFormersGlTest, EachSubSceneDrawsUnderTheSkyAndTheGreetingsKeepTheirFirstCube) {
+    build("CubeFormers");
+    auto& formers = static_cast<CubeFormers&>(*scene);
+    // The scene casts shadows in every frame; a small map keeps the software renderer quick.
+    for (const auto& light : formers.models()[0]->_model.lights) light->shadowSize = 64;
+    holdTrack("glowCubes", 2.0f);
+    drawAt(0.0);
+    // One frame with the shadow pass, the rest without it to keep the software renderer quick.
+    holdTrack("shadows", 0.0f);
+    for (const float shown : {0.0f, 1.0f, 2.0f}) {
+        holdTrack("subScene", shown);
+        const Pixels pixels = drawAt(3.0 + shown);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << shown;
+        EXPECT_GT(litPixels(pixels), kSize) << shown;
+    }
+    EXPECT_EQ(formers.mainLight().color, glm::vec3(1.0f, 0.8f, 0.4f));
+    // Greeting 0's first cube is a casing cube of the grid's corner, not turned at the origin.
+    const std::vector<glm::mat4>& greetings = formers.models()[2]->GetMasterNode()->local_matrices;
+    ASSERT_FALSE(greetings.empty());
+    EXPECT_EQ(greetings[0][0], glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_NE(glm::vec3(greetings[0][3]), glm::vec3(0.0f));
+    // A greeting number before the first reads nothing before the list.
+    holdTrack("greetNum", -3.0f);
+    drawAt(6.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Production 10's scenes with its mp3 (no note data).
+class Marlin23GlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/hey-fribbo-09.mp3"; }
+    const char* trackFolder() const override { return "data/sync_tracker/set10/"; }
+};
+
+TEST_F(Marlin23GlTest, TrainsFollowEveryPathOfTheDrawingUnderTheStars) {
+    build("Marlin23");
+    const auto& marlin = static_cast<const Marlin23&>(*scene);
+    ASSERT_EQ(marlin.shapes().size(), 3u);
+    ASSERT_NE(marlin.stars(), nullptr);
+    EXPECT_EQ(marlin.stars()->particles().size(), marlin.starPoints().size());
+    drawAt(0.0);
+    const Pixels pixels = drawAt(2.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(litPixels(pixels), kSize);
+}
+
+TEST_F(Marlin23GlTest, CaptionsPrintAndVanishWhenFadedOut) {
+    build("Marlin23Text");
+    EXPECT_GT(litPixels(drawAt(1.0)), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     holdTrack("textFade", 0.0f);
     holdTrack("textFade2", 0.0f);
     EXPECT_EQ(litPixels(drawAt(1.5)), 0);
