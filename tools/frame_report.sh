@@ -6,6 +6,9 @@
 #
 #   tools/frame_report.sh <capture program> [scene names, comma-separated] [--check-cpu-ms <ms>]
 #   tools/frame_report.sh build/optimised/brumvale_capture QUORL2025,ImageDisplay,Modulators --check-cpu-ms 2
+#   PRODUCTION=4 tools/frame_report.sh build/optimised/brumvale_capture4 RtGlowShapes,RtBoxes,VantorText,HypnoTunnel,RtBalls
+#
+# PRODUCTION names the production the program plays (11 when unset), so that it reads its own tracks.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -20,7 +23,7 @@ shift $(($# < 2 ? $# : 2))
 # shellcheck source=tools/drive_program.sh
 source "$here/drive_program.sh"
 on_private_display 1280x720
-enter_work_folder "$root"
+enter_production_folder "$root" "${PRODUCTION:-11}"
 start_program "$program" capture.log
 press_run_in_dialog || { echo "no set-up dialog" >&2; exit 1; }
 wait_for_exit 600 || { echo "the capture did not end" >&2; exit 1; }

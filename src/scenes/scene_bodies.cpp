@@ -29,11 +29,15 @@ float beginStandardDraw(Scene& scene, Objects3D& world) {
     glm::vec3 max{0.0f};
     world.GetBoundingBox("", min, max);
     const float size = glm::length(max - min);
+    beginDrawAtSize(scene, world, size);
+    return size;
+}
+
+void beginDrawAtSize(Scene& scene, Objects3D& world, float size) {
     if (world._model.cameras.empty() || world._model.lights.empty()) {
         throw std::out_of_range("invalid vector subscript");
     }
     world._model.cameras[0]->Update(*scene.keyboard, *scene.mouse, size, *scene.music);
     UpdateLightFromSync(*world._model.lights[0], size, *scene.music);
     syncSceneSettings(world, size, *scene.music);
-    return size;
 }

@@ -29,3 +29,6 @@ void resizeText(Scene& scene, Text& text, int width, int height);
 // and the common scene settings. Returns d. A world without camera 0 or light 0 throws
 // std::out_of_range("invalid vector subscript").
 float beginStandardDraw(Scene& scene, Objects3D& world);
+
+// The same steps at a size the scene fixes instead of the world's diagonal.
+void beginDrawAtSize(Scene& scene, Objects3D& world, float size);

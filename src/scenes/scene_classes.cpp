@@ -3,13 +3,24 @@
 #include <functional>
 #include <unordered_map>
 
+#include "scenes/cubeformers/cubeformers.h"
+#include "scenes/glowblobs/glowblobs.h"
+#include "scenes/glowtext/glowtext.h"
+#include "scenes/hypnotunnel/hypnotunnel.h"
 #include "scenes/imagedisplay/imagedisplay.h"
+#include "scenes/marlin23/marlin23.h"
+#include "scenes/marlin23/marlin23text.h"
 #include "scenes/modulators/modulators.h"
 #include "scenes/oscilloscope/oscilloscope.h"
 #include "scenes/pelko/pelko.h"
+#include "scenes/quenby22/quenby22.h"
 #include "scenes/quorl2025/quorl2025.h"
+#include "scenes/rtballs/rtballs.h"
+#include "scenes/rtboxes/rtboxes.h"
+#include "scenes/rtglowshapes/rtglowshapes.h"
 #include "scenes/scene.h"
 #include "scenes/scene_gltf/scene_gltf.h"
+#include "scenes/vantortext/vantortext.h"
 
 namespace {
 
@@ -22,6 +33,17 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"ImageDisplay", makeImageDisplay},
         {"Oscilloscope", makeOscilloscope},
         {"Modulators", makeModulators},
+        {"HypnoTunnel", makeHypnoTunnel},
+        {"Quenby22", makeQuenby22},
+        {"RtBalls", makeRtBalls},
+        {"RtBoxes", makeRtBoxes},
+        {"RtGlowShapes", makeRtGlowShapes},
+        {"VantorText", makeVantorText},
+        {"GlowBlobs", [] { return std::make_unique<GlowBlobs>(); }},
+        {"GlowText", [] { return std::make_unique<GlowText>(); }},
+        {"CubeFormers", makeCubeFormers},
+        {"Marlin23", [] { return std::make_unique<Marlin23>(); }},
+        {"Marlin23Text", makeMarlin23Text},
         {"PELKO_Intro", [] { return std::make_unique<PELKO_Intro>(); }},
         {"PELKO_The_Race", [] { return std::make_unique<PELKO_The_Race>(); }},
         {"PELKO_Greetings", [] { return std::make_unique<PELKO_Greetings>(); }},

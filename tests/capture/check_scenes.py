@@ -2,9 +2,10 @@
 ActiveScene1st track (a step track: one scene from key to key), the capture's frame in the middle of
 the span is not black and differs from the frames of the other scenes' spans.
 
-    check_scenes.py <capture.avi> <_ActiveScene1st.track> <note data .mid> <scene count>
+    check_scenes.py <capture.avi> <_ActiveScene1st.track> <note data .mid, or BPM> <scene count>
 
-The beat of a key is its row / 8; seconds follow from the note data's tempo, as the engine's clock.
+The beat of a key is its row / 8; seconds follow from the tempo, as the engine's clock: the note
+data's, or the configured one of a production without note data.
 """
 import struct
 import subprocess
@@ -24,7 +25,10 @@ def track_keys(path):
     return [struct.unpack_from("<ifB", data, 4 + 9 * i) for i in range(count)]
 
 
-def tempo_bpm(path):
+def tempo_bpm(source):
+    if not source.endswith(".mid"):
+        return float(source)
+    path = source
     tempo = 500000
     for track in mido.MidiFile(path).tracks:
         for message in track:

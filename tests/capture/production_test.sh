@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# End to end, the whole production: the capture build plays production 11 from its data pack on a
+# End to end, a whole production: the capture build plays the production from its data pack on a
 # small private X display. The capture has the music's length x 30 frames with the music as its
 # audio, and a frame in the middle of each scene's time (from the scene track) is not black and
 # differs from the other scenes' frames.
 #
-#   production_test.sh <project root> <capture program> <pack-writing program>
+#   production_test.sh <project root> <capture program> <pack-writing program> <production> <title>
+#                      <music audio> <tempo: note data .mid or BPM> <scene count>
 set -uo pipefail
 
 # shellcheck source=tools/drive_program.sh
@@ -14,7 +15,16 @@ on_private_display 320x180
 root=$1
 program=$2
 pack_writer=$3
-music=data/scenes/quorl2025/music/holmgard-forever
+production=$4
+title=$5
+audio=$6
+tempo=$7
+scenes=$8
+tracks=$root/data/sync_tracker
+[ -d "$tracks/set$production" ] && tracks=$tracks/set$production
+case "$tempo" in
+*.mid) tempo=$root/$tempo ;;
+esac
 
 fail() {
   echo "FAILED: $*"
@@ -24,7 +34,7 @@ fail() {
 }
 
 enter_work_folder "$root"
-bash "$root/tools/make_pack.sh" "$pack_writer" >pack.log 2>&1 || { cat pack.log; fail "no data pack"; }
+bash "$root/tools/make_pack.sh" "$pack_writer" "$production" >pack.log 2>&1 || { cat pack.log; fail "no data pack"; }
 # Only the pack from here on: the data tree is out of reach.
 rm data
 
@@ -32,11 +42,11 @@ start_program "$program" capture.log
 press_run_in_dialog || fail "no set-up dialog"
 wait_for_exit 300 || fail "the capture did not end"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
-capture="ZAG - Kjelhus.01.avi"
+capture="$title.01.avi"
 [ -f "$capture" ] || fail "no $capture"
 
-/usr/bin/python3 "$root/tests/capture/check_capture.py" "$capture" "$root/$music.mp3" capture.log 320 180 ||
+/usr/bin/python3 "$root/tests/capture/check_capture.py" "$capture" "$root/$audio" capture.log 320 180 ||
   fail "the capture file"
-/usr/bin/python3 "$root/tests/capture/check_scenes.py" "$capture" "$root/data/sync_tracker/_ActiveScene1st.track" \
-  "$root/$music.mid" 3 || fail "the scenes"
-echo "PASSED: production"
+/usr/bin/python3 "$root/tests/capture/check_scenes.py" "$capture" "$tracks/_ActiveScene1st.track" "$tempo" "$scenes" ||
+  fail "the scenes"
+echo "PASSED: production $production"

@@ -2,6 +2,8 @@
 // reset, init, resize) with production 11's music, tracks and assets from data/, and drawn at chosen
 // music times into a small buffer without GL errors.
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,19 +12,28 @@
 #include <gtest/gtest.h>
 
 #include "brumsystem.h"
+#include "effects/particles.h"
 #include "effects/scene_effects_gl_support.h"
 #include "scenes.h"
+#include "scenes/cubeformers/cubeformers.h"
 #include "scenes/gl_state.h"
 #include "scenes/input_state.h"
+#include "scenes/marlin23/marlin23.h"
 #include "scenes/model_cache.h"
+#include "scenes/glowblobs/glowblobs.h"
+#include "scenes/glowtext/glowtext.h"
 #include "scenes/modulators/modulators.h"
 #include "scenes/pelko/pelko.h"
 #include "scenes/scene.h"
 #include "scenes/scene_classes.h"
 #include "scenes/scene_gltf/scene_gltf.h"
 #include "util/camera/camera.h"
+#include "objects3d/material.h"
+#include "objects3d/scene_node.h"
+#include "util/fbo/fbo.h"
 #include "util/light/light.h"
 #include "util/music/music.h"
+#include "util/music/sync_device.h"
 
 namespace {
 
@@ -45,9 +56,33 @@ class SceneClassesGlTest : public SceneEffectGlTest {
 protected:
     void SetUp() override {
         SceneEffectGlTest::SetUp();
-        playMusic("data/scenes/quorl2025/music/holmgard-forever.xml");
+        getSystemGlobals().config->musicFile = musicFile();
+        music = std::make_unique<Music>();
+        if (const char* folder = trackFolder()) {
+            music->sync_device().set_track_file_reader([folder](const std::string& path) {
+                const std::string name = path.substr(path.rfind('/') + 1);
+                std::ifstream file(std::string(folder) + name, std::ios::binary);
+                return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            });
+        }
+        for (const CommonTrack& track : common_tracks()) {
+            music->open_track(track.name, track.defaultValue);
+        }
         target = makeCompositionBuffer(kSize, kSize);
         commonFbo = makeCompositionBuffer(kSize, kSize);
+    }
+
+    // The production whose music (and note data) the scenes play to.
+    virtual const char* musicFile() const { return "data/scenes/quorl2025/music/holmgard-forever.xml"; }
+
+    // The folder of the production's track files, when they are not the engine's default ones.
+    virtual const char* trackFolder() const { return nullptr; }
+
+    // Holds a track at one value from the start, as a track file with one step key would.
+    void holdTrack(const std::string& name, float value) {
+        SyncTrack* track = music->sync_device().get_track(name, value);
+        ASSERT_NE(track, nullptr) << name;
+        track->set_keys({SyncKey{.row = 0, .value = value, .type = SyncKey::kStep}});
     }
 
     void TearDown() override {
@@ -348,6 +383,136 @@ TEST_F(SceneClassesGlTest, ViewerGridGoesOnTheOnlyMeshNodeOfATextGltf) {
     EXPECT_EQ(node, -1);
     EXPECT_EQ(ladder->local_matrices.size(), 125u);
     EXPECT_EQ(record.world->GetNodeMaterial(ladder)->instance_base_colors.size(), 125u);
+// Production 9's scenes with its own music: 240 beats a minute, note track 0 with four keys.
+class GlowScenesGlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/quorl_2022_acid.xml"; }
+    const char* trackFolder() const override { return "data/sync_tracker/set9/"; }
+
+    GlowBlobs& buildGlowBlobs() {
+        build("GlowBlobs");
+        auto& blobs = static_cast<GlowBlobs&>(*scene);
+        // The scene casts shadows in every frame; a small map keeps the software renderer quick.
+        for (const auto& light : blobs.world()._model.lights) light->shadowSize = 64;
+        return blobs;
+    }
+};
+
+TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflection) {
+    GlowBlobs& blobs = buildGlowBlobs();
+    for (const char* name : {"cubeEnabled", "grtzEnabled", "coreEnabled", "cubeGlowCubes", "grtzGlowCubes"}) {
+        holdTrack(name, 1.0f);
+    }
+    holdTrack("grtzGreetNum", 2.5f);
+    holdTrack("cubeDist", 0.0f);
+    Objects3D& world = blobs.world();
+    // The world's first frame comes out black (the renderer's), so it is not looked at.
+    drawAt(0.0);
+    // Beat 98 at 240 a minute: the first red volleys are in flight, twins side by side.
+    const Pixels pixels = drawAt(24.5);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(litPixels(pixels), kSize * kSize / 4);
+    EXPECT_EQ(world.GetNode("EvilProjectileNode")->local_matrices.size(), 2u * 9u);
+    EXPECT_TRUE(world.GetNode("RoswellProjectileNode")->local_matrices.empty());
+    // Three red crafts with eight light spheres each, under one craft node of three instances.
+    EXPECT_EQ(world.GetNode("EvilNode")->local_matrices.size(), 3u);
+    EXPECT_EQ(world.GetNode("EvilSphereNode")->local_matrices.size(), 8u);
+    // The default cell distance 0 folds the formation into its centre without failing.
+    const auto& formation = world.GetNode("CubeFormersCube")->local_matrices;
+    ASSERT_EQ(formation.size(), 512u);
+    EXPECT_EQ(formation[0], glm::mat4(1.0f));
+    EXPECT_EQ(world.GetMaterial("CubeFormersMaterial")->instance_emission_colors.size(), 512u);
+    EXPECT_TRUE(world.GetNode("GreetzCube")->visible);
+    EXPECT_FALSE(world.GetNode("GreetzCube")->local_matrices.empty());
+    EXPECT_TRUE(world.GetNode("CoreNode")->visible);
+    EXPECT_TRUE(world.GetNode("FloorNode")->visible);
+
+    // Without the reflection the floor and the spheres go; the spheres do not come back with it.
+    holdTrack("gblbUpsideDown", 0.0f);
+    drawAt(25.0);
+    EXPECT_FALSE(world.GetNode("SphereNode")->visible);
+    EXPECT_FALSE(world.GetNode("FloorNode")->visible);
+    holdTrack("gblbUpsideDown", 1.0f);
+    EXPECT_GT(litPixels(drawAt(25.5)), kSize * kSize / 4);
+    EXPECT_FALSE(world.GetNode("SphereNode")->visible);
+    EXPECT_TRUE(world.GetNode("FloorNode")->visible);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlowScenesGlTest, GlowTextAddsBothCaptionsAndNothingWhenFadedOut) {
+    build("GlowText");
+    const auto& text = static_cast<const GlowText&>(*scene);
+    ASSERT_EQ(text.buffers().size(), 2u);
+    EXPECT_EQ(text.buffers()[0]->_width, kSize);
+    const Pixels shown = drawAt(1.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(litPixels(shown), 0);
+    EXPECT_LT(litPixels(shown), kSize * kSize);
+    holdTrack("textFade", 0.0f);
+    holdTrack("textFade2", 0.0f);
+    EXPECT_EQ(litPixels(drawAt(1.5)), 0);
+}
+
+// Production 6's scene with its music: note track 1 plays two keys.
+class CubeFormersGlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/quorl2019.xml"; }
+    const char* trackFolder() const override { return "data/sync_tracker/set6/"; }
+};
+
+TEST_F(CubeFormersGlTest, EachSubSceneDrawsUnderTheSkyAndTheGreetingsKeepTheirFirstCube) {
+    build("CubeFormers");
+    auto& formers = static_cast<CubeFormers&>(*scene);
+    // The scene casts shadows in every frame; a small map keeps the software renderer quick.
+    for (const auto& light : formers.models()[0]->_model.lights) light->shadowSize = 64;
+    holdTrack("glowCubes", 2.0f);
+    drawAt(0.0);
+    // One frame with the shadow pass, the rest without it to keep the software renderer quick.
+    holdTrack("shadows", 0.0f);
+    for (const float shown : {0.0f, 1.0f, 2.0f}) {
+        holdTrack("subScene", shown);
+        const Pixels pixels = drawAt(3.0 + shown);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << shown;
+        EXPECT_GT(litPixels(pixels), kSize) << shown;
+    }
+    EXPECT_EQ(formers.mainLight().color, glm::vec3(1.0f, 0.8f, 0.4f));
+    // Greeting 0's first cube is a casing cube of the grid's corner, not turned at the origin.
+    const std::vector<glm::mat4>& greetings = formers.models()[2]->GetMasterNode()->local_matrices;
+    ASSERT_FALSE(greetings.empty());
+    EXPECT_EQ(greetings[0][0], glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_NE(glm::vec3(greetings[0][3]), glm::vec3(0.0f));
+    // A greeting number before the first reads nothing before the list.
+    holdTrack("greetNum", -3.0f);
+    drawAt(6.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Production 10's scenes with its mp3 (no note data).
+class Marlin23GlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/hey-fribbo-09.mp3"; }
+    const char* trackFolder() const override { return "data/sync_tracker/set10/"; }
+};
+
+TEST_F(Marlin23GlTest, TrainsFollowEveryPathOfTheDrawingUnderTheStars) {
+    build("Marlin23");
+    const auto& marlin = static_cast<const Marlin23&>(*scene);
+    ASSERT_EQ(marlin.shapes().size(), 3u);
+    ASSERT_NE(marlin.stars(), nullptr);
+    EXPECT_EQ(marlin.stars()->particles().size(), marlin.starPoints().size());
+    drawAt(0.0);
+    const Pixels pixels = drawAt(2.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(litPixels(pixels), kSize);
+}
+
+TEST_F(Marlin23GlTest, CaptionsPrintAndVanishWhenFadedOut) {
+    build("Marlin23Text");
+    EXPECT_GT(litPixels(drawAt(1.0)), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    holdTrack("textFade", 0.0f);
+    holdTrack("textFade2", 0.0f);
+    EXPECT_EQ(litPixels(drawAt(1.5)), 0);
 }
 
 }  // namespace

@@ -49,6 +49,21 @@ class GlbWriter(unittest.TestCase):
             return doc.glb_bytes()
         self.assertEqual(build(), build())
 
+    def test_text_form_names_its_buffer_beside_it_with_the_same_bytes(self):
+        doc = gltf.Document()
+        doc.node("Saucer", mesh=doc.mesh("Saucer", [(shapes.sphere(1), doc.material("Hull"))]), root=True)
+        with tempfile.TemporaryDirectory() as folder:
+            doc.write_gltf(os.path.join(folder, "craft", "scene.gltf"))
+            with open(os.path.join(folder, "craft", "scene.gltf"), encoding="utf-8") as handle:
+                document = json.load(handle)
+            with open(os.path.join(folder, "craft", "scene.bin"), "rb") as handle:
+                blob = handle.read()
+        self.assertEqual(document["buffers"], [{"byteLength": len(blob), "uri": "scene.bin"}])
+        binary = doc.glb_bytes()
+        self.assertIn(blob, binary)
+        self.assertEqual({key: value for key, value in document.items() if key != "buffers"},
+                         {key: value for key, value in glb_json(binary).items() if key != "buffers"})
+
 
     def test_cameras_and_punctual_lights_hang_on_their_nodes(self):
         doc = gltf.Document()

@@ -13,6 +13,7 @@ import os
 import shutil
 
 from standin import fonts, gltf, images, music, production, shapes, tracks
+from productions import set6, set9
 
 NUMBER = 0
 BPM = 136
@@ -112,9 +113,9 @@ def make():
     os.makedirs(car, exist_ok=True)
     shutil.copyfile(os.path.join(FBX_FOLDER, "Muscle.fbx"), os.path.join(car, "Muscle.fbx"))
 
-    single("Sphere", shapes.sphere(1.0, 16, 32)).write(os.path.join(MODELS, "brumvale", "sphere", "sphere.glb"))
-    single("Cube", shapes.box((2, 2, 2)), colour=(0.9, 0.6, 0.2, 1)).write(
-        os.path.join(MODELS, "brumvale", "beveled_cube", "beveled_cube.glb"))
+    # The sphere and the bevelled cube are production 6's models too: one script makes each file.
+    set6.ball().write(os.path.join(MODELS, "brumvale", "sphere", "sphere.glb"))
+    set6.bevelled_cube().write(os.path.join(MODELS, "brumvale", "beveled_cube", "beveled_cube.glb"))
     ladder = shapes.merge(shapes.box((0.1, 3, 0.1), centre=(-0.5, 1.5, 0)), shapes.box((0.1, 3, 0.1), centre=(0.5, 1.5, 0)),
                           *[shapes.box((1.0, 0.08, 0.08), centre=(0, 0.4 + 0.5 * i, 0)) for i in range(5)])
     single("Ladder", ladder, "Wood", (0.6, 0.4, 0.2, 1)).write_gltf(
@@ -125,8 +126,8 @@ def make():
         os.path.join(MODELS, "gltf-samples", "MetalRoughSpheres", "glTF-Binary", "MetalRoughSpheres.glb"))
 
     fonts.copy_font(production.path("common", "fonts", "courier_new_bold.ttf"), fonts.MONO_BOLD)
-    images.write_png(production.path("common", "images", "brumvale_logo_16_9.png"),
-                     images.ring_plate(768, 432, (0.6, 0.6, 0.65)))
+    # Production 9 loads the same loader image.
+    set9.loader_image()
     music.write_song(production.path("music"), "brumvale-skyward", song())
     names = production.COMMON_TRACKS + production.POSTPROC_TRACKS + OWN_TRACKS
     tracks.write_tracks(production.tracks_folder(NUMBER), CHOREOGRAPHY, names)

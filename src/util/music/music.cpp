@@ -409,13 +409,13 @@ void Music::copy_current_samples(std::span<float> destination) const {
     std::fill(destination.begin() + static_cast<ptrdiff_t>(copied), destination.end(), 0.0f);
 }
 
-const SyncValue& Music::find_value(const std::string& name) const {
+const SyncValue& Music::find_value(std::string_view name) const {
     for (const SyncValue& value : sync_values_) {
         if (value.name == name) {
             return value;
         }
     }
-    throw std::runtime_error("Can't find sync value for " + name);
+    throw std::runtime_error("Can't find sync value for " + std::string(name));
 }
 
 void Music::open_track(const std::string& name, float default_value, bool open_in_device) {
@@ -434,7 +434,7 @@ void Music::open_track(const std::string& name, float default_value, bool open_i
     sync_values_.push_back(std::move(value));
 }
 
-float Music::get_value(const std::string& name) const {
+float Music::get_value(std::string_view name) const {
     const SyncValue& value = find_value(name);
     if (value.track == nullptr) {
         return value.default_value;
@@ -442,7 +442,7 @@ float Music::get_value(const std::string& name) const {
     return value.track->get_value(row_time() + kValueRowLead);
 }
 
-int32_t Music::get_int(const std::string& name) const {
+int32_t Music::get_int(std::string_view name) const {
     return truncate_to_int(get_value(name));
 }
 

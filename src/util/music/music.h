@@ -32,6 +32,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -109,8 +110,9 @@ public:
 
     // Named sync values. The first opening of a name wins; its track comes from the sync device.
     void open_track(const std::string& name, float default_value, bool open_in_device = true);
-    float get_value(const std::string& name) const;
-    int32_t get_int(const std::string& name) const;
+    // By a view of the name, so that reading a value never allocates.
+    float get_value(std::string_view name) const;
+    int32_t get_int(std::string_view name) const;
     glm::vec3 get_vec3(const std::string& a, const std::string& b, const std::string& c) const;
     glm::vec3 get_vec3_prefixed(const std::string& prefix, const std::string& a, const std::string& b,
                                 const std::string& c) const;
@@ -153,7 +155,7 @@ public:
 
 private:
     void check_tempo() const;
-    const SyncValue& find_value(const std::string& name) const;
+    const SyncValue& find_value(std::string_view name) const;
 
     bool avi_capture_ = false;
     int32_t sync_client_ = 0;

@@ -1,0 +1,27 @@
+// VantorText: the caption scene of the quenby productions. Prints the pair of lines that
+// "textScene" picks (vantor_captions.h) with an outline font over the other scenes' picture.
+#pragma once
+
+#include <memory>
+
+#include "scenes/scene.h"
+
+class Text;
+
+class VantorText : public Scene {
+public:
+    static constexpr const char* kFontFile = "data/common/fonts/GeosansLight.ttf";
+
+    VantorText();
+    ~VantorText() override;
+
+    void init() override;
+    void draw() override;
+    // Stores the size; the text area follows when both sides are at least 2 pixels.
+    void resize(int width, int height) override;
+
+private:
+    std::unique_ptr<Text> text_;
+};
+
+std::unique_ptr<Scene> makeVantorText();
