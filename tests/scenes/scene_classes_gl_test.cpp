@@ -383,6 +383,8 @@ TEST_F(SceneClassesGlTest, ViewerGridGoesOnTheOnlyMeshNodeOfATextGltf) {
     EXPECT_EQ(node, -1);
     EXPECT_EQ(ladder->local_matrices.size(), 125u);
     EXPECT_EQ(record.world->GetNodeMaterial(ladder)->instance_base_colors.size(), 125u);
+}
+
 // Production 9's scenes with its own music: 240 beats a minute, note track 0 with four keys.
 class GlowScenesGlTest : public SceneClassesGlTest {
 protected:
