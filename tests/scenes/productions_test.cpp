@@ -2,6 +2,7 @@
 #include "scenes/productions.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,17 +13,24 @@
 namespace {
 
 TEST(Productions, EveryProductionListsItsScenesInOrder) {
-    EXPECT_EQ(production_scene_classes(0), std::vector<std::string>{"GLTF"});
-    EXPECT_EQ(production_scene_classes(11), (std::vector<std::string>{"QUORL2025", "ImageDisplay", "Modulators"}));
-    EXPECT_EQ(production_scene_classes(4), (std::vector<std::string>{"RtGlowShapes", "RtBoxes", "VantorText",
-                                                                     "HypnoTunnel", "RtBalls"}));
-    const std::vector<std::string>& launch = production_scene_classes(8);
-    ASSERT_EQ(launch.size(), 10u);
-    EXPECT_EQ(launch.front(), "Tz22text");
-    EXPECT_EQ(launch[5], "GreetSpinner");
-    EXPECT_EQ(launch.back(), "Tz22FftPlanet");
-    for (const int32_t number : {3, 5, 6, 7, 9, 10, 12}) {
-        EXPECT_FALSE(production_scene_classes(number).empty()) << number;
+    // The whole table: the index of a class in its row is the number the ActiveScene tracks use.
+    const std::vector<std::pair<int32_t, std::vector<std::string>>> table = {
+        {0, {"GLTF"}},
+        {3, {"RtGlowShapes", "RtBoxes", "VantorText"}},
+        {4, {"RtGlowShapes", "RtBoxes", "VantorText", "HypnoTunnel", "RtBalls"}},
+        {5, {"Quenby22", "RtGlowShapes", "RtBoxes", "Oscilloscope", "Modulators"}},
+        {6, {"CubeFormers"}},
+        {7, {"ZRTTrain", "ImageDisplay", "VH20Text"}},
+        {8,
+         {"Tz22text", "Tz22NewLaunch", "Tz22KnarrSeparation", "Tz22PlanetRibbons", "Tz22StarSystem", "GreetSpinner",
+          "Tz22SpacePlankton", "Tz22Probe5Solo", "Tz22Earth", "Tz22FftPlanet"}},
+        {9, {"GlowBlobs", "GlowText"}},
+        {10, {"Marlin23", "Marlin23Text"}},
+        {11, {"QUORL2025", "ImageDisplay", "Modulators"}},
+        {12, {"PELKO_Intro", "PELKO_The_Race", "PELKO_Greetings"}},
+    };
+    for (const auto& [number, classes] : table) {
+        EXPECT_EQ(production_scene_classes(number), classes) << "production " << number;
     }
 }
 

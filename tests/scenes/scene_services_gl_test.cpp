@@ -1,5 +1,6 @@
-// The model cache sharing worlds between scenes, and the manager building a production's scenes:
-// services handed over before init, scenes made, initialised and sized one after the other.
+// The model cache sharing worlds between scenes, the common scene settings written into a world,
+// and the manager building a production's scenes: services handed over before init, scenes made,
+// initialised and sized one after the other.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,8 +13,10 @@
 #include "scenes.h"
 #include "scenes/model_cache.h"
 #include "scenes/scene.h"
+#include "scenes/scene_settings.h"
 #include "support/gl_fixture.h"
 #include "util/data/data.h"
+#include "util/light/light.h"
 
 namespace {
 
@@ -64,6 +67,48 @@ TEST_F(ModelCacheTest, AddToShowsTheSharedModelUnderANodeNamedByTheStem) {
     EXPECT_EQ(cache.addTo(world, "pack/model.tar.gz")->name, "model.tar");
     // The cache and the world each hold the model.
     EXPECT_EQ(cache.get("data/scenes/earth/earth.glb").use_count(), 2);
+}
+
+using SceneSettingsGlTest = ModelCacheTest;
+
+TEST_F(SceneSettingsGlTest, ShadowsSwitchEveryLightAndMakeItsMapOnce) {
+    Objects3D world;
+    for (int i = 0; i < 2; ++i) {
+        world._model.lights.push_back(std::make_shared<Light>());
+        world._model.lights.back()->shadowSize = 16;  // small: only its existence matters here
+    }
+    SceneSettings settings;
+    settings.glowPass = true;
+    settings.skyBoxHeight = 2.5f;
+    settings.cameraNumber = 1;
+    apply_scene_settings(settings, world);
+    EXPECT_FALSE(world._shadows);
+    EXPECT_TRUE(world._glow_pass);
+    EXPECT_FLOAT_EQ(world._skybox.position.y, 2.5f);
+    EXPECT_EQ(world._camera_number, 1);
+    for (const std::shared_ptr<Light>& light : world._model.lights) {
+        EXPECT_FALSE(light->castShadows);
+        EXPECT_EQ(light->shadowCubeTexture, 0u);  // no map while shadows are off
+    }
+
+    settings.shadows = true;
+    apply_scene_settings(settings, world);
+    std::vector<uint32_t> maps;
+    for (const std::shared_ptr<Light>& light : world._model.lights) {
+        EXPECT_TRUE(light->castShadows);
+        ASSERT_NE(light->shadowCubeTexture, 0u);
+        maps.push_back(light->shadowCubeTexture);
+    }
+    // Later frames keep the maps they made; switching shadows off keeps them too.
+    for (const bool shadows : {true, true, false}) {
+        settings.shadows = shadows;
+        apply_scene_settings(settings, world);
+        EXPECT_EQ(world._shadows, shadows);
+        for (size_t i = 0; i < maps.size(); ++i) {
+            EXPECT_EQ(world._model.lights[i]->castShadows, shadows);
+            EXPECT_EQ(world._model.lights[i]->shadowCubeTexture, maps[i]);
+        }
+    }
 }
 
 // A scene that writes down what the manager does with it.
