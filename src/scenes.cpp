@@ -155,6 +155,11 @@ Scenes::~Scenes() {
         LogLine("Finished AVI writing");
     }
     music_.reset();
+    // Frames drawn since the music started, over the wall-clock time since then.
+    const uint64_t elapsedMs = platform::milliseconds_since_boot() - startMs_;
+    if (startMs_ != 0 && elapsedMs > 0) {
+        LogVerbose("Average fps was: {:.1f}", frameCount_ * 1000.0 / static_cast<double>(elapsedMs));
+    }
 }
 
 void Scenes::setUpCapture() {
@@ -301,7 +306,7 @@ void Scenes::start() {
         // Capture moves the music itself, frame by frame.
         music_->set_position(0.0);
         music_->toggle_pause();
-    }
+    }    startMs_ = platform::milliseconds_since_boot();
 }
 
 void Scenes::resize(int width, int height) {

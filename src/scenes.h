@@ -109,6 +109,7 @@ private:
     std::vector<std::shared_ptr<FBO>> compositionFbos_;
     std::vector<std::unique_ptr<Effects::PostProc>> effects_;
     int32_t frameCount_ = 0;
+    uint64_t startMs_ = 0;  // when start() ended, for the average frame rate
     bool quitPosted_ = false;
     FrameComposer composer_;
 
