@@ -5,6 +5,11 @@
 // Making a pool takes its first block at once. take() hands out a value-initialised record and makes
 // a new block first whenever one free record or none is left; give() returns a record to the head of
 // the free list. Blocks are freed only with the pool. Failure to get memory throws std::bad_alloc.
+//
+// The first block holds at most kFirstBlockItems records and each further block twice as many as the
+// one before, up to the pool's block size: most polygons have a handful of corners, and a
+// tessellator whose first blocks were full-sized would take and free over 128 KB for each of them,
+// which the C library hands back to the system (and takes again) every time.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +25,11 @@ class TessBucketPool {
     static_assert(std::is_trivially_destructible_v<Item>, "pool records are never destroyed one by one");
 
 public:
-    TessBucketPool(const char* name, int itemsPerBlock) : name_(name), itemsPerBlock_(itemsPerBlock) {
+    static constexpr int kFirstBlockItems = 32;
+
+    TessBucketPool(const char* name, int itemsPerBlock)
+        : name_(name), itemsPerBlock_(itemsPerBlock),
+          nextBlockItems_(itemsPerBlock < kFirstBlockItems ? itemsPerBlock : kFirstBlockItems) {
         addBlock();
     }
 
@@ -61,18 +70,21 @@ private:
         tess::tessAllocate();
         blocks_.reserve(blocks_.size() + 1);
         // Not zeroed: every slot is written just below, and take() initialises the record it hands out.
-        auto block = std::make_unique_for_overwrite<Storage[]>(static_cast<std::size_t>(itemsPerBlock_));
+        const int items = nextBlockItems_;
+        auto block = std::make_unique_for_overwrite<Storage[]>(static_cast<std::size_t>(items));
         // Thread in address order: the first record becomes the head, the last links to the old head.
         Slot* next = freeHead_;
-        for (int i = itemsPerBlock_ - 1; i >= 0; --i) {
+        for (int i = items - 1; i >= 0; --i) {
             next = ::new (static_cast<void*>(&block[static_cast<std::size_t>(i)])) Slot{next};
         }
         freeHead_ = next;
         blocks_.push_back(std::move(block));
+        nextBlockItems_ = items > itemsPerBlock_ / 2 ? itemsPerBlock_ : items * 2;
     }
 
     const char* name_;
     int itemsPerBlock_;
+    int nextBlockItems_;  // the size of the next block: doubling up to itemsPerBlock_
     Slot* freeHead_ = nullptr;
     std::vector<std::unique_ptr<Storage[]>> blocks_;
 };

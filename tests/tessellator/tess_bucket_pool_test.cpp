@@ -31,6 +31,23 @@ TEST(TessBucketPool, HandsOutDistinctValueInitialisedRecordsInBlocks) {
     EXPECT_EQ(seen.size(), 4u);
 }
 
+TEST(TessBucketPool, BlocksStartSmallAndDoubleUpToTheBlockSize) {
+    // 32, 64, 128, 256, then 256 records a block: a small polygon's pools stay a few kilobytes.
+    TessBucketPool<Record> pool("Records", 256);
+    const struct {
+        int taken;  // records taken in all
+        size_t blocks;
+    } steps[] = {{31, 1}, {32, 2}, {95, 2}, {96, 3}, {223, 3}, {224, 4}, {479, 4}, {480, 5}, {735, 5}, {736, 6}};
+    std::set<Record*> seen;
+    int taken = 0;
+    for (const auto& step : steps) {
+        for (; taken < step.taken; ++taken) {
+            EXPECT_TRUE(seen.insert(pool.take()).second);
+        }
+        EXPECT_EQ(pool.blockCount(), step.blocks) << step.taken << " taken";
+    }
+}
+
 TEST(TessBucketPool, AReturnedRecordIsTheNextOneTakenAndComesBackClean) {
     TessBucketPool<Record> pool("Records", 8);
     Record* first = pool.take();
