@@ -24,7 +24,8 @@ import sys
 
 import numpy as np
 
-from make_data import png_bytes, write_file
+from standin.files import write_file
+from standin.images import png_bytes
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "objects3d")
 

@@ -44,6 +44,13 @@ float Blend(const AnimationChannel& channel, uint32_t a, uint32_t b, float f, fl
 }
 
 glm::vec3 BlendVec3(const AnimationChannel& channel, uint32_t a, uint32_t b, float f, float span) {
+    if (channel.interpolation == AnimationInterpolation::Linear) {
+        // The common case written out (the same arithmetic as Blend): each key's three values read once.
+        const float* first = channel.values.data() + std::size_t{a} * channel.stride;
+        const float* second = channel.values.data() + std::size_t{b} * channel.stride;
+        return {second[0] * f + first[0] * (1.0f - f), second[1] * f + first[1] * (1.0f - f),
+                second[2] * f + first[2] * (1.0f - f)};
+    }
     return {Blend(channel, a, b, f, span, 0), Blend(channel, a, b, f, span, 1), Blend(channel, a, b, f, span, 2)};
 }
 

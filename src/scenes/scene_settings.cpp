@@ -3,9 +3,9 @@
 #include <string>
 
 #include "objects3d/objects3d.h"
+#include "util/float_to_int.h"
 #include "util/light/light.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
 
 int32_t select_camera_number(float value, size_t cameraCount) noexcept {
     if (cameraCount == 0) {

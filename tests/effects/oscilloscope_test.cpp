@@ -62,10 +62,13 @@ TEST_F(TraceSamples, PlayPositionSamplesFillTheTraceUpToItsBuffer) {
     use_music("sine440_stereo.ogg");
     Music music;
     music.start();
-    music.set_position(0.0);
+    // Paused: a playing clock would move on between the copy and the check.
+    music.toggle_pause();
+    music.set_position(0.25);
     Effects::OscilloscopeTrace trace{std::vector<float>(64, 9.0f), 100, glm::vec4(1.0f), 0.0f};
     Effects::copy_trace_samples(music, trace);
     const size_t first = static_cast<size_t>(music.play_stream->position_bytes() / 2);
+    EXPECT_GT(first, 0u);  // the position set, not the start
     ASSERT_LE(first + 64, music.samples_float.size());
     EXPECT_TRUE(std::equal(trace.buffer.begin(), trace.buffer.end(), music.samples_float.begin() + first));
 }

@@ -506,6 +506,17 @@ TEST_F(Marlin23GlTest, TrainsFollowEveryPathOfTheDrawingUnderTheStars) {
     const Pixels pixels = drawAt(2.0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GT(litPixels(pixels), kSize);
+    // The boxes are the trains' own: switched off, the trains hide their node and the same moment
+    // looks otherwise. (The trains are stepped only when their step changes, hence the other time.)
+    holdTrack("fftrEnable", 0.0f);
+    drawAt(2.5);
+    const Pixels withoutTrains = drawAt(2.0);
+    EXPECT_FALSE(static_cast<Marlin23&>(*scene).world().GetNode("cube_flat-Cube")->visible);
+    EXPECT_NE(withoutTrains.bytes, pixels.bytes);
+    // Switched on again, the moment looks as it did: the difference was the trains'.
+    holdTrack("fftrEnable", 1.0f);
+    drawAt(2.5);
+    EXPECT_EQ(drawAt(2.0).bytes, pixels.bytes);
 }
 
 TEST_F(Marlin23GlTest, CaptionsPrintAndVanishWhenFadedOut) {

@@ -5,34 +5,24 @@
 #include <limits>
 #include <numeric>
 
+#include "util/float_to_int.h"
+
 namespace Effects::fftrain {
 
 namespace {
-
-int32_t clamped_int(double value, int32_t low, int32_t high) noexcept {
-    if (std::isnan(value)) {
-        return low;
-    }
-    return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(low), static_cast<double>(high)));
-}
 
 const Spectrum kSilence{};
 
 }  // namespace
 
-int32_t track_int(float value, int32_t low, int32_t high) noexcept { return clamped_int(value, low, high); }
+int32_t track_int(float value, int32_t low, int32_t high) noexcept { return truncate_clamped(value, low, high); }
 
 int32_t track_rounded(float value, int32_t low, int32_t high) noexcept {
-    return clamped_int(static_cast<double>(value + 0.5f), low, high);
+    return truncate_clamped(static_cast<double>(value + 0.5f), low, high);
 }
 
 int64_t truncate_index(double value) noexcept {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    // The largest double below 2^63 converts exactly; anything beyond is held at the limits.
-    constexpr double kLimit = 9223372036854774784.0;
-    return static_cast<int64_t>(std::clamp(std::trunc(value), -kLimit, kLimit));
+    return truncate_clamped(value, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
 }
 
 std::vector<int32_t> band_ends(int32_t bands) {
@@ -62,7 +52,7 @@ int32_t band_box_count(std::span<const float> bins, float factor, const BandScal
     float v = sum / (static_cast<float>(bins.size()) * scaling.scale + 1.0f) * scaling.multiplier * factor;
     v = std::min(v, scaling.ceiling) + scaling.sensitivity * scaling.spacing * 0.01f;
     v = std::max(v, scaling.spacing * 0.5f) / scaling.spacing;
-    return clamped_int(std::ceil(static_cast<double>(v)), 0, kMaxBoxLevels);
+    return truncate_clamped(std::ceil(static_cast<double>(v)), 0, kMaxBoxLevels);
 }
 
 std::vector<int32_t> band_box_counts(const Spectrum& spectrum, const std::vector<int32_t>& ends, float factor,

@@ -29,7 +29,7 @@ inline constexpr int64_t kMaxSnapshots = int64_t{1} << 16;  // 256 MiB of spectr
 using Spectrum = std::array<float, kSpectrumBins>;
 
 // A track value truncated toward zero (track_int) or rounded half up (track_rounded, truncate of
-// value + 0.5), then clamped to [low, high]; NaN gives low.
+// value + 0.5), then clamped to [low, high]; NaN counts as 0 (so gives low for a range above 0).
 int32_t track_int(float value, int32_t low, int32_t high) noexcept;
 int32_t track_rounded(float value, int32_t low, int32_t high) noexcept;
 

@@ -6,7 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 
 namespace {
 

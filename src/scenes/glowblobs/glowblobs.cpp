@@ -16,10 +16,10 @@
 #include "scenes/glowcubes/cube_formation.h"
 #include "scenes/scene_bodies.h"
 #include "util/fbo/fbo.h"
+#include "util/float_to_int.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "util/cubefont/cubefont.h"
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 
 namespace {
 

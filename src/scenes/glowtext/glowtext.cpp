@@ -12,9 +12,9 @@
 #include "effects/postproc_chain.h"
 #include "util/color.h"
 #include "util/fbo/fbo.h"
+#include "util/float_to_int.h"
 #include "util/log/exit_msg.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/text/text.h"
 

@@ -4,8 +4,8 @@
 
 #include <GL/glew.h>
 
+#include "util/float_to_int.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
 #include "util/texture/texture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 #include "util/vectorengine/path.h"
 
 std::vector<glm::vec3> followPoints(const std::vector<glm::vec3>& flat) {

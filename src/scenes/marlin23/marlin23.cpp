@@ -8,8 +8,8 @@
 #include "scenes/marlin23/drawing_trace.h"
 #include "scenes/scene_bodies.h"
 #include "util/camera/camera.h"
+#include "util/float_to_int.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
 #include "util/vectorengine/vectorengine.h"
 
 namespace {

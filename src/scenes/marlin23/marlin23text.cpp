@@ -7,8 +7,8 @@
 
 #include "scenes/scene_bodies.h"
 #include "util/color.h"
+#include "util/float_to_int.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
 #include "util/text/text.h"
 #include "util/text/text_layout.h"
 

@@ -5,9 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "util/float_to_int.h"
 #include "util/light/light.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "scenes/input_state.h"
 #include "util/camera/projection.h"
 #include "util/camera/shake.h"
+#include "util/float_to_int.h"
 #include "util/log/log.h"
 
 namespace {
@@ -212,7 +213,7 @@ void Camera::ApplyEffects(int32_t musicPosition, const CameraEffectValues& value
     focusRange = values.focusRange;
     focusFalloff = values.focusFalloff;
     focusDebug = values.focusDebug;
-    focusSamples = TruncateToInt32(values.focusSamples);
+    focusSamples = truncate_to_int(values.focusSamples);
     focusScale = values.focusScale;
 }
 

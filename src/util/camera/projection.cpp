@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "util/float_to_int.h"
 #include "util/log/exit_msg.h"
 
 namespace {
@@ -9,16 +10,9 @@ constexpr int32_t kMaxProjectionSide = 10000;
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
-int32_t TruncateToInt32(float value) noexcept {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 Viewport LetterboxViewport(int32_t width, int32_t height, float aspect) {
     const int64_t areaHeight = height == 0 ? 1 : height;
-    const int32_t viewHeight = TruncateToInt32(static_cast<float>(width) / aspect);
+    const int32_t viewHeight = truncate_to_int(static_cast<float>(width) / aspect);
     // The difference of two 32-bit values is taken in 64 bits; half of it fits 32 bits again.
     const auto offset = static_cast<int32_t>((areaHeight - viewHeight) / 2);
     return Viewport{0, offset, width, viewHeight};

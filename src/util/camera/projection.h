@@ -15,10 +15,6 @@ struct Viewport {
     bool operator==(const Viewport&) const = default;
 };
 
-// Truncation toward zero that stays defined for any float: NaN gives 0, values beyond the range
-// stop at its ends.
-int32_t TruncateToInt32(float value) noexcept;
-
 // The picture spans the whole width and is centred vertically: its height is width / aspect
 // (single precision, truncated) and it sits (height - that) / 2 pixels up, a negative offset when the
 // picture is taller than the area. A height of 0 counts as 1. A degenerate aspect (0, negative,

@@ -12,6 +12,7 @@
 #include "platform/audio/audio_stream.h"
 #include "platform/clock/clock.h"
 #include "util/data/data.h"
+#include "util/float_to_int.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
 #include "util/music/notes/note_data.h"
@@ -34,11 +35,7 @@ constexpr double kDummyLengthSeconds = kDummyLengthMs * 0.001;
 
 // The dummy clock's position for a time, truncated to milliseconds and kept inside the clock.
 int32_t dummy_ms_at(double seconds) noexcept {
-    const double ms = std::trunc(seconds * 1000.0);
-    if (std::isnan(ms)) {
-        return 0;
-    }
-    return static_cast<int32_t>(std::clamp(ms, static_cast<double>(-kDummyLengthMs), static_cast<double>(kDummyLengthMs)));
+    return truncate_clamped(seconds * 1000.0, static_cast<int32_t>(-kDummyLengthMs), static_cast<int32_t>(kDummyLengthMs));
 }
 
 // Adds the milliseconds since the last advance to the dummy clock: summed in 64 bits, so a clock

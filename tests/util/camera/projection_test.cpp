@@ -35,8 +35,6 @@ TEST(LetterboxViewport, DegenerateAspectsGiveDefinedValues) {
     EXPECT_EQ(LetterboxViewport(640, 480, -0.0f), (Viewport{0, static_cast<int32_t>((480LL - INT32_MIN) / 2), 640,
                                                            INT32_MIN}));
     EXPECT_EQ(LetterboxViewport(640, 480, std::numeric_limits<float>::quiet_NaN()), (Viewport{0, 240, 640, 0}));
-    EXPECT_EQ(TruncateToInt32(-3.9f), -3);
-    EXPECT_EQ(TruncateToInt32(1e20f), INT32_MAX);
 }
 
 TEST(PerspectiveProjection, HasTheRightHandedEntriesAndZerosElsewhere) {
