@@ -431,7 +431,9 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
     for (const char* name : {"cubeEnabled", "grtzEnabled", "coreEnabled", "cubeGlowCubes", "grtzGlowCubes"}) {
         holdTrack(name, 1.0f);
     }
-    holdTrack("grtzGreetNum", 2.5f);
+    // The last greeting alone: five at once are thousands of cubes, each drawn in every pass (six
+    // shadow faces, the reflection, the world, the glow), which a software renderer shades slowly.
+    holdTrack("grtzGreetNum", 13.5f);
     holdTrack("cubeDist", 0.0f);
     Objects3D& world = blobs.world();
     // The world's first frame comes out black (the renderer's), so it is not looked at.
