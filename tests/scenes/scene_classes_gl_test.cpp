@@ -385,6 +385,32 @@ TEST_F(SceneClassesGlTest, ViewerGridGoesOnTheOnlyMeshNodeOfATextGltf) {
     EXPECT_EQ(record.world->GetNodeMaterial(ladder)->instance_base_colors.size(), 125u);
 }
 
+TEST_F(SceneClassesGlTest, ViewerRecordsWithTexturesAndMorphTargets) {
+    // Embedded textures, one of them emissive: the world turns its glow pass on.
+    GltfScene helmet("data/models/gltf-samples/DamagedHelmet/glTF-Binary/DamagedHelmet.glb", false);
+    helmet.load();
+    const auto& shell = helmet.world->GetMaterial("Shell");
+    EXPECT_NE(shell->base_color_texture, nullptr);
+    EXPECT_NE(shell->emissive_texture, nullptr);
+    EXPECT_TRUE(helmet.world->_glow_pass);
+    // A text file whose buffer and images (a JPEG and a PNG in a folder) lie beside it.
+    GltfScene earth("data/models/modelbay/planet_earth/scene.gltf", false);
+    earth.load();
+    const auto& surface = earth.world->GetMaterial("Earth");
+    EXPECT_NE(surface->base_color_texture, nullptr);
+    EXPECT_NE(surface->emissive_texture, nullptr);
+    // Two morph targets; the node's own weights win over the mesh's.
+    GltfScene bottle("data/models/gltf-samples/WaterBottle/glTF-Binary/WaterBottle.glb", false);
+    bottle.load();
+    const auto& node = bottle.world->GetNode("WaterBottle-Bottle");
+    EXPECT_EQ(node->morph_weights, (std::vector<float>{0.5f, 0.25f}));
+    size_t targets = 0;
+    for (const auto& primitive : bottle.world->_model.primitives) targets += primitive->morph_targets.size();
+    EXPECT_EQ(targets, 2u);
+    EXPECT_EQ(bottle.world->_model.animations.size(), 1u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Production 9's scenes with its own music: 240 beats a minute, note track 0 with four keys.
 class GlowScenesGlTest : public SceneClassesGlTest {
 protected:
@@ -405,7 +431,9 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
     for (const char* name : {"cubeEnabled", "grtzEnabled", "coreEnabled", "cubeGlowCubes", "grtzGlowCubes"}) {
         holdTrack(name, 1.0f);
     }
-    holdTrack("grtzGreetNum", 2.5f);
+    // The last greeting alone: five at once are thousands of cubes, each drawn in every pass (six
+    // shadow faces, the reflection, the world, the glow), which a software renderer shades slowly.
+    holdTrack("grtzGreetNum", 13.5f);
     holdTrack("cubeDist", 0.0f);
     Objects3D& world = blobs.world();
     // The world's first frame comes out black (the renderer's), so it is not looked at.

@@ -2,7 +2,10 @@
 Blender), shown through the viewer's first prepared camera with its three orbiting default lights.
 The plain-file list gets stand-ins that between them exercise the importers: a single-mesh sphere
 and two single-mesh grid models (one a .gltf with its buffer beside it), an animated box, a car
-with two cameras and punctual lights, and spheres with emissive, blended and masked materials.
+with two cameras and punctual lights, spheres with emissive, blended and masked materials, a
+helmet whose embedded textures include an emissive one (the glow pass), a planet as a .gltf with
+its buffer and a JPEG and a PNG image in a folder beside it, and a bottle with two morph targets,
+node weights and an animation of them.
 Listed paths without a stand-in are simply never chosen in the pack build.
 
     /usr/bin/python3 tools/make_data.py 0
@@ -12,7 +15,9 @@ import math
 import os
 import shutil
 
-from standin import fonts, gltf, images, music, production, shapes, tracks
+import numpy as np
+
+from standin import fonts, gltf, images, music, noise, production, shapes, tracks
 from productions import set6, set9
 
 NUMBER = 0
@@ -83,6 +88,73 @@ def material_spheres():
     return doc
 
 
+def helmet_textures(size=128):
+    """Painted panels for the base colour; thin glowing seams and a visor band for the emission."""
+    y, x = np.mgrid[0:size, 0:size].astype(np.float64) / size
+    panels = 0.55 + 0.25 * ((np.floor(x * 8) + np.floor(y * 4)) % 2)
+    base = panels[..., None] * np.array([0.75, 0.72, 0.6])[None, None, :]
+    seams = ((np.abs((x * 8) % 1 - 0.5) > 0.46) | (np.abs(y - 0.55) < 0.04)).astype(np.float64)
+    glow = seams[..., None] * np.array([0.2, 0.8, 1.0])[None, None, :]
+    alpha = np.ones((size, size, 1))
+    return [(np.concatenate([rgb, alpha], axis=2).clip(0, 1) * 255).astype(np.uint8) for rgb in (base, glow)]
+
+
+def damaged_helmet():
+    """A helmet with its base colour and emissive textures inside the .glb."""
+    doc = gltf.Document()
+    base, glow = (images.png_bytes(pixels) for pixels in helmet_textures())
+    shell = doc.material("Shell", metallic=0.6, roughness=0.45, emissive=(1, 1, 1),
+                         base_texture=doc.texture("Panels", base), emissive_texture=doc.texture("Seams", glow))
+    visor = doc.material("Visor", base=(0.05, 0.05, 0.08, 1), metallic=0.9, roughness=0.1)
+    head = shapes.sphere(1.0, 16, 32).scaled((1.0, 1.1, 1.05))
+    glass = shapes.sphere(1.0, 10, 20).scaled((0.8, 0.35, 0.3)).moved((0, 0.15, 0.85))
+    doc.node("Helmet", mesh=doc.mesh("Helmet", [(head, shell), (glass, visor)]), root=True)
+    return doc
+
+
+def planet_images(size=256):
+    """Land and sea for the base colour, city lights on the land for the emission."""
+    land = noise.tileable_noise(size, 5, 11) > 0.52
+    sea = np.array([0.05, 0.15, 0.45])
+    ground = np.array([0.2, 0.45, 0.15])
+    rgb = np.where(land[..., None], ground[None, None, :], sea[None, None, :])
+    lights = land & (np.random.default_rng(12).random((size, size)) > 0.97)
+    night = lights[..., None] * np.array([1.0, 0.8, 0.4])[None, None, :]
+    alpha = np.ones((size, size, 1))
+    return [(np.concatenate([c, alpha], axis=2).clip(0, 1) * 255).astype(np.uint8) for c in (rgb, night)]
+
+
+def planet_earth(folder):
+    """A text .gltf whose buffer and two images (a JPEG and a PNG, in a folder) lie beside it."""
+    doc = gltf.Document()
+    colour, night = planet_images()
+    images.write_jpeg(os.path.join(folder, "textures", "earth_baseColor.jpeg"), colour)
+    images.write_png(os.path.join(folder, "textures", "earth_emissive.png"), night)
+    surface = doc.material("Earth", roughness=0.8, emissive=(1, 1, 1),
+                           base_texture=doc.texture("Colour", uri="textures/earth_baseColor.jpeg"),
+                           emissive_texture=doc.texture("Night", uri="textures/earth_emissive.png"))
+    doc.node("Earth", mesh=doc.mesh("Earth", [(shapes.sphere(1.0, 24, 48), surface)]), root=True)
+    doc.write_gltf(os.path.join(folder, "scene.gltf"))
+
+
+def water_bottle():
+    """A bottle with two morph targets (squeezed in the middle, stretched upwards), node weights
+    that differ from the mesh's, and an animation of the weights."""
+    doc = gltf.Document()
+    plastic = doc.material("Plastic", base=(0.3, 0.6, 0.9, 1), metallic=0.0, roughness=0.25)
+    profile = [(0.0, 0.0), (0.5, 0.0), (0.55, 0.1), (0.55, 0.7), (0.55, 1.4), (0.3, 1.8), (0.18, 2.0), (0.18, 2.3),
+               (0.0, 2.3)]
+    bottle = shapes.lathe(profile, 24)
+    height = bottle.positions[:, 1:2]
+    pinch = np.sin(np.clip((height - 0.1) / 1.3, 0.0, 1.0) * math.pi)
+    squeeze = -bottle.positions * np.array([0.5, 0.0, 0.5]) * pinch
+    stretch = height * np.array([0.0, 0.3, 0.0])
+    mesh = doc.mesh("Bottle", [(bottle, plastic, [squeeze, stretch])], weights=[0.0, 0.0])
+    node = doc.node("Bottle", mesh=mesh, weights=[0.5, 0.25], root=True)
+    doc.animation("Squeeze", [(node, "weights", [0.0, 1.0, 2.0], [0.0, 0.0, 1.0, 0.5, 0.0, 0.0])])
+    return doc
+
+
 def song():
     """The music shared with production 8: its note data needs the track "MIDI 2077" with the 17
     keys of the planet ribbons."""
@@ -124,6 +196,9 @@ def make():
     future_car().write_gltf(os.path.join(MODELS, "gltf-samples", "Future Car", "Future Car.gltf"))
     material_spheres().write(
         os.path.join(MODELS, "gltf-samples", "MetalRoughSpheres", "glTF-Binary", "MetalRoughSpheres.glb"))
+    damaged_helmet().write(os.path.join(MODELS, "gltf-samples", "DamagedHelmet", "glTF-Binary", "DamagedHelmet.glb"))
+    planet_earth(os.path.join(MODELS, "modelbay", "planet_earth"))
+    water_bottle().write(os.path.join(MODELS, "gltf-samples", "WaterBottle", "glTF-Binary", "WaterBottle.glb"))
 
     fonts.copy_font(production.path("common", "fonts", "courier_new_bold.ttf"), fonts.MONO_BOLD)
     # Production 9 loads the same loader image.

@@ -75,11 +75,19 @@ CUBEFORMERS_TRACKS = [
 # Formation from 0 (parting at 8, exploding from 14), helix from 20, greetings from 40.
 CHOREOGRAPHY = [
     (0, "ActiveScene1st", 0, "step"),
-    (0, "cameraEyeX", 14.0, "smooth"), (20, "cameraEyeX", 4.0, "smooth"), (40, "cameraEyeX", 0.0, "step"),
-    (0, "cameraEyeY", 10.0, "smooth"), (20, "cameraEyeY", 2.0, "smooth"), (40, "cameraEyeY", 0.0, "step"),
-    (0, "cameraEyeZ", 18.0, "smooth"), (20, "cameraEyeZ", -30.0, "smooth"), (40, "cameraEyeZ", 45.0, "step"),
+    # No shadow pass: a depth cube of 4096 texels a side each frame costs a software renderer a
+    # second a frame, and the captures that check the production run on one.
+    (0, "shadows", 0, "step"),
+    # The helix is watched from its side as it winds by: from inside, down its axis, thousands of
+    # cubes stack in front of the camera, which a software renderer draws at seconds a frame.
+    (0, "cameraEyeX", 14.0, "smooth"), (19, "cameraEyeX", 4.0, "step"), (20, "cameraEyeX", 40.0, "step"),
+    (40, "cameraEyeX", 0.0, "step"),
+    (0, "cameraEyeY", 10.0, "smooth"), (19, "cameraEyeY", 2.0, "step"), (20, "cameraEyeY", 6.0, "step"),
+    (40, "cameraEyeY", 0.0, "step"),
+    (0, "cameraEyeZ", 18.0, "smooth"), (19, "cameraEyeZ", -30.0, "step"), (20, "cameraEyeZ", 10.0, "linear"),
+    (39, "cameraEyeZ", 55.0, "step"), (40, "cameraEyeZ", 45.0, "step"),
     (0, "cameraDstX", 0.0, "step"), (0, "cameraDstY", 0.0, "step"), (0, "cameraDstZ", 0.0, "step"),
-    (20, "cameraDstZ", 60.0, "step"), (40, "cameraDstZ", -80.0, "step"),
+    (20, "cameraDstZ", 20.0, "linear"), (39, "cameraDstZ", 65.0, "step"), (40, "cameraDstZ", -80.0, "step"),
     (0, "lightX", 8.0, "step"), (0, "lightY", 10.0, "step"), (0, "lightZ", 6.0, "step"),
     (0, "subScene", 0, "step"), (20, "subScene", 1, "step"), (40, "subScene", 2, "step"),
     (0, "Dist", 2.2, "step"), (40, "Dist", 0.6, "step"),

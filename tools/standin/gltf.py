@@ -12,8 +12,9 @@
 What the engine's importer relies on, and this writer always does: every primitive is indexed
 triangles (UNSIGNED_INT indices), attributes are float (POSITION, NORMAL, TEXCOORD_0), buffer views
 are tightly packed (no stride), one scene, the materials use only the core metallic-roughness
-members, and the whole file is self-contained. Nodes keep the names given here; the importer names
-them "<file stem>-<name>". Output is byte-for-byte reproducible.
+members (base colour and emissive textures among them), and a .glb is self-contained (a text
+.gltf may name image files beside it). Nodes keep the names given here; the importer names them
+"<file stem>-<name>". Output is byte-for-byte reproducible.
 """
 
 import json
@@ -35,6 +36,7 @@ class Document:
                       "nodes": [], "meshes": [], "materials": [], "accessors": [], "bufferViews": [],
                       "buffers": []}
         self._blob = bytearray()
+        self._external_images = False
 
     # -- buffers ---------------------------------------------------------------------------------
 
@@ -63,11 +65,33 @@ class Document:
 
     # -- content ---------------------------------------------------------------------------------
 
+    def texture(self, name, data=None, mime="image/png", uri=None):
+        """A texture (repeating, mipmapped) of one image: the encoded bytes inside the buffer, or a
+        file beside a text .gltf named by uri (the caller writes that file)."""
+        image = {"name": name}
+        if uri is None:
+            image["bufferView"] = self._view(data, None)
+            image["mimeType"] = mime
+        else:
+            image["uri"] = uri
+            self._external_images = True
+        self._json.setdefault("images", []).append(image)
+        if "samplers" not in self._json:
+            self._json["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 10497, "wrapT": 10497}]
+        textures = self._json.setdefault("textures", [])
+        textures.append({"sampler": 0, "source": len(self._json["images"]) - 1})
+        return len(textures) - 1
+
     def material(self, name, base=(1, 1, 1, 1), metallic=0.0, roughness=0.6, emissive=(0, 0, 0),
-                 double_sided=False, alpha_mode="OPAQUE"):
+                 double_sided=False, alpha_mode="OPAQUE", base_texture=None, emissive_texture=None):
+        """Texture arguments are indexes from texture(); an emissive texture is scaled by `emissive`."""
         material = {"name": name,
                     "pbrMetallicRoughness": {"baseColorFactor": [float(c) for c in base],
                                              "metallicFactor": float(metallic), "roughnessFactor": float(roughness)}}
+        if base_texture is not None:
+            material["pbrMetallicRoughness"]["baseColorTexture"] = {"index": base_texture}
+        if emissive_texture is not None:
+            material["emissiveTexture"] = {"index": emissive_texture}
         if any(emissive):
             material["emissiveFactor"] = [float(c) for c in emissive]
         if double_sided:
@@ -77,10 +101,13 @@ class Document:
         self._json["materials"].append(material)
         return len(self._json["materials"]) - 1
 
-    def mesh(self, name, parts):
-        """parts: [(shapes.Mesh, material index)], one primitive each."""
+    def mesh(self, name, parts, weights=None):
+        """parts: [(shapes.Mesh, material index)], one primitive each, or (mesh, material, targets)
+        with morph targets: a list of position offsets per vertex (N x 3) each, at most four, the
+        same number in every part; weights are the mesh's default morph weights."""
         primitives = []
-        for geometry, material in parts:
+        for part in parts:
+            geometry, material = part[:2]
             attributes = {
                 "POSITION": self._accessor(geometry.positions.astype("<f4"), "VEC3", ARRAY_BUFFER, bounds=True),
                 "NORMAL": self._accessor(geometry.normals.astype("<f4"), "VEC3", ARRAY_BUFFER),
@@ -88,9 +115,16 @@ class Document:
             }
             indices = self._accessor(geometry.indices.astype("<u4").reshape(-1), "SCALAR", ELEMENT_ARRAY_BUFFER,
                                      bounds=True)
-            primitives.append({"attributes": attributes, "indices": indices, "material": material,
-                               "mode": TRIANGLES})
-        self._json["meshes"].append({"name": name, "primitives": primitives})
+            primitive = {"attributes": attributes, "indices": indices, "material": material, "mode": TRIANGLES}
+            if len(part) > 2:
+                primitive["targets"] = [
+                    {"POSITION": self._accessor(np.asarray(offsets, dtype="<f4").reshape(-1, 3), "VEC3", ARRAY_BUFFER,
+                                                bounds=True)} for offsets in part[2]]
+            primitives.append(primitive)
+        mesh = {"name": name, "primitives": primitives}
+        if weights is not None:
+            mesh["weights"] = [float(w) for w in weights]
+        self._json["meshes"].append(mesh)
         return len(self._json["meshes"]) - 1
 
     def camera(self, name, yfov=0.8, znear=0.1, zfar=500.0, aspect=16 / 9):
@@ -116,11 +150,14 @@ class Document:
         return len(lights) - 1
 
     def node(self, name, mesh=None, translation=None, rotation=None, scale=None, children=(), root=False,
-             camera=None, light=None):
-        """A named node; rotation is a quaternion (x, y, z, w). root=True puts it in the scene."""
+             camera=None, light=None, weights=None):
+        """A named node; rotation is a quaternion (x, y, z, w). root=True puts it in the scene.
+        weights: the node's own morph weights for its mesh's targets."""
         node = {"name": name}
         if mesh is not None:
             node["mesh"] = mesh
+        if weights is not None:
+            node["weights"] = [float(w) for w in weights]
         if camera is not None:
             node["camera"] = camera
         if light is not None:
@@ -141,14 +178,18 @@ class Document:
 
     def animation(self, name, channels):
         """channels: [(node, path, times in seconds, values)], linear interpolation;
-        path "translation"/"scale" take 3 values per key, "rotation" 4 (x, y, z, w)."""
+        path "translation"/"scale" take 3 values per key, "rotation" 4 (x, y, z, w), "weights" one
+        per morph target."""
         samplers, targets = [], []
         for node, path, times, values in channels:
-            width = 4 if path == "rotation" else 3
             time_accessor = self._accessor(np.asarray(times, dtype="<f4").reshape(-1, 1), "SCALAR", None,
                                            bounds=True)
-            value_accessor = self._accessor(np.asarray(values, dtype="<f4").reshape(-1, width),
-                                            "VEC4" if width == 4 else "VEC3", None)
+            if path == "weights":
+                value_accessor = self._accessor(np.asarray(values, dtype="<f4").reshape(-1, 1), "SCALAR", None)
+            else:
+                width = 4 if path == "rotation" else 3
+                value_accessor = self._accessor(np.asarray(values, dtype="<f4").reshape(-1, width),
+                                                "VEC4" if width == 4 else "VEC3", None)
             samplers.append({"input": time_accessor, "output": value_accessor, "interpolation": "LINEAR"})
             targets.append({"sampler": len(samplers) - 1, "target": {"node": node, "path": path}})
         self._json.setdefault("animations", []).append({"name": name, "samplers": samplers, "channels": targets})
@@ -176,12 +217,15 @@ class Document:
         return struct.pack("<4sII", b"glTF", 2, 12 + len(chunks)) + chunks
 
     def write(self, path):
+        if self._external_images:
+            raise ValueError("a .glb holds its images inside: " + path)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as handle:
             handle.write(self.glb_bytes())
 
     def write_gltf(self, path):
-        """A text .gltf with its buffer beside it in <stem>.bin, referred to by that name."""
+        """A text .gltf with its buffer beside it in <stem>.bin, referred to by that name (image
+        files named by texture(uri=...) are the caller's to write)."""
         document, blob = self._document()
         os.makedirs(os.path.dirname(path), exist_ok=True)
         bin_name = os.path.splitext(os.path.basename(path))[0] + ".bin"

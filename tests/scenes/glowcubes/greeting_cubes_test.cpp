@@ -109,12 +109,10 @@ TEST(GreetingCubes, TheCurrentGreetingGlowsTheNextFadesInTheRestWaitBehind) {
 
 TEST(GreetingCubes, ANarrowerNameIsCentredWithTheOddColumnOnTheRight) {
     const CubeFont font;
-    // A name three cells narrower than "HI": slack 3, shift -1.
-    std::string narrow;
-    for (char letter = 'A'; letter <= 'Z' && narrow.empty(); ++letter) {
-        if (font.textWidth(std::string(1, letter)) == font.textWidth("HI") - 3) narrow = std::string(1, letter);
-    }
-    if (narrow.empty()) GTEST_SKIP() << "no letter of that width";
+    // A name three cells narrower than "HI" (no single letter is 10 wide; M, a gap and the minus
+    // sign are, and lit in their first and last columns): slack 3, shift -1.
+    const std::string narrow = "M-";
+    ASSERT_EQ(font.textWidth(narrow), font.textWidth("HI") - 3);
     const GreetingCubes greetz(font, {narrow, "HI"});
     const GreetingInputs inputs{.number = 0.0f, .glow = 1.0f};
     const GreetingFrame frame = greetz.frame(inputs);
