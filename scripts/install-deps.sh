@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config lld
   # the engine
   libglew-dev libglm-dev libftgl-dev libfreetype-dev libtinyxml-dev libtinygltf-dev rapidjson-dev
   libstb-dev zlib1g-dev libdeflate-dev libfmt-dev

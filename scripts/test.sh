@@ -10,8 +10,9 @@ bash scripts/install-deps.sh
 build_dir=${BUILD_DIR:-build/tests}
 # -O1 and line tables only: enough for the sanitizers' reports, and a fresh machine builds much
 # faster than with full optimisation and debug information.
+# The benchmarks are no tests: they are left out here (an optimised build makes them, see README).
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DBRV_SANITIZE=ON -DBRV_UNATTENDED=ON
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DBRV_SANITIZE=ON -DBRV_UNATTENDED=ON -DBRV_BUILD_BENCHMARKS=OFF
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}

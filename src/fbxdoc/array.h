@@ -69,12 +69,15 @@ public:
         if (!storage) {
             throw std::bad_alloc();
         }
-        if (count) {
+        // Every element moves over: count <= capacity < n. The bound is stated again for the
+        // optimiser, which cannot see the class invariant and otherwise warns of a copy past `storage`.
+        const uint64_t kept = count < n ? count : n;
+        if (kept) {
             if constexpr (std::is_trivially_copyable_v<T>) {
                 std::memcpy(static_cast<void*>(storage), static_cast<const void*>(data),
-                            static_cast<size_t>(count) * sizeof(T));
+                            static_cast<size_t>(kept) * sizeof(T));
             } else {
-                std::uninitialized_move(data, data + count, storage);
+                std::uninitialized_move(data, data + kept, storage);
                 std::destroy(data, data + count);
             }
         }

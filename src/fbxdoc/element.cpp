@@ -49,6 +49,11 @@ Element* Element::findChild(const char* name) const noexcept {
     return nullptr;
 }
 
+Property* Element::childValue(const char* name) const noexcept {
+    const Element* found = findChild(name);
+    return found ? found->first_property : nullptr;
+}
+
 Property* Element::getProperty(int index) const noexcept {
     Property* p = first_property;
     for (int i = 0; p && i < index; ++i) {

@@ -84,6 +84,9 @@ struct Element final : IElement {
 
     // The first child whose name equals `name`, null when none.
     Element* findChild(const char* name) const noexcept;
+    // The first property of the first child named `name`, null when there is no such child or it
+    // has no property.
+    Property* childValue(const char* name) const noexcept;
     // The property at `index` in the chain, null when the chain is shorter.
     Property* getProperty(int index) const noexcept;
 };

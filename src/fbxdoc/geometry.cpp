@@ -10,11 +10,6 @@ namespace fbxdoc {
 
 namespace {
 
-const Property* childValue(const Element& element, const char* name) noexcept {
-    const Element* child = element.findChild(name);
-    return child ? child->first_property : nullptr;
-}
-
 // The mapping word of a layer; false for a word that names none.
 bool readMapping(const Property& word, AttributeMapping& mapping) noexcept {
     if (word.value == "ByPolygonVertex") {
@@ -32,18 +27,18 @@ bool readMapping(const Property& word, AttributeMapping& mapping) noexcept {
 template <typename T, auto Reader>
 bool parseLayer(AttributeData<T>& layer, const Element& element, const char* values_name, const char* indices_name,
                 ParseJobs& jobs) {
-    const Property* values = childValue(element, values_name);
+    const Property* values = element.childValue(values_name);
     if (!values) {
         return false;
     }
-    if (const Property* mapping = childValue(element, "MappingInformationType")) {
+    if (const Property* mapping = element.childValue("MappingInformationType")) {
         if (!readMapping(*mapping, layer.mapping)) {
             return false;
         }
     }
-    if (const Property* reference = childValue(element, "ReferenceInformationType")) {
+    if (const Property* reference = element.childValue("ReferenceInformationType")) {
         if (reference->value == "IndexToDirect") {
-            if (const Property* indices = childValue(element, indices_name)) {
+            if (const Property* indices = element.childValue(indices_name)) {
                 jobs.add<readIntArray>(*indices, layer.indices);
             }
         } else if (!(reference->value == "Direct")) {
@@ -57,7 +52,7 @@ bool parseLayer(AttributeData<T>& layer, const Element& element, const char* val
 // Queues the positions and reads every layer: the part shared by geometries and old mesh models.
 bool parseVertexData(GeometryDataImpl& data, const Element& element, const Property& vertices, ParseJobs& jobs,
                      bool material_layer_first) {
-    const Property* polygon_vertex_index = childValue(element, "PolygonVertexIndex");
+    const Property* polygon_vertex_index = element.childValue("PolygonVertexIndex");
     if (!polygon_vertex_index) {
         return false;
     }
@@ -135,8 +130,8 @@ bool parseMaterialLayer(GeometryDataImpl& data, const Element& element, ParseJob
     if (!layer) {
         return true;
     }
-    const Property* mapping = childValue(*layer, "MappingInformationType");
-    const Property* reference = childValue(*layer, "ReferenceInformationType");
+    const Property* mapping = layer->childValue("MappingInformationType");
+    const Property* reference = layer->childValue("ReferenceInformationType");
     if (!mapping || !reference) {
         return false;
     }
@@ -146,7 +141,7 @@ bool parseMaterialLayer(GeometryDataImpl& data, const Element& element, ParseJob
     if (!(mapping->value == "ByPolygon") || !(reference->value == "IndexToDirect")) {
         return false;
     }
-    const Property* materials = childValue(*layer, "Materials");
+    const Property* materials = layer->childValue("Materials");
     if (!materials) {
         return false;
     }
@@ -188,7 +183,7 @@ bool parseGeometry(GeometryImpl& geometry, const Element& element, ParseJobs& jo
     if (!parseMaterialLayer(geometry, element, jobs)) {
         return false;
     }
-    const Property* vertices = childValue(element, "Vertices");
+    const Property* vertices = element.childValue("Vertices");
     if (!vertices) {
         return true;
     }
@@ -200,7 +195,7 @@ MeshImpl* parseMesh(Scene& scene, Element& element, PageAllocator& allocator, Pa
     if (!element.first_property) {
         return nullptr;
     }
-    const Property* vertices = childValue(element, "Vertices");
+    const Property* vertices = element.childValue("Vertices");
     if (!vertices) {
         return mesh;
     }

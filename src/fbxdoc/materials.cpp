@@ -7,7 +7,7 @@ namespace fbxdoc {
 
 namespace {
 
-float single(const Property& p) noexcept {
+float singleFloat(const Property& p) noexcept {
     return static_cast<float>(p.value.toDouble());
 }
 
@@ -16,7 +16,7 @@ bool readColor(const Property* p, Color& out) noexcept {
     if (!p || !p->next || !p->next->next) {
         return false;
     }
-    out = {single(*p), single(*p->next), single(*p->next->next)};
+    out = {singleFloat(*p), singleFloat(*p->next), singleFloat(*p->next->next)};
     return true;
 }
 
@@ -96,7 +96,7 @@ MaterialImpl* parseMaterial(Scene& scene, Element& element, PageAllocator& alloc
         }
         for (const FactorField& f : factors) {
             if (name == f.name) {
-                material->*f.field = single(*value);
+                material->*f.field = singleFloat(*value);
             }
         }
     }

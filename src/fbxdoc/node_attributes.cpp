@@ -9,7 +9,7 @@ namespace {
 
 // The value rounded to single precision and widened again. The float passes through a volatile:
 // GCC 12's vectoriser drops such round trips when it packs neighbouring components together.
-double single(const Property& p) noexcept {
+double roundedToSingle(const Property& p) noexcept {
     const volatile float rounded = static_cast<float>(p.value.toDouble());
     return rounded;
 }
@@ -41,7 +41,7 @@ Color colorOf(const Property& p) noexcept {
 }
 
 DVec3 singleVec3Of(const Property& p) noexcept {
-    return {single(p), single(*p.next), single(*p.next->next)};
+    return {roundedToSingle(p), roundedToSingle(*p.next), roundedToSingle(*p.next->next)};
 }
 
 // An integer property read at the value position of the list it was found in.
@@ -64,11 +64,11 @@ LightImpl* parseLight(Scene& scene, Element& element, PageAllocator& allocator) 
         } else if (name == "ShadowColor" && hasThree(value)) {
             light->shadow_color = colorOf(value);
         } else if (name == "Intensity") {
-            light->intensity = single(value);
+            light->intensity = roundedToSingle(value);
         } else if (name == "InnerAngle") {
-            light->inner_angle = single(value);
+            light->inner_angle = roundedToSingle(value);
         } else if (name == "OuterAngle") {
-            light->outer_angle = single(value);
+            light->outer_angle = roundedToSingle(value);
         } else if (name == "CastShadows") {
             light->casts_shadows = value.value.toInt() != 0;
         }

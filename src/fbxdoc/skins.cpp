@@ -11,15 +11,10 @@ namespace fbxdoc {
 
 namespace {
 
-const Property* childValue(const Element& element, const char* name) noexcept {
-    const Element* child = element.findChild(name);
-    return child ? child->first_property : nullptr;
-}
-
 // Sixteen doubles in file (column-major) order; the matrix is left as it was when the element is
 // missing, false when its values cannot fill it.
 bool readMatrix(const Element& element, const char* name, Matrix& out) {
-    const Property* value = childValue(element, name);
+    const Property* value = element.childValue(name);
     if (!value) {
         return true;
     }
@@ -56,12 +51,12 @@ ClusterImpl* parseCluster(Scene& scene, Element& element, PageAllocator& allocat
 }
 
 bool ClusterImpl::postprocess() {
-    if (const Property* p = childValue(*element, "Indexes")) {
+    if (const Property* p = element->childValue("Indexes")) {
         if (!readIntArray(*p, indices)) {
             return false;
         }
     }
-    if (const Property* p = childValue(*element, "Weights")) {
+    if (const Property* p = element->childValue("Weights")) {
         if (!readDoubleArray(*p, weights)) {
             return false;
         }
@@ -72,12 +67,12 @@ bool ClusterImpl::postprocess() {
 }
 
 bool ShapeImpl::postprocess() {
-    const Property* vertices_value = childValue(*element, "Vertices");
-    const Property* indices_value = childValue(*element, "Indexes");
+    const Property* vertices_value = element->childValue("Vertices");
+    const Property* indices_value = element->childValue("Indexes");
     if (!vertices_value || !indices_value || !readVec3Array(*vertices_value, vertices)) {
         return false;
     }
-    if (const Property* normals_value = childValue(*element, "Normals")) {
+    if (const Property* normals_value = element->childValue("Normals")) {
         if (!readVec3Array(*normals_value, normals)) {
             return false;
         }
@@ -99,7 +94,7 @@ bool BlendShapeChannelImpl::postprocess() {
     if (blend_shape && !static_cast<const BlendShapeImpl*>(blend_shape)->deforms_geometry) {
         return false;
     }
-    if (const Property* p = childValue(*element, "DeformPercent")) {
+    if (const Property* p = element->childValue("DeformPercent")) {
         if (!p->value.is_binary) {
             deform_percent = p->value.toDouble();
         } else if (p->type == 'D' || p->type == 'F') {
@@ -108,7 +103,7 @@ bool BlendShapeChannelImpl::postprocess() {
             return false;
         }
     }
-    if (const Property* p = childValue(*element, "FullWeights")) {
+    if (const Property* p = element->childValue("FullWeights")) {
         if (!readDoubleArray(*p, full_weights)) {
             return false;
         }
@@ -130,7 +125,7 @@ PoseImpl* parsePose(Scene& scene, Element& element, PageAllocator& allocator) {
     if (!readMatrix(*pose_node, "Matrix", pose->matrix)) {
         return nullptr;
     }
-    if (const Property* node = childValue(*pose_node, "Node")) {
+    if (const Property* node = pose_node->childValue("Node")) {
         pose->node_id = scene.readOrAssignObjectId(*node);
         pose->has_node_id = true;
     }

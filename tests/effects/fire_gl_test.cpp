@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int32_t kSize = 64;
-
 class FireTest : public SceneEffectGlTest {
 protected:
     static float uniform(const Effects::Fire& fire, const char* name, int index = 0) {
@@ -86,15 +84,15 @@ TEST_F(FireTest, UnknownModeSendsTheModeAndNoPreset) {
 // newest image over the target, times the colour.
 TEST_F(FireTest, FlamesRiseFromTheBottomAndRenderShowsThem) {
     Effects::Fire fire(0);
-    auto target = makeCompositionBuffer(kSize, kSize);
+    auto target = makeCompositionBuffer(kTargetSize, kTargetSize);
     for (int pass = 0; pass < 8; ++pass) {
         fire.renderFlames(pass * 0.05);
     }
     fire.colour = glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
     const Pixels pixels = drawInto(*target, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), [&] { fire.render(0.4); });
     EXPECT_GT(brightestRed(pixels, 0, 2), 100);           // the flames' foot
-    EXPECT_EQ(brightestRed(pixels, kSize / 2, kSize), 0);  // nothing has risen that far yet
-    EXPECT_EQ(pixels.at(kSize / 2, 0)[1], 0);              // green taken out by the colour
+    EXPECT_EQ(brightestRed(pixels, kTargetSize / 2, kTargetSize), 0);  // nothing has risen that far yet
+    EXPECT_EQ(pixels.at(kTargetSize / 2, 0)[1], 0);              // green taken out by the colour
 
     const Pixels flames = readBuffer(fire.currentFlameBuffer());
     EXPECT_GT(brightestRed(flames, 0, 4), 100);
@@ -102,7 +100,7 @@ TEST_F(FireTest, FlamesRiseFromTheBottomAndRenderShowsThem) {
 
 // Mode 2 lights nothing at the bottom: its flames come only from the owner's image.
 TEST_F(FireTest, ImageFeedsTheFlamesByItsFactor) {
-    auto image = makeCompositionBuffer(kSize, kSize);
+    auto image = makeCompositionBuffer(kTargetSize, kTargetSize);
     fillBuffer(*image, [](int32_t x, int32_t y) {
         return x >= 24 && x < 40 && y >= 24 && y < 40 ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     });

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kSize = 64;
-
 class OscilloscopeTest : public SceneEffectGlTest {
 protected:
     // Over a red target, which the scope clears.
@@ -19,11 +17,11 @@ protected:
         return drawInto(*target, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), [&] { scope.render(0.0); });
     }
 
-    std::shared_ptr<FBO> target = makeCompositionBuffer(kSize, kSize);
+    std::shared_ptr<FBO> target = makeCompositionBuffer(kTargetSize, kTargetSize);
 };
 
 // The rows a horizontal line at y (-1 bottom, 1 top) lights.
-int rowOf(float y) { return static_cast<int>((y + 1.0f) * 0.5f * kSize); }
+int rowOf(float y) { return static_cast<int>((y + 1.0f) * 0.5f * kTargetSize); }
 
 TEST_F(OscilloscopeTest, FirstRenderAddsOneYellowTraceAndClearsTheTarget) {
     Music music;
@@ -38,13 +36,13 @@ TEST_F(OscilloscopeTest, FirstRenderAddsOneYellowTraceAndClearsTheTarget) {
 
     // Dummy clock: a flat yellow line across the middle, transparent black elsewhere.
     int lit = 0;
-    for (int32_t x = 0; x < kSize; ++x) {
+    for (int32_t x = 0; x < kTargetSize; ++x) {
         const uint8_t* line = pixels.at(x, rowOf(0.0f));
         const uint8_t* below = pixels.at(x, rowOf(0.0f) - 2);
         lit += line[0] > 200 && line[1] > 200 && line[2] == 0 ? 1 : 0;
         EXPECT_EQ(below[0] | below[1] | below[2] | below[3], 0) << x;
     }
-    EXPECT_GE(lit, kSize - 2);
+    EXPECT_GE(lit, kTargetSize - 2);
 }
 
 TEST_F(OscilloscopeTest, EachTraceLiesAtItsOffsetInItsColour) {
@@ -54,9 +52,9 @@ TEST_F(OscilloscopeTest, EachTraceLiesAtItsOffsetInItsColour) {
     scope.addTrace(256, 255, glm::vec4(1.0f, 0.0f, 1.0f, 1.0f), -0.5f);  // an odd count draws too
     const Pixels pixels = render(scope);
     EXPECT_EQ(scope.traces().size(), 2u);
-    const uint8_t* cyan = pixels.at(kSize / 2, rowOf(0.5f));
-    const uint8_t* magenta = pixels.at(kSize / 2, rowOf(-0.5f));
-    const uint8_t* middle = pixels.at(kSize / 2, rowOf(0.0f));
+    const uint8_t* cyan = pixels.at(kTargetSize / 2, rowOf(0.5f));
+    const uint8_t* magenta = pixels.at(kTargetSize / 2, rowOf(-0.5f));
+    const uint8_t* middle = pixels.at(kTargetSize / 2, rowOf(0.0f));
     EXPECT_TRUE(cyan[0] == 0 && cyan[1] > 200 && cyan[2] > 200);
     EXPECT_TRUE(magenta[0] > 200 && magenta[1] == 0 && magenta[2] > 200);
     EXPECT_EQ(middle[0] | middle[1] | middle[2], 0);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int32_t kSize = 64;
-
 // An opaque white 4 x 4 BMP (24-bit, rows padded to 4 bytes: 12 bytes already are).
 std::vector<uint8_t> whiteBmp() {
     std::vector<uint8_t> bytes(54 + 4 * 4 * 3, 0xFF);
@@ -59,7 +57,7 @@ protected:
         return std::make_unique<Effects::Particles>(glm::vec3(1.0f, 0.5f, 0.0f), positions, "sprite.bmp");
     }
 
-    std::shared_ptr<FBO> target = makeCompositionBuffer(kSize, kSize);
+    std::shared_ptr<FBO> target = makeCompositionBuffer(kTargetSize, kTargetSize);
 };
 
 // Lit: red above the blue background (the particles' red is 1, added by alpha).

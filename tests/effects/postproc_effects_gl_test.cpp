@@ -32,12 +32,10 @@ namespace {
 
 using namespace Effects;
 
-constexpr int32_t kSize = 64;
-
 // Red rising to the right, green rising upwards, blue at half: smooth, so filtering between texel
 // centres changes nothing.
 glm::vec4 gradient(int32_t x, int32_t y) {
-    return {static_cast<float>(x) / (kSize - 1), static_cast<float>(y) / (kSize - 1), 0.5f, 1.0f};
+    return {static_cast<float>(x) / (kTargetSize - 1), static_cast<float>(y) / (kTargetSize - 1), 0.5f, 1.0f};
 }
 
 glm::vec4 black(int32_t, int32_t) { return {0.0f, 0.0f, 0.0f, 1.0f}; }
@@ -49,8 +47,8 @@ protected:
         // The engine's shader files, from the project root, as loose files.
         DataFile::reset();
         g_dataFileMode = 0;
-        source = makeCompositionBuffer(kSize, kSize);
-        target = makeCompositionBuffer(kSize, kSize);
+        source = makeCompositionBuffer(kTargetSize, kTargetSize);
+        target = makeCompositionBuffer(kTargetSize, kTargetSize);
     }
 
     // One pass as the chain makes it, into the target buffer.
@@ -58,8 +56,8 @@ protected:
         fillBuffer(*source, image);
         resetGLState();
         target->bind(true);
-        effect.preApply(kSize, kSize, beats, source.get());
-        effect.apply(kSize, kSize, beats);
+        effect.preApply(kTargetSize, kTargetSize, beats, source.get());
+        effect.apply(kTargetSize, kTargetSize, beats);
         draw_buffer_quad(*source);
         target->unbind();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << effect.name();
@@ -121,8 +119,8 @@ TEST_F(PostProcEffectTest, DitherMakesBlocksOfFewLevels) {
     // (1 - 0.85 f)^3 = 1/8: an 8 x 8 grid of 8-pixel cells.
     dither.setParam(0, 0.5f / 0.85f);
     const Pixels pixels = render(dither, gradient);
-    for (int32_t y = 0; y < kSize; ++y) {
-        for (int32_t x = 0; x < kSize; ++x) {
+    for (int32_t y = 0; y < kTargetSize; ++y) {
+        for (int32_t x = 0; x < kTargetSize; ++x) {
             const uint8_t* corner = pixels.at(x / 8 * 8, y / 8 * 8);
             ASSERT_EQ(std::vector<uint8_t>(pixels.at(x, y), pixels.at(x, y) + 3),
                       std::vector<uint8_t>(corner, corner + 3))
@@ -147,7 +145,7 @@ TEST_F(PostProcEffectTest, BlurSpreadsALine) {
     blur.setParam(1, 0.0f);
     EXPECT_EQ(maxDifference(render(blur, line), input(line)), 0);
     blur.setParam(1, 3.0f);
-    blur.setParam(0, 1000.0f / kSize);  // one pixel per ring
+    blur.setParam(0, 1000.0f / kTargetSize);  // one pixel per ring
     const Pixels pixels = render(blur, line);
     EXPECT_LT(pixels.at(32, 32)[0], 200);
     EXPECT_GT(pixels.at(33, 32)[0], 10);
@@ -201,10 +199,10 @@ TEST_F(PostProcEffectTest, KaleidoscopesMirrorAboutTheCentreLine) {
     for (PostProc* effect : std::initializer_list<PostProc*>{&kaleidoscope, &k2}) {
         const Pixels pixels = render(*effect, gradient);
         EXPECT_GT(maxDifference(pixels, input(gradient)), 40) << effect->name();
-        for (int32_t y = 0; y < kSize / 2; ++y) {
-            for (int32_t x = 0; x < kSize; x += 3) {
+        for (int32_t y = 0; y < kTargetSize / 2; ++y) {
+            for (int32_t x = 0; x < kTargetSize; x += 3) {
                 for (int component = 0; component < 3; ++component) {
-                    ASSERT_NEAR(pixels.at(x, y)[component], pixels.at(x, kSize - 1 - y)[component], 3)
+                    ASSERT_NEAR(pixels.at(x, y)[component], pixels.at(x, kTargetSize - 1 - y)[component], 3)
                         << effect->name() << " at " << x << ", " << y;
                 }
             }
@@ -262,8 +260,8 @@ TEST_F(PostProcEffectTest, SubdivRepeatsTheImage) {
     subdiv.setParam(1, 2.0f);
     const Pixels pixels = render(subdiv, gradient);
     EXPECT_GT(maxDifference(pixels, input(gradient)), 100);
-    for (int32_t y = 0; y < kSize / 2; y += 5) {
-        for (int32_t x = 0; x < kSize / 2; x += 5) {
+    for (int32_t y = 0; y < kTargetSize / 2; y += 5) {
+        for (int32_t x = 0; x < kTargetSize / 2; x += 5) {
             ASSERT_NEAR(pixels.at(x, y)[0], pixels.at(x + 32, y)[0], 2);
             ASSERT_NEAR(pixels.at(x, y)[1], pixels.at(x, y + 32)[1], 2);
         }
@@ -281,7 +279,7 @@ TEST_F(PostProcEffectTest, NoiseAndVhsMixOverTheImageByAlpha) {
     }
     const Pixels grain = render(noise, gradient);
     std::set<int> values;
-    for (int32_t x = 0; x < kSize; ++x) {
+    for (int32_t x = 0; x < kTargetSize; ++x) {
         values.insert(grain.at(x, 20)[0] / 16);
         EXPECT_EQ(grain.at(x, 20)[0], grain.at(x, 20)[1]);  // grey noise
     }

@@ -11,6 +11,9 @@
 
 #include "util/fbo/fbo.h"
 
+// The side of the square targets the effects' GL tests draw into: small, so that read-backs are cheap.
+constexpr int32_t kTargetSize = 64;
+
 // An RGBA image read back from the bound read frame buffer, row 0 at the bottom.
 struct Pixels {
     int32_t width = 0;

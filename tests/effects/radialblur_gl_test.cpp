@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kSize = 64;
-
 // A white square up and to the right of the centre, black elsewhere.
 glm::vec4 squareUpRight(int32_t x, int32_t y) {
     const bool inside = x >= 44 && x < 52 && y >= 44 && y < 52;
@@ -29,8 +27,8 @@ class RadialBlurTest : public SceneEffectGlTest {
 protected:
     void SetUp() override {
         SceneEffectGlTest::SetUp();
-        source = makeCompositionBuffer(kSize, kSize);
-        target = makeCompositionBuffer(kSize, kSize);
+        source = makeCompositionBuffer(kTargetSize, kTargetSize);
+        target = makeCompositionBuffer(kTargetSize, kTargetSize);
         fillBuffer(*source, squareUpRight);
     }
 

@@ -14,16 +14,16 @@
 
 namespace {
 
-struct TrackDefault {
+struct CaptionTrackDefault {
     const char* name;
     float value;
 };
 
-enum Track {
-    kScene, kFade, kFade2, kY, kX, kY2, kX2, kSize, kScaleX, kColH, kColS, kColL, kShadowOffset, kTrackCount
+enum CaptionTrack {
+    kScene, kFade, kFade2, kY, kX, kY2, kX2, kSize, kScaleX, kColH, kColS, kColL, kShadowOffset, kCaptionTrackCount
 };
 
-constexpr std::array<TrackDefault, kTrackCount> kTracks{{
+constexpr std::array<CaptionTrackDefault, kCaptionTrackCount> kCaptionTracks{{
     {"textScene", 0}, {"textFade", 1}, {"textFade2", 1}, {"textY", 0.12f}, {"textX", 0.6f}, {"textY2", 0.02f},
     {"textX2", 0.6f}, {"textSize", 64}, {"textScaleX", 1}, {"textColH", 1}, {"textColS", 1}, {"textColL", 1},
     {"textShadowOffset", 1},
@@ -66,13 +66,13 @@ std::unique_ptr<Scene> makeMarlin23Text() { return std::make_unique<Marlin23Text
 
 void Marlin23Text::init() {
     text_ = std::make_unique<Text>(kFontFile, 512, Text::kOutlineFont);
-    for (const TrackDefault& track : kTracks) music->open_track(track.name, track.value, true);
+    for (const CaptionTrackDefault& track : kCaptionTracks) music->open_track(track.name, track.value, true);
 }
 
 void Marlin23Text::resize(int newWidth, int newHeight) { resizeText(*this, *text_, newWidth, newHeight); }
 
 void Marlin23Text::draw() {
-    const auto value = [&](Track track) { return music->get_value(kTracks[track].name); };
+    const auto value = [&](CaptionTrack track) { return music->get_value(kCaptionTracks[track].name); };
     text_->SetGLState();
     text_->font->FaceSize(static_cast<uint32_t>(std::max(truncate_to_int(value(kSize)), 1)), 72);
     const auto [first, second] = marlinCaptionLines(value(kScene));

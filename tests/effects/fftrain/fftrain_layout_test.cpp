@@ -8,6 +8,7 @@
 
 #include "effects/fftrain/fftrain_layout.h"
 #include "util/color.h"
+#include "support/vec_expect.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ struct Collected {
 };
 
 glm::vec3 place(const Box& box) { return glm::vec3(box.matrix[3]); }
-
-void expectNear(const glm::vec3& actual, const glm::vec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 TEST(FFTrainLayout, RowStacksLevelsOverCentredBands) {
     Collected collected;

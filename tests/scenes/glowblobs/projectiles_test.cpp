@@ -1,5 +1,6 @@
 // The crafts' launch schedule and the flight of their projectiles.
 #include "scenes/glowblobs/projectiles.h"
+#include "support/vec_expect.h"
 
 #include <cmath>
 #include <numbers>
@@ -17,10 +18,6 @@ std::array<glm::mat4, 4> posesAt(const glm::vec3& position) {
 }
 
 glm::vec3 positionOf(const glm::mat4& matrix) { return glm::vec3(matrix[3]); }
-
-void expectNear(const glm::vec3& actual, const glm::vec3& expected) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4f) << "component " << i;
-}
 
 TEST(LaunchSchedule, HoldsTheFourRunsInBeatOrder) {
     const std::vector<ProjectileLaunch> schedule = buildLaunchSchedule();

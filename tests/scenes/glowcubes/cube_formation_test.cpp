@@ -1,5 +1,6 @@
 // The glow cube formation: cells, gaps, the glowing set, explosion and the collapsed formation.
 #include "scenes/glowcubes/cube_formation.h"
+#include "support/vec_expect.h"
 
 #include <cmath>
 #include <vector>
@@ -17,10 +18,6 @@ struct Formation {
     }
     glm::vec3 position(int32_t i) const { return glm::vec3(matrices[static_cast<size_t>(i)][3]); }
 };
-
-void expectNear(const glm::vec3& actual, const glm::vec3& expected) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4f) << "component " << i;
-}
 
 TEST(CubeFormation, UnitDistanceMakesACubeOfEdgeSevenAroundTheCentre) {
     Formation formation;

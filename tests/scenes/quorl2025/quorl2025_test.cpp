@@ -6,21 +6,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "support/vec_expect.h"
+
 namespace {
 
 constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2.0f;
-
-void expectNear(const glm::vec4& actual, const glm::vec4& expected) {
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "component " << i;
-    }
-}
 
 TEST(LidHinge, ClosedLidKeepsItsRestMatrix) {
     const glm::mat4 rest = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.3f, -0.2f));
     const glm::mat4 closed = lidHingeMatrix(rest, 0.0f, 0.4f, -0.7f);
     for (int column = 0; column < 4; ++column) {
-        expectNear(closed[column], rest[column]);
+        expectNear(closed[column], rest[column], 1e-5f);
     }
 }
 
@@ -28,9 +24,9 @@ TEST(LidHinge, AQuarterTurnAboutTheLidsOwnXAxis) {
     const glm::mat4 rest = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 2.0f, 3.0f));
     const glm::mat4 open = lidHingeMatrix(rest, kQuarterTurn, 0.0f, 0.0f);
     // The lid's origin stays put; its local +y now points along +z of the rest frame.
-    expectNear(open * glm::vec4(0, 0, 0, 1), glm::vec4(1, 2, 3, 1));
-    expectNear(open * glm::vec4(0, 1, 0, 1), glm::vec4(1, 2, 4, 1));
-    expectNear(open * glm::vec4(1, 0, 0, 1), glm::vec4(2, 2, 3, 1));
+    expectNear(open * glm::vec4(0, 0, 0, 1), glm::vec4(1, 2, 3, 1), 1e-5f);
+    expectNear(open * glm::vec4(0, 1, 0, 1), glm::vec4(1, 2, 4, 1), 1e-5f);
+    expectNear(open * glm::vec4(1, 0, 0, 1), glm::vec4(2, 2, 3, 1), 1e-5f);
 }
 
 TEST(LidHinge, TheHingePointStaysFixedWhileTheLidTurns) {
@@ -39,7 +35,7 @@ TEST(LidHinge, TheHingePointStaysFixedWhileTheLidTurns) {
     const glm::vec4 hinge{0.0f, 0.1f, -0.6f, 1.0f};
     for (const float angle : {0.2f, 1.0f, kQuarterTurn, -0.8f}) {
         const glm::mat4 open = lidHingeMatrix(rest, angle, hinge.y, hinge.z);
-        expectNear(open * hinge, rest * hinge);
+        expectNear(open * hinge, rest * hinge, 1e-5f);
         // A point off the hinge moves.
         const glm::vec4 front{0.0f, 0.1f, 0.4f, 1.0f};
         EXPECT_GT(glm::length(glm::vec3(open * front - rest * front)), 0.1f) << angle;
@@ -48,10 +44,10 @@ TEST(LidHinge, TheHingePointStaysFixedWhileTheLidTurns) {
 
 TEST(PropPlacement, TranslateAfterUniformScale) {
     const glm::mat4 m = propMatrix(glm::vec3(1.0f, -2.0f, 3.0f), 0.5f);
-    expectNear(m * glm::vec4(0, 0, 0, 1), glm::vec4(1, -2, 3, 1));
-    expectNear(m * glm::vec4(2, 2, 2, 1), glm::vec4(2, -1, 4, 1));
+    expectNear(m * glm::vec4(0, 0, 0, 1), glm::vec4(1, -2, 3, 1), 1e-5f);
+    expectNear(m * glm::vec4(2, 2, 2, 1), glm::vec4(2, -1, 4, 1), 1e-5f);
     // Scale 0 folds the prop into its position: hidden.
-    expectNear(propMatrix(glm::vec3(4.0f), 0.0f) * glm::vec4(5, 6, 7, 1), glm::vec4(4, 4, 4, 1));
+    expectNear(propMatrix(glm::vec3(4.0f), 0.0f) * glm::vec4(5, 6, 7, 1), glm::vec4(4, 4, 4, 1), 1e-5f);
 }
 
 }  // namespace

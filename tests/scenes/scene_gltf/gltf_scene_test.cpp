@@ -7,30 +7,25 @@
 #include "objects3d/model_data.h"
 #include "util/camera/camera.h"
 #include "util/light/light.h"
+#include "support/vec_expect.h"
 
 namespace {
-
-void expectNear(const glm::vec3& actual, const glm::vec3& expected) {
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "component " << i;
-    }
-}
 
 TEST(PreparedCameras, AroundABoxFromOriginTo212) {
     const glm::vec3 min{0, 0, 0};
     const glm::vec3 max{2, 1, 2};
     const glm::vec3 c = (min + max) * 0.5f;
     const auto cameras = defaultCameraPlacements(c, 3.0f);
-    expectNear(cameras[0].eye, {1.3f, 0.8f, 4.0f});
-    expectNear(cameras[1].eye, {-1.25f, 2.75f, -1.25f});
-    expectNear(cameras[5].eye, {1.0f, 0.5f, 3.25f});
-    expectNear(cameras[6].eye, {1.00001f, -2.5f, 1.00001f});
-    expectNear(cameras[6].up, {0, 0, 1});
-    expectNear(cameras[7].eye, {1.00001f, 0.50001f, 4.0f});
+    expectNear(cameras[0].eye, {1.3f, 0.8f, 4.0f}, 1e-5f);
+    expectNear(cameras[1].eye, {-1.25f, 2.75f, -1.25f}, 1e-5f);
+    expectNear(cameras[5].eye, {1.0f, 0.5f, 3.25f}, 1e-5f);
+    expectNear(cameras[6].eye, {1.00001f, -2.5f, 1.00001f}, 1e-5f);
+    expectNear(cameras[6].up, {0, 0, 1}, 1e-5f);
+    expectNear(cameras[7].eye, {1.00001f, 0.50001f, 4.0f}, 1e-5f);
     for (int i = 0; i < 6; ++i) {
-        expectNear(cameras[static_cast<std::size_t>(i)].up, {0, 1, 0});
+        expectNear(cameras[static_cast<std::size_t>(i)].up, {0, 1, 0}, 1e-5f);
     }
-    expectNear(floorPosition(min, max), {1.0f, -0.005f, 1.0f});
+    expectNear(floorPosition(min, max), {1.0f, -0.005f, 1.0f}, 1e-5f);
 }
 
 TEST(InstanceGrid, OneHundredTwentyFiveInstancesAndEveryFifthGlowsAcrossGrids) {
@@ -41,19 +36,19 @@ TEST(InstanceGrid, OneHundredTwentyFiveInstancesAndEveryFifthGlowsAcrossGrids) {
     ASSERT_EQ(grid.emissionColors.size(), 125u);
     EXPECT_EQ(counter, 125u);
     // x outermost, z innermost.
-    expectNear(glm::vec3(grid.matrices[0][3]), {-4, -4, -4});
-    expectNear(glm::vec3(grid.matrices[1][3]), {-4, -4, -2});
-    expectNear(glm::vec3(grid.matrices[124][3]), {4, 4, 4});
-    expectNear(glm::vec3(grid.baseColors[62]), {0.5f, 0.5f, 0.5f});
+    expectNear(glm::vec3(grid.matrices[0][3]), {-4, -4, -4}, 1e-5f);
+    expectNear(glm::vec3(grid.matrices[1][3]), {-4, -4, -2}, 1e-5f);
+    expectNear(glm::vec3(grid.matrices[124][3]), {4, 4, 4}, 1e-5f);
+    expectNear(glm::vec3(grid.baseColors[62]), {0.5f, 0.5f, 0.5f}, 1e-5f);
     EXPECT_EQ(grid.baseColors[62].a, 1.0f);
-    expectNear(grid.emissionColors[0], glm::vec3(grid.baseColors[0]));
-    expectNear(grid.emissionColors[1], glm::vec3(0.0f));
-    expectNear(grid.emissionColors[5], glm::vec3(grid.baseColors[5]));
+    expectNear(grid.emissionColors[0], glm::vec3(grid.baseColors[0]), 1e-5f);
+    expectNear(grid.emissionColors[1], glm::vec3(0.0f), 1e-5f);
+    expectNear(grid.emissionColors[5], glm::vec3(grid.baseColors[5]), 1e-5f);
     // A later grid goes on counting from where the earlier ones stopped.
     uint64_t later = 128;
     const InstanceGrid second = makeInstanceGrid(2.0f, later);
-    expectNear(second.emissionColors[0], glm::vec3(0.0f));
-    expectNear(second.emissionColors[2], glm::vec3(second.baseColors[2]));
+    expectNear(second.emissionColors[0], glm::vec3(0.0f), 1e-5f);
+    expectNear(second.emissionColors[2], glm::vec3(second.baseColors[2]), 1e-5f);
     EXPECT_EQ(later, 253u);
 }
 

@@ -50,14 +50,14 @@ std::string describe(const Path& path) {
     return text;
 }
 
-std::string read(const std::string& data) {
+std::string readPath(const std::string& data) {
     Path path;
     Vectors::readPathData(data, path);
     EXPECT_EQ(path.sourceSegments.size(), path.workingSegments.size());
     return describe(path);
 }
 
-std::string refusal(const std::string& data) {
+std::string pathRefusal(const std::string& data) {
     Path path;
     try {
         Vectors::readPathData(data, path);
@@ -95,28 +95,28 @@ TEST(PathData, EveryCommandAbsoluteAndRelative) {
         {"M 0 0 Z 1 2", "M0,0 Z"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(read(c.data), c.segments) << c.data;
+        EXPECT_EQ(readPath(c.data), c.segments) << c.data;
     }
 }
 
 TEST(PathData, LineBackToTheStartIsKeptUnlessACloseFollows) {
-    EXPECT_EQ(read("M 0 0 L 10 0 L 0 0 L 0 10"), "M0,0 L10,0 L0,0 L0,10");
-    EXPECT_EQ(read("M 0 0 L 10 0 L 0 0"), "M0,0 L10,0 L0,0");
-    EXPECT_EQ(read("M 0 0 L 10 0 L 0 0 M 5 5"), "M0,0 L10,0 L0,0 M5,5");
-    EXPECT_EQ(read("M 0 0 L 10 0 L 0 0 z"), "M0,0 L10,0 Z");
+    EXPECT_EQ(readPath("M 0 0 L 10 0 L 0 0 L 0 10"), "M0,0 L10,0 L0,0 L0,10");
+    EXPECT_EQ(readPath("M 0 0 L 10 0 L 0 0"), "M0,0 L10,0 L0,0");
+    EXPECT_EQ(readPath("M 0 0 L 10 0 L 0 0 M 5 5"), "M0,0 L10,0 L0,0 M5,5");
+    EXPECT_EQ(readPath("M 0 0 L 10 0 L 0 0 z"), "M0,0 L10,0 Z");
 }
 
 TEST(PathData, RefusalsCarryTheirMessages) {
     const std::string malformed = "Malformed svg, unused coords in the pipeline when moving to new command!";
-    EXPECT_EQ(refusal("M 1 1 C 1 2 3 4 L 5 5"), malformed);
-    EXPECT_EQ(refusal("M 1 1 C 1 2 3 4 Z"), malformed);
-    EXPECT_EQ(refusal("M 0 0 A 5 5 0 L 1 1"), malformed);
-    EXPECT_EQ(refusal("M 0 0 Z 1 2 L 3 3"), malformed);
-    EXPECT_EQ(refusal("M 0 0 L 1 1 Q 1 2 3 4"), "Support for command Q 1 2 3 4 not implemented yet!");
-    EXPECT_EQ(refusal("M 0 0 t 1 2"), "Support for command t 1 2 not implemented yet!");
-    EXPECT_EQ(refusal("10 10"), "Got coords in path before command!");
-    EXPECT_THROW(read("M 0 0 L x y"), std::invalid_argument);
-    EXPECT_THROW(read("M 0 0 L 1e40 0"), std::out_of_range);
+    EXPECT_EQ(pathRefusal("M 1 1 C 1 2 3 4 L 5 5"), malformed);
+    EXPECT_EQ(pathRefusal("M 1 1 C 1 2 3 4 Z"), malformed);
+    EXPECT_EQ(pathRefusal("M 0 0 A 5 5 0 L 1 1"), malformed);
+    EXPECT_EQ(pathRefusal("M 0 0 Z 1 2 L 3 3"), malformed);
+    EXPECT_EQ(pathRefusal("M 0 0 L 1 1 Q 1 2 3 4"), "Support for command Q 1 2 3 4 not implemented yet!");
+    EXPECT_EQ(pathRefusal("M 0 0 t 1 2"), "Support for command t 1 2 not implemented yet!");
+    EXPECT_EQ(pathRefusal("10 10"), "Got coords in path before command!");
+    EXPECT_THROW(readPath("M 0 0 L x y"), std::invalid_argument);
+    EXPECT_THROW(readPath("M 0 0 L 1e40 0"), std::out_of_range);
 }
 
 }  // namespace

@@ -17,13 +17,13 @@ std::string svg(const std::string& body, const std::string& size = R"(width="200
     return "<?xml version=\"1.0\"?>\n<svg " + size + ">" + body + "</svg>";
 }
 
-SvgDrawing read(const std::string& text, float aspect = 1.0f) {
+SvgDrawing readSvg(const std::string& text, float aspect = 1.0f) {
     return readSvgText(text, "data/test.svg", aspect);
 }
 
-std::string refusal(const std::string& text) {
+std::string svgRefusal(const std::string& text) {
     try {
-        read(text);
+        readSvg(text);
     } catch (const Vectors::SvgError& error) {
         return error.what();
     }
@@ -55,14 +55,14 @@ TEST(SvgReader, FitsTheViewToTheAspectRatio) {
         {R"(width="-5" height="-5")", 2.0f, 200, 200},
     };
     for (const auto& c : cases) {
-        const SvgDrawing drawing = read(svg("", c.size), c.aspect);
+        const SvgDrawing drawing = readSvg(svg("", c.size), c.aspect);
         EXPECT_EQ(drawing.viewWidth, c.width) << c.size;
         EXPECT_EQ(drawing.viewHeight, c.height) << c.size;
     }
 }
 
 TEST(SvgReader, EmptyDrawingKeepsTheEmptyBox) {
-    const SvgDrawing drawing = read(svg("<rect x=\"1\"/><circle r=\"5\"/>"));
+    const SvgDrawing drawing = readSvg(svg("<rect x=\"1\"/><circle r=\"5\"/>"));
     EXPECT_TRUE(drawing.paths.empty());
     EXPECT_EQ(drawing.minX, 100000.0f);
     EXPECT_EQ(drawing.minY, 100000.0f);
@@ -71,7 +71,7 @@ TEST(SvgReader, EmptyDrawingKeepsTheEmptyBox) {
 }
 
 TEST(SvgReader, PolygonsBecomeMoveAndLinesWithoutClose) {
-    const SvgDrawing drawing = read(svg(R"(<polygon points="1,2 3,4 5,6"/><polygon/>)"));
+    const SvgDrawing drawing = readSvg(svg(R"(<polygon points="1,2 3,4 5,6"/><polygon/>)"));
     ASSERT_EQ(drawing.paths.size(), 2u);
     const Vectors::Path& path = *drawing.paths[0];
     ASSERT_EQ(path.sourceSegments.size(), 3u);
@@ -84,7 +84,7 @@ TEST(SvgReader, PolygonsBecomeMoveAndLinesWithoutClose) {
 }
 
 TEST(SvgReader, PathsOfAnElementComeGroupsFirstThenSwitchesPolygonsAndPaths) {
-    const SvgDrawing drawing = read(svg(R"(
+    const SvgDrawing drawing = readSvg(svg(R"(
         <path d="M 5 0"/>
         <polygon points="4 0"/>
         <switch><path d="M 3 0"/></switch>
@@ -100,7 +100,7 @@ TEST(SvgReader, PathsOfAnElementComeGroupsFirstThenSwitchesPolygonsAndPaths) {
 }
 
 TEST(SvgReader, BoundsCountSegmentEndPointsOnly) {
-    const SvgDrawing drawing = read(svg(R"(<path d="M 0 0 C -50 90 60 -70 10 20 Z"/>)"));
+    const SvgDrawing drawing = readSvg(svg(R"(<path d="M 0 0 C -50 90 60 -70 10 20 Z"/>)"));
     EXPECT_EQ(drawing.minX, 0.0f);
     EXPECT_EQ(drawing.minY, 0.0f);
     EXPECT_EQ(drawing.maxX, 10.0f);
@@ -108,7 +108,7 @@ TEST(SvgReader, BoundsCountSegmentEndPointsOnly) {
 }
 
 TEST(SvgReader, TransformsAreCheckedButMoveNoPoint) {
-    const SvgDrawing drawing = read(svg(R"~(<g transform="translate(5,5)"><path d="M 1 1"/></g>
+    const SvgDrawing drawing = readSvg(svg(R"~(<g transform="translate(5,5)"><path d="M 1 1"/></g>
         <g transform="matrix(1,0,0,1,3,3)"><polygon points="2 2" transform="rotate(45)"/></g>
         <g transform="matrix(1 0 0 1 3 3)"><path d="M 3 3" transform="skewX(3)"/></g>)~",
                                         R"~(width="10" height="10" transform="translate(1, 1)")~"));
@@ -125,8 +125,8 @@ TEST(SvgReader, TransformValuesAreComposed) {
 }
 
 TEST(SvgReader, TransformRefusals) {
-    EXPECT_EQ(refusal(svg(R"~(<g transform="rotate(45)"/>)~")), "Could not understand SVG transform type rotate(45)");
-    EXPECT_EQ(refusal(svg("", R"~(width="1" height="1" transform="scale(2)")~")),
+    EXPECT_EQ(svgRefusal(svg(R"~(<g transform="rotate(45)"/>)~")), "Could not understand SVG transform type rotate(45)");
+    EXPECT_EQ(svgRefusal(svg("", R"~(width="1" height="1" transform="scale(2)")~")),
               "Could not understand SVG transform type scale(2)");
     const struct {
         const char* value;
@@ -148,7 +148,7 @@ TEST(SvgReader, TransformRefusals) {
 }
 
 TEST(SvgReader, StylesFromAttributesAndStyleText) {
-    const SvgDrawing drawing = read(svg(R"(
+    const SvgDrawing drawing = readSvg(svg(R"(
         <path fill="#00ff00" style="stroke:#ff0000;stroke-width:2"/>
         <path fill="none" stroke="none"/>
         <path fill="green"/>
@@ -212,7 +212,7 @@ TEST(SvgReader, Refusals) {
          "Could not load data/test.svg. Error='Elements nested deeper than 256'. Exiting."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(refusal(c.text), c.message) << c.text.substr(0, 80);
+        EXPECT_EQ(svgRefusal(c.text), c.message) << c.text.substr(0, 80);
     }
 }
 
@@ -221,7 +221,7 @@ TEST(SvgReader, NestingWithinTheLimitIsRead) {
     for (int i = 0; i < 200; ++i) nested += "<g><!-- <g> --><![CDATA[<g>]]>";
     nested += R"(<path d="M 1 1" title="a > b"/>)";
     for (int i = 0; i < 200; ++i) nested += "</g>";
-    EXPECT_EQ(read(svg(nested)).paths.size(), 1u);
+    EXPECT_EQ(readSvg(svg(nested)).paths.size(), 1u);
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ namespace {
 // Passes of one looping clip; far beyond any arrangement, it keeps a damaged set from running
 // for hours.
 constexpr uint32_t kMaxLoopPasses = 1u << 16;
-// Times and tempos are kept in single precision; larger numbers are no times of a piece.
-constexpr double kLargestNumber = 1e30;
 
 class AlsReader {
 public:
@@ -64,7 +62,7 @@ double AlsReader::attribute_number(const TiXmlElement& element, const char* name
         return 0.0;
     }
     const std::optional<double> value = scan_decimal(text);
-    if (!value || std::fabs(*value) > kLargestNumber) {
+    if (!value || std::fabs(*value) > kLargestNoteNumber) {
         throw_load_error(__FILE__, __LINE__, "{} '{}' of {} in ALS file {} is not a number in range", name, text,
                          element.Value(), path_);
     }

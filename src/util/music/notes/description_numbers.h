@@ -20,6 +20,10 @@ std::optional<int32_t> scan_integer(std::string_view text);
 // A finite decimal number; std::nullopt without one.
 std::optional<double> scan_decimal(std::string_view text);
 
+// Times, tempos and envelope values are kept in single precision: a number of larger magnitude is
+// none of them, and the readers refuse it.
+constexpr double kLargestNoteNumber = 1e30;
+
 // A note-length denominator: an integer optionally followed by a word whose first letter "t" or
 // "T" marks a triplet ("8t", "8 T", "8triplet").
 struct Denominator {

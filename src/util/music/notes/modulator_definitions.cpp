@@ -18,9 +18,6 @@
 
 namespace {
 
-// Envelope values are kept in single precision; larger numbers are no times or levels.
-constexpr double kLargestNumber = 1e30;
-
 std::string_view attribute_text(const TiXmlElement& element, const char* name) {
     const char* text = element.Attribute(name);
     if (text == nullptr) {
@@ -40,7 +37,7 @@ float read_float(const TiXmlElement& element, float fallback) {
     if (!value) {
         return fallback;
     }
-    if (std::fabs(*value) > kLargestNumber) {
+    if (std::fabs(*value) > kLargestNoteNumber) {
         throw_load_error(__FILE__, __LINE__, "<{}> {} is out of range", element.Value(), element.GetText());
     }
     return static_cast<float>(*value);

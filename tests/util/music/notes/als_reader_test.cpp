@@ -9,7 +9,7 @@ namespace {
 
 std::unique_ptr<NoteData> parse_text(const std::string& xml) { return parse_als_text(bytes_of(xml), "test.als"); }
 
-std::string load_error(const std::string& xml) {
+std::string als_load_error(const std::string& xml) {
     try {
         parse_text(xml);
     } catch (const MusicLoadError& error) {
@@ -147,7 +147,7 @@ TEST(AlsReader, RefusesSetsItCannotRead) {
          "Could not find Tracks below LiveSet in ALS file test.als"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(load_error(c.xml), c.message);
+        EXPECT_EQ(als_load_error(c.xml), c.message);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <zlib.h>
 
 std::vector<uint8_t> read_fixture(const std::string& name) {
-    const std::string path = "tests/util/music/notes/fixtures/" + name;
+    const std::string path = kFixtures + name;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         throw std::runtime_error("missing fixture " + path);

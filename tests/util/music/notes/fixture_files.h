@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The fixtures' folder, relative to the project root.
+inline const std::string kFixtures = "tests/util/music/notes/fixtures/";
+
 std::vector<uint8_t> read_fixture(const std::string& name);
 
 // The content of gzip-compressed bytes.

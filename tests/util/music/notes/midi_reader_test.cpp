@@ -18,7 +18,7 @@ std::vector<uint8_t> midi_file(const std::vector<uint8_t>& events, uint16_t divi
     return file;
 }
 
-std::string load_error(const std::vector<uint8_t>& bytes) {
+std::string midi_load_error(const std::vector<uint8_t>& bytes) {
     try {
         parse_midi(bytes, "test.mid");
     } catch (const MusicLoadError& error) {
@@ -78,7 +78,7 @@ TEST(MidiReader, TempoChangesAreRefused) {
     // 120 beats per minute, then 140 at beat 20.5 (division 96): the notes after it would play early.
     const std::vector<uint8_t> change = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0x90, 60, 100,
                                          0x8F, 0x30, 0xFF, 0x51, 0x03, 0x06, 0x8A, 0x1B, 0x00, 0x80, 60, 0};
-    EXPECT_EQ(load_error(midi_file(change)),
+    EXPECT_EQ(midi_load_error(midi_file(change)),
               "MIDI file 'test.mid': the tempo changes from 120 to 140 beats per minute at beat 20.5; only files "
               "that keep one tempo throughout can be played");
     // A tempo event in a later chunk counts too; the same tempo written again is no change.
@@ -88,7 +88,7 @@ TEST(MidiReader, TempoChangesAreRefused) {
                                          0x00, 0x90, 62, 1});
     EXPECT_EQ(parse_midi(two_chunks, "x.mid")->bpm, 120.0);
     two_chunks[two_chunks.size() - 5] = 0x9F;  // 500127 microseconds
-    EXPECT_EQ(load_error(two_chunks),
+    EXPECT_EQ(midi_load_error(two_chunks),
               "MIDI file 'test.mid': the tempo changes from 120 to 119.97 beats per minute at beat 0; only files "
               "that keep one tempo throughout can be played");
 }
@@ -200,26 +200,26 @@ TEST(MidiReader, RefusesWhatItDoesNotRead) {
          "MIDI file 'test.mid': meta event length longer than four bytes at offset 29"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(load_error(c.bytes), c.message);
+        EXPECT_EQ(midi_load_error(c.bytes), c.message);
     }
 }
 
 TEST(MidiReader, TruncatedFilesAreRefused) {
     const std::vector<uint8_t> song = read_fixture("song.mid");
-    EXPECT_EQ(load_error({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1}),
+    EXPECT_EQ(midi_load_error({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1}),
               "MIDI file 'test.mid' is truncated: 2 bytes needed at offset 10, 0 left");
-    EXPECT_EQ(load_error(std::vector<uint8_t>(song.begin(), song.begin() + 20)),
+    EXPECT_EQ(midi_load_error(std::vector<uint8_t>(song.begin(), song.begin() + 20)),
               "MIDI file 'test.mid' is truncated: 4 bytes needed at offset 18, 2 left");
     std::vector<uint8_t> long_chunk = song;
     long_chunk[18] = 0x7F;
-    EXPECT_EQ(load_error(long_chunk), "MIDI file 'test.mid' is truncated: track chunk at offset 14 holds 2130706519 bytes, 255 left");
+    EXPECT_EQ(midi_load_error(long_chunk), "MIDI file 'test.mid' is truncated: track chunk at offset 14 holds 2130706519 bytes, 255 left");
     // A chunk count above the chunks present.
     std::vector<uint8_t> more_chunks = song;
     more_chunks[11] = 5;
-    EXPECT_EQ(load_error(more_chunks), "MIDI file 'test.mid' is truncated: 4 bytes needed at offset 277, 0 left");
+    EXPECT_EQ(midi_load_error(more_chunks), "MIDI file 'test.mid' is truncated: 4 bytes needed at offset 277, 0 left");
     // An event that runs past its chunk's end.
-    EXPECT_EQ(load_error(midi_file({0x00, 0x90, 60})), "MIDI file 'test.mid' is truncated: 1 bytes needed at offset 25, 0 left");
-    EXPECT_EQ(load_error(midi_file({0x00, 0xFF, 0x03, 0x10, 'a'})),
+    EXPECT_EQ(midi_load_error(midi_file({0x00, 0x90, 60})), "MIDI file 'test.mid' is truncated: 1 bytes needed at offset 25, 0 left");
+    EXPECT_EQ(midi_load_error(midi_file({0x00, 0xFF, 0x03, 0x10, 'a'})),
               "MIDI file 'test.mid' is truncated: 16 bytes needed at offset 26, 1 left");
 }
 

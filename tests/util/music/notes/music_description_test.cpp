@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string kFixtures = "tests/util/music/notes/fixtures/";
-
 MusicDescription parse(const std::string& xml, const std::string& path = "data/music/x.xml") {
     std::vector<uint8_t> bytes = bytes_of(xml);
     bytes.push_back(0);  // as the data-file layer hands it out

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture_files.h"
+
 #include "util/data/data.h"
 #include "util/music/modulators/adsr.h"
 #include "util/music/modulators/lfo.h"
@@ -43,8 +45,6 @@ DescribedMusic load_described_music(const std::string& path) {
                                load_template_file);
     return music;
 }
-
-const std::string kFixtures = "tests/util/music/notes/fixtures/";
 
 TEST_F(NoteFilesTest, DescriptionWithMidiNoteData) {
     DescribedMusic music = load_described_music(kFixtures + "midi_music.xml");
