@@ -21,6 +21,7 @@
 #include "scenes/scene.h"
 #include "scenes/scene_gltf/scene_gltf.h"
 #include "scenes/vantortext/vantortext.h"
+#include "scenes/vh20text/vh20text.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"RtBoxes", makeRtBoxes},
         {"RtGlowShapes", makeRtGlowShapes},
         {"VantorText", makeVantorText},
+        {"VH20Text", makeVH20Text},
         {"GlowBlobs", [] { return std::make_unique<GlowBlobs>(); }},
         {"GlowText", [] { return std::make_unique<GlowText>(); }},
         {"CubeFormers", makeCubeFormers},
