@@ -22,6 +22,7 @@
 #include "scenes/scene_gltf/scene_gltf.h"
 #include "scenes/vantortext/vantortext.h"
 #include "scenes/vh20text/vh20text.h"
+#include "scenes/zrttrain/zrttrain.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"RtBoxes", makeRtBoxes},
         {"RtGlowShapes", makeRtGlowShapes},
         {"VantorText", makeVantorText},
-        {"VH20Text", makeVH20Text},
         {"GlowBlobs", [] { return std::make_unique<GlowBlobs>(); }},
         {"GlowText", [] { return std::make_unique<GlowText>(); }},
         {"CubeFormers", makeCubeFormers},
@@ -50,6 +50,8 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"PELKO_The_Race", [] { return std::make_unique<PELKO_The_Race>(); }},
         {"PELKO_Greetings", [] { return std::make_unique<PELKO_Greetings>(); }},
         {"GLTF", [] { return std::make_unique<GLTF>(); }},
+        {"ZRTTrain", makeZRTTrain},
+        {"VH20Text", makeVH20Text},
     };
     return makers;
 }

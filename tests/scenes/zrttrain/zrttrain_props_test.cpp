@@ -1,4 +1,5 @@
-// The train scene's layers without GL: the sprite column, the props' placement and the typewriter.
+// The train scene's props, sprite column and text target without GL: where they stand, the
+// sprite sequence and the typewriter.
 #include <cmath>
 #include <limits>
 #include <string>
