@@ -1,10 +1,14 @@
-#include "scenes/vantortext/vantor_captions.h"
+#include "scenes/rgb_captions.h"
 
 #include <cmath>
 
-#include "util/music/music.h"
+#include <GL/glew.h>
+#include <FTGL/ftgl.h>
 
-const std::vector<SceneTrack>& vantor_caption_tracks() {
+#include "util/music/music.h"
+#include "util/text/text.h"
+
+const std::vector<SceneTrack>& rgb_caption_tracks() {
     static const std::vector<SceneTrack> kTracks{
         {"textScene", 0.0f}, {"textFade", 1.0f},  {"textFade2", 1.0f}, {"textY", 0.5f},     {"textX", 0.5f},
         {"textY2", 0.5f},    {"textX2", 0.5f},    {"textSize", 64.0f}, {"textScaleX", 1.0f}, {"textColR", 1.0f},
@@ -13,11 +17,11 @@ const std::vector<SceneTrack>& vantor_caption_tracks() {
     return kTracks;
 }
 
-CaptionPair vantor_caption_pair(float scene) {
-    if (scene >= 0.5f) {
-        return {"droskel", "vantor"};
-    }
-    return {"quenby", "copper tide blue"};
+std::unique_ptr<Text> init_rgb_captions(Music& music, const char* fontFile) {
+    constexpr uint32_t kLoadSize = 512;
+    auto text = std::make_unique<Text>(fontFile, kLoadSize, Text::kOutlineFont);
+    open_scene_tracks(music, rgb_caption_tracks());
+    return text;
 }
 
 glm::vec4 faded_caption_colour(float r, float g, float b, float fade) {
@@ -33,9 +37,8 @@ uint32_t caption_face_size(float size) {
     return static_cast<uint32_t>(std::trunc(size < kLargest ? size : kLargest));
 }
 
-CaptionFrame vantor_caption_frame(const Music& music) {
+CaptionFrame rgb_caption_frame(const Music& music, CaptionPair pair) {
     const auto value = [&music](const char* name) { return music.get_value(name); };
-    const CaptionPair pair = vantor_caption_pair(value("textScene"));
     CaptionFrame frame;
     frame.faceSize = caption_face_size(value("textSize"));
     frame.xScale = value("textScaleX");
@@ -44,4 +47,15 @@ CaptionFrame vantor_caption_frame(const Music& music) {
     frame.second = {pair.second, {value("textX2"), value("textY2")},
                     faded_caption_colour(value("textColR2"), value("textColG2"), value("textColB2"), value("textFade2"))};
     return frame;
+}
+
+void print_caption_frame(Text& text, const CaptionFrame& frame) {
+    text.SetGLState();
+    if (frame.faceSize > 0) {
+        text.font->FaceSize(frame.faceSize, 72);
+    }
+    for (const CaptionLine* line : {&frame.first, &frame.second}) {
+        glColor4f(line->colour.r, line->colour.g, line->colour.b, line->colour.a);
+        text.PrintAt(line->position.x, line->position.y, frame.xScale, "%s", line->text);
+    }
 }
