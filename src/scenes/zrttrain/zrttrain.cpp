@@ -89,6 +89,9 @@ void ZRTTrain::init() {
     text_.makeLaser();
 
     world_._glow_pass = true;
+    for (const auto& light : world_._model.lights) {
+        light->shadowSize = shadowSize;
+    }
     setShadows(world_, true);
     world_.UpdateBufferObjects();
 }

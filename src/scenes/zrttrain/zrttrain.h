@@ -11,6 +11,7 @@
 // Each group of parts is a unit of its own; this class owns them and calls them in a fixed order.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "objects3d/objects3d.h"
@@ -44,6 +45,10 @@ public:
     void updateFocus();
     // The main light from the scene's light tracks.
     void updateLight();
+
+    // The side of the lights' shadow cubes, made at the end of init (the lights' own default
+    // unless set before init).
+    int32_t shadowSize = 4096;
 
     Objects3D& world() noexcept { return world_; }
     Objects3D& spriteWorld() noexcept { return spriteWorld_; }
