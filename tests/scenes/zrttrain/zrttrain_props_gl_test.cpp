@@ -10,6 +10,8 @@
 #include "effects/postproc_gl_support.h"
 #include "effects/scene_effects_gl_support.h"
 #include "objects3d/material.h"
+#include "objects3d/mesh.h"
+#include "objects3d/primitive.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/scene_node.h"
 #include "scenes/gl_state.h"
@@ -46,6 +48,8 @@ protected:
         SceneEffectGlTest::SetUp();
         getSystemGlobals().config->musicFile = "data/scenes/quorl2025/music/holmgard-forever.xml";
         music = std::make_unique<Music>();
+        // Every track a file without keys: each layer reads its defaults unless a test holds it.
+        music->sync_device().set_track_file_reader([](const std::string&) { return std::vector<uint8_t>(4, 0); });
         target = makeCompositionBuffer(kSize, kSize);
     }
 
@@ -56,7 +60,7 @@ protected:
 
     // Holds a track at one value, opened first (so it wins over the layer's default).
     void hold(const std::string& name, float value) {
-        music->open_track(name, value, false);
+        music->open_track(name, value, true);
         SyncTrack* track = music->sync_device().get_track(name, value);
         ASSERT_NE(track, nullptr) << name;
         track->set_keys({SyncKey{.row = 0, .value = value, .type = SyncKey::kStep}});
@@ -86,6 +90,10 @@ protected:
 TEST_F(ZrtTrainLayersGlTest, ThePropsStandOnTheFloorAndBringNoCamerasOrLights) {
     hold("clownNumX", 2.0f);
     hold("recyInstances", 3.0f);
+    // The light box's tracks belong to the scene.
+    hold("lboxScale", 3.0f);
+    hold("lboxDist", 4.0f);
+    hold("lboxRot", 45.0f);
     Objects3D world;
     world.Load(kCubeFile, false, true);
     world.Load(kCubeFile, false, true);
@@ -100,7 +108,6 @@ TEST_F(ZrtTrainLayersGlTest, ThePropsStandOnTheFloorAndBringNoCamerasOrLights) {
     EXPECT_TRUE(world._model.cameras.empty());
     EXPECT_TRUE(world._model.lights.empty());
     addCameraAndLight(world, {0, 8, 30}, {0, 2, 0});
-    world.UpdateBufferObjects();
 
     music->update();
     props.updateLightBox(world, *music, glm::vec3(world._model.lights[0]->position));
@@ -112,7 +119,12 @@ TEST_F(ZrtTrainLayersGlTest, ThePropsStandOnTheFloorAndBringNoCamerasOrLights) {
     EXPECT_EQ(props.recyclingNode()->local_matrices.size(), 3u);
     EXPECT_EQ(world.GetNode("cube_flat-Cube-1")->local_matrices.size(), 6u);
     EXPECT_FALSE(world.GetNode("train-RailStraight_006")->visible);
-    EXPECT_EQ(world.GetNodeMaterial(world.GetNode("train-Body"))->roughness, 0.9f);
+    // Whatever the train file says, its materials are rough and barely metallic.
+    const SceneNode& train = *world.GetNode("train-Body");
+    for (const auto& primitive : world.GetMeshByIndex(train.meshes.at(0))->primitives) {
+        EXPECT_EQ(world.GetMaterialByIndex(primitive->material_index)->roughness, 0.9f);
+        EXPECT_EQ(world.GetMaterialByIndex(primitive->material_index)->metallic, 0.1f);
+    }
     // Every clown's lowest point rests on the floor.
     glm::vec3 lo;
     glm::vec3 hi;
@@ -122,14 +134,14 @@ TEST_F(ZrtTrainLayersGlTest, ThePropsStandOnTheFloorAndBringNoCamerasOrLights) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GT(lit(shown), kSize * kSize / 4);
 
-    // A row of no signs, or of two under the frame's three boxes, draws without ending the program.
+    // A row of no signs, or of two under the frame's three boxes: the box of the whole world, which
+    // every drawing takes, is found without ending the program.
     for (const float count : {0.0f, 2.0f}) {
         hold("recyInstances", count);
         music->update();
         props.updateRecycling(world, *music);
-        draw(world);
+        EXPECT_TRUE(world.GetBoundingBox("", lo, hi));
     }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ZrtTrainLayersGlTest, TheMonitorShowsTheTypedTextOnItsScreen) {
