@@ -238,7 +238,9 @@ CHOREOGRAPHY = [
     (8, "cameraDstZ", 0.0, "smooth"), (24, "cameraDstZ", 3.0, "smooth"), (32, "cameraDstZ", -2.0, "step"),
     (0, "cameraFoV", 50.0, "step"),
 
-    # Light above and in front; the light box follows it.
+    # Light above and in front; the light box follows it. No shadow cube: a software renderer
+    # (the captures' CI) would spend seconds on each frame's 4096-texel cube.
+    (0, "shadowEnabled", 0, "step"),
     (0, "lightX", 4.0, "step"), (0, "lightY", 12.0, "step"), (0, "lightZ", 10.0, "step"),
     (0, "lightIntensity", 250.0, "step"), (0, "lightRange", 80.0, "step"),
     (0, "lightHue", 0.1, "step"), (0, "lightSat", 0.3, "step"), (0, "lightLight", 1.0, "step"),
