@@ -214,11 +214,13 @@ FRAME_TRACKS = [
 IMAGE_TRACKS = ["ImageNumber"]
 
 # Choreography: the ASCII layer alone (roto-zoomer and the sprite) until beat 8; the fire from 8,
-# its cubes in front of the camera and on the CRT; the bar field and the keyboard from 16; the
-# images from 40; the scene again with captions from 48.
+# its cubes in front of the camera and on the CRT; the bar field from 16 and the keyboard from 20;
+# the images from 40, captioned from 44; a caption alone at 48; the scene again with captions from 50.
 CHOREOGRAPHY = [
-    (0, "ActiveScene1st", 0, "step"), (40, "ActiveScene1st", 1, "step"), (48, "ActiveScene1st", 0, "step"),
-    (0, "ActiveScene2nd", -1, "step"), (48, "ActiveScene2nd", 2, "step"),
+    (0, "ActiveScene1st", 0, "step"), (40, "ActiveScene1st", 1, "step"), (48, "ActiveScene1st", 2, "step"),
+    (50, "ActiveScene1st", 0, "step"),
+    (0, "ActiveScene2nd", -1, "step"), (44, "ActiveScene2nd", 2, "step"), (48, "ActiveScene2nd", -1, "step"),
+    (50, "ActiveScene2nd", 2, "step"),
     (0, "ImageNumber", 0, "step"), (44, "ImageNumber", 1, "step"),
 
     (0, "asciiFullScreen", 1, "step"), (8, "asciiFullScreen", 0, "step"),
