@@ -22,9 +22,9 @@ constexpr int32_t kTargetHeight = 600;
 }  // namespace
 
 ZrtTrainText::ZrtTrainText()
-    : lines_{"Greetings to:", "Hollow Orbit", "Saltmarsh",   "Nightjar",    "Copperline",  "Ferrocene",  "Tidewater",
+    : lines_{"Larkspur",      "Hollow Orbit", "Saltmarsh",   "Nightjar",    "Copperline",  "Ferrocene",  "Tidewater",
              "Glasshouse",    "Ninefold",     "Rustbelt",    "Lumenhaus",   "Quietzone",   "Cinder Nine", "Polyfjord",
-             "Moth & Lamp",   "Vector Vale",  "Silt",        "Northbound",  "Kiln",        "and you!"} {}
+             "Moth & Lamp",   "Vector Vale",  "Silt",        "Northbound",  "Kiln",        "Amberfall"} {}
 ZrtTrainText::~ZrtTrainText() = default;
 
 void ZrtTrainText::setupText(Music& music) {

@@ -83,11 +83,16 @@ protected:
         return drawInto(*target, kBlack, [&] { world.DrawSceneGraph(); });
     }
 
+    // The parts of the one test below.
+    void propsStandOnTheFloorAndBringNoCamerasOrLights();
+    void monitorShowsTheTypedTextOnItsScreen();
+    void spriteColumnShowsItsCopiesFromTheFront();
+
     std::unique_ptr<Music> music;
     std::shared_ptr<FBO> target;
 };
 
-TEST_F(ZrtTrainLayersGlTest, ThePropsStandOnTheFloorAndBringNoCamerasOrLights) {
+void ZrtTrainLayersGlTest::propsStandOnTheFloorAndBringNoCamerasOrLights() {
     hold("clownNumX", 2.0f);
     hold("recyInstances", 3.0f);
     // The light box's tracks belong to the scene.
@@ -144,7 +149,7 @@ TEST_F(ZrtTrainLayersGlTest, ThePropsStandOnTheFloorAndBringNoCamerasOrLights) {
     }
 }
 
-TEST_F(ZrtTrainLayersGlTest, TheMonitorShowsTheTypedTextOnItsScreen) {
+void ZrtTrainLayersGlTest::monitorShowsTheTypedTextOnItsScreen() {
     hold("textProg", 200.0f);
     hold("textSize", 150.0f);
     hold("crtsEnable", 2.0f);
@@ -184,7 +189,7 @@ TEST_F(ZrtTrainLayersGlTest, TheMonitorShowsTheTypedTextOnItsScreen) {
     EXPECT_TRUE(world.GetNode("crt")->visible);
 }
 
-TEST_F(ZrtTrainLayersGlTest, TheSpriteColumnShowsItsCopiesFromTheFront) {
+void ZrtTrainLayersGlTest::spriteColumnShowsItsCopiesFromTheFront() {
     hold("rastaNumStars", 40.0f);
     hold("rastaYRange", 6.0f);
     Objects3D sprites;
@@ -203,6 +208,15 @@ TEST_F(ZrtTrainLayersGlTest, TheSpriteColumnShowsItsCopiesFromTheFront) {
     music->update();
     column.updateRastaField(sprites, *music);
     EXPECT_EQ(lit(draw(sprites)), 0);
+}
+
+// One test: the renderer's shared resources, which take seconds to make, are made once for all
+// three layers.
+TEST_F(ZrtTrainLayersGlTest, EachLayerBuildsAndDraws) {
+    const Objects3D sharedResources;
+    propsStandOnTheFloorAndBringNoCamerasOrLights();
+    monitorShowsTheTypedTextOnItsScreen();
+    spriteColumnShowsItsCopiesFromTheFront();
 }
 
 }  // namespace

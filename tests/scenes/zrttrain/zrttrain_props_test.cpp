@@ -11,6 +11,7 @@
 #include "scenes/zrttrain/prop_layout.h"
 #include "scenes/zrttrain/rasta_column.h"
 #include "scenes/zrttrain/screen_text.h"
+#include "scenes/zrttrain/zrttrain_text.h"
 
 namespace {
 
@@ -154,6 +155,12 @@ TEST(ScreenTextTest, TheTypewriterCountsCharactersAcrossLines) {
     EXPECT_TRUE(typewriter(lines, -1, 10).empty());
     EXPECT_TRUE(typewriter(lines, 4, 10).empty());
     EXPECT_TRUE(typewriter(lines, 0, std::numeric_limits<float>::quiet_NaN()).empty());
+}
+
+TEST(ScreenTextTest, TheTargetTypesTwentyGreetings) {
+    const ZrtTrainText text;
+    ASSERT_EQ(text.lines().size(), 20u);
+    for (const std::string& line : text.lines()) EXPECT_FALSE(line.empty());
 }
 
 TEST(ScreenTextTest, TheLaserIterationsAreTruncated) {
