@@ -79,7 +79,8 @@ public:
     // The one material a node stands for: its single mesh's single primitive's, or its single
     // child's down the graph.
     std::shared_ptr<Material>& GetNodeMaterial(const std::shared_ptr<SceneNode>& node);
-    // The node's world matrices, one per instance, applied to `matrices` (identity when empty).
+    // The node's world matrices, one per instance, applied to `matrices` (identity when empty);
+    // none under an ancestor without local matrices.
     void GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>& matrices);
     // World-space box of the visible, enabled nodes named so and their subtrees ("" = the whole
     // scene); child worlds add their own boxes. True, or fatal when no node of that name counted.

@@ -114,8 +114,13 @@ void Objects3D::GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>&
     // The chain from the node up to its root; a parent outside the list or a loop is fatal. The
     // drawing asks every frame, so the lists keep their storage.
     ParentChainInto(_model, nodeIndex, _chain_scratch);
+    // An ancestor without instances has none to pass on: drawing skips its subtree, so the node has
+    // no world matrices (a scene that empties a parent's list must not end the program).
     for (const SceneNode* link : _chain_scratch) {
-        if (link->local_matrices.empty()) ExitMsg(__FILE__, __LINE__, "Assert failed");
+        if (link->local_matrices.empty()) {
+            matrices.clear();
+            return;
+        }
     }
     for (auto link = _chain_scratch.rbegin(); link != _chain_scratch.rend(); ++link) {
         CombineInstanceMatricesInto(matrices, (*link)->local_matrices, _combine_scratch);

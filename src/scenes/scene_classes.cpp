@@ -21,6 +21,8 @@
 #include "scenes/scene.h"
 #include "scenes/scene_gltf/scene_gltf.h"
 #include "scenes/vantortext/vantortext.h"
+#include "scenes/vh20text/vh20text.h"
+#include "scenes/zrttrain/zrttrain.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"PELKO_The_Race", [] { return std::make_unique<PELKO_The_Race>(); }},
         {"PELKO_Greetings", [] { return std::make_unique<PELKO_Greetings>(); }},
         {"GLTF", [] { return std::make_unique<GLTF>(); }},
+        {"ZRTTrain", makeZRTTrain},
+        {"VH20Text", makeVH20Text},
     };
     return makers;
 }

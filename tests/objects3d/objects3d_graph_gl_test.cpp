@@ -113,6 +113,16 @@ TEST_F(Objects3DGraphTest, WorldMatricesFanOutAndCombineInstances) {
     matrices.clear();
     world.GetNodeWorldMatrices(two->index, matrices);
     EXPECT_EQ(Origins(matrices)[0], glm::vec3(20, 2, 0));
+
+    // A parent emptied of its instances (a row of props at count 0) passes none on, as drawing
+    // skips its subtree; the box of the whole world then leaves it out instead of ending.
+    three->local_matrices.clear();
+    matrices = {Move(7)};
+    world.GetNodeWorldMatrices(two->index, matrices);
+    EXPECT_TRUE(matrices.empty());
+    glm::vec3 min;
+    glm::vec3 max;
+    EXPECT_TRUE(world.GetBoundingBox("", min, max));
 }
 
 TEST_F(Objects3DGraphTest, BoundingBoxesCountVisibleSubtreesAndChildWorlds) {

@@ -27,7 +27,7 @@
 #include "util/data/data.h"
 #include "util/music/music.h"
 #include "util/music/track_file.h"
-#include "scenes/vantortext/vantor_captions.h"
+#include "scenes/rgb_captions.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ protected:
         // Every track of the scenes as a file without keys: each reads its default.
         for (const std::vector<SceneTrack>& tracks :
              {box_grid_tracks("rtbx"), box_grid_tracks("pfx1"), RtGlowShapes::tracks(), hypno_tracks(),
-              ball_grid_tracks(), vantor_caption_tracks()}) {
+              ball_grid_tracks(), rgb_caption_tracks()}) {
             for (const SceneTrack& track : tracks) {
                 folder_->write("data/sync_tracker/_" + track.name + ".track", encode_track_file({}));
             }
@@ -123,7 +123,7 @@ protected:
 
 // One process per test costs seconds of start-up: the cases share tests.
 TEST_F(QuenbyScenesGlTest, EveryFlatSceneDrawsAPictureWithItsDefaults) {
-    for (const char* className : {"RtGlowShapes", "RtBoxes", "Quenby22", "VantorText", "HypnoTunnel"}) {
+    for (const char* className : {"RtGlowShapes", "RtBoxes", "Quenby22", "VantorText", "VH20Text", "HypnoTunnel"}) {
         EXPECT_GT(Draw(className).lit(), 20u) << className;
     }
     // The same grid on both track prefixes: the outlines add to the faces.
@@ -147,6 +147,10 @@ TEST_F(QuenbyScenesGlTest, TracksChangeWhatIsDrawn) {
     // A single box: no division by zero in the blend.
     EXPECT_GT(Draw("Quenby22", {{"pfx1WidthCount", 1.0f}, {"pfx1HeightCount", 1.0f}, {"pfx1Depth1", 1.0f}}).lit(), 0u);
     EXPECT_EQ(Draw("VantorText", {{"textFade", 0.0f}, {"textFade2", 0.0f}}).lit(), 0u);
+    // The train production's captions: each pair prints something, and the pairs differ.
+    const Picture credits = Draw("VH20Text");
+    EXPECT_NE(Draw("VH20Text", {{"textScene", 0.5f}}).rgba, credits.rgba);
+    EXPECT_NE(Draw("VH20Text", {{"textScene", 1.5f}}).rgba, Draw("VH20Text", {{"textScene", 0.5f}}).rgba);
     // The tunnel moves with its time track only.
     const Picture still = Draw("HypnoTunnel");
     EXPECT_NE(Draw("HypnoTunnel", {{"hypnoTime", 37.0f}}).rgba, still.rgba);

@@ -27,6 +27,8 @@
 #include "scenes/scene.h"
 #include "scenes/scene_classes.h"
 #include "scenes/scene_gltf/scene_gltf.h"
+#include "scenes/zrttrain/zrttrain.h"
+#include "util/ascii/asciiengine.h"
 #include "util/camera/camera.h"
 #include "objects3d/material.h"
 #include "objects3d/scene_node.h"
@@ -115,11 +117,15 @@ protected:
         scene->music = music.get();
         scene->commonFbo = commonFbo.get();
         scene->modelCache = modelCache.get();
+        beforeInit(*scene);
         resetGLState();
         scene->init();
         scene->resize(kSize, kSize);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+
+    // What a fixture sets on its scene before init.
+    virtual void beforeInit(Scene& /*scene*/) {}
 
     // The scene drawn over black at a music time, as the manager draws it.
     Pixels drawAt(double seconds) {
@@ -554,6 +560,98 @@ TEST_F(Marlin23GlTest, CaptionsPrintAndVanishWhenFadedOut) {
     holdTrack("textFade", 0.0f);
     holdTrack("textFade2", 0.0f);
     EXPECT_EQ(litPixels(drawAt(1.5)), 0);
+}
+
+// Production 7's train scene with its music: 15 note tracks, the keyboard's in track 14.
+class ZrtTrainGlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/vindhaug2020.xml"; }
+    const char* trackFolder() const override { return "data/sync_tracker/set7/"; }
+
+    // The scene makes its shadow map in init; a small one keeps the software renderer quick.
+    void beforeInit(Scene& train) override { static_cast<ZRTTrain&>(train).shadowSize = 64; }
+
+    ZRTTrain& buildTrain() {
+        build("ZRTTrain");
+        return static_cast<ZRTTrain&>(*scene);
+    }
+};
+
+TEST_F(ZrtTrainGlTest, InitBuildsBothWorldsAndEveryFrameModeDrawsItsLayers) {
+    ZRTTrain& train = buildTrain();
+    Objects3D& world = train.world();
+    ASSERT_FALSE(world._model.cameras.empty());
+    EXPECT_EQ(world._model.cameras.back(), train.sceneCamera());
+    EXPECT_EQ(world._model.cameras.front(), train.sceneCamera());  // the models bring no camera
+    EXPECT_EQ(world._model.lights.back(), train.mainLight());
+    ASSERT_EQ(train.spriteWorld()._model.cameras.size(), 1u);
+    EXPECT_EQ(train.spriteWorld()._model.cameras[0], train.sceneCamera());
+    EXPECT_TRUE(train.spriteWorld()._model.lights.empty());
+    EXPECT_TRUE(world._glow_pass);
+    ASSERT_NE(world._glow_fbo, nullptr);
+    // The three cube loads, the keyboard's templates with one emission entry per instance.
+    for (const char* name : {"cube_flat-Cube", "cube_flat-Cube-1", "cube_flat-Cube-2"}) {
+        EXPECT_NE(world.GetNode(name), nullptr) << name;
+    }
+    const auto& lists = train.keyboardLayer().emissionLists();
+    ASSERT_EQ(lists.size(), 4u);
+    EXPECT_EQ(lists[0]->size(), 20u);
+    EXPECT_EQ(lists[1]->size(), 25u);
+    EXPECT_EQ(lists[2]->size(), 15u);
+    EXPECT_EQ(lists[3]->size(), 1u);
+    EXPECT_EQ(world.GetNode("keyboard-Knob_012")->local_matrices.size(), 24u);
+    EXPECT_FALSE(world.GetNode("keyboard-Knob_000")->visible);
+    EXPECT_FALSE(world.GetNode("keyboard-Key_05")->visible);
+    EXPECT_TRUE(world.GetNode("keyboard-Fader_002")->visible);
+    EXPECT_FALSE(world.GetNode("keyboard-Fader_003")->visible);
+    // One spectrum per 1/16 beat of the 24 second piece at 140 BPM.
+    EXPECT_EQ(train.barField().snapshots().stored(), static_cast<size_t>(24.0 * 140.0 * 16.0 / 60.0 + 1.0));
+
+    // Full-screen ASCII (the roto-zoomer): only the 64 x 36 letterbox is drawn.
+    holdTrack("asciiFullScreen", 1.0f);
+    holdTrack("asciiScene", 1.0f);
+    const Pixels ascii = drawAt(1.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(train.asciiLayer().engine()->viewportHeight, 36);
+    int litOutside = 0;
+    int litInside = 0;
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+            const uint8_t* p = ascii.at(x, y);
+            const bool lit = p[0] > 8 || p[1] > 8 || p[2] > 8;
+            (y >= 14 && y < 50 ? litInside : litOutside) += lit ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(litOutside, 0);
+    EXPECT_GT(litInside, kSize * 36 / 4);
+
+    // The full frame: fire, bar field and keyboard on, at a chord of the keyboard's track.
+    holdTrack("asciiFullScreen", 0.0f);
+    holdTrack("asciiScene", 0.0f);
+    holdTrack("shadowEnabled", 0.0f);
+    holdTrack("fftrEnable", 1.0f);
+    holdTrack("keybEnable", 1.0f);
+    drawAt(8.0);
+    const Pixels frame = drawAt(8.6);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(litPixels(frame), kSize * kSize / 4);
+    const SceneNode& bars = *world.GetNode("cube_flat-Cube");
+    EXPECT_TRUE(bars.visible);
+    EXPECT_GE(bars.local_matrices.size(), 16u * 48u);
+    EXPECT_EQ(world.GetNodeMaterial(world.GetNode("cube_flat-Cube"))->instance_emission_colors.size(),
+              bars.local_matrices.size());
+    bool keyLit = false;
+    for (const auto* list : train.keyboardLayer().emissionLists()) {
+        for (const glm::vec3& emission : *list) keyLit = keyLit || emission.x > 0.0f;
+    }
+    EXPECT_TRUE(keyLit);
+    EXPECT_TRUE(world.GetNode("keyboard")->visible);
+
+    // Past the end of the music the rows read beyond the snapshot table: zeros, no failure.
+    const Pixels past = drawAt(40.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(litPixels(past), 0);
+    EXPECT_GE(bars.local_matrices.size(), 16u * 48u);
 }
 
 }  // namespace

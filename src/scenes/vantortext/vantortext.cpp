@@ -1,24 +1,21 @@
 #include "scenes/vantortext/vantortext.h"
 
-#include <GL/glew.h>
-#include <FTGL/ftgl.h>
-
 #include "scenes/scene_bodies.h"
-#include "scenes/vantortext/vantor_captions.h"
+#include "util/music/music.h"
 #include "util/text/text.h"
 
-namespace {
-
-constexpr uint32_t kLoadSize = 512;
-
-}  // namespace
+CaptionPair vantor_caption_pair(float scene) {
+    if (scene >= 0.5f) {
+        return {"droskel", "vantor"};
+    }
+    return {"quenby", "copper tide blue"};
+}
 
 VantorText::VantorText() = default;
 VantorText::~VantorText() = default;
 
 void VantorText::init() {
-    text_ = std::make_unique<Text>(kFontFile, kLoadSize, Text::kOutlineFont);
-    open_scene_tracks(*music, vantor_caption_tracks());
+    text_ = init_rgb_captions(*music, kFontFile);
 }
 
 void VantorText::resize(int newWidth, int newHeight) {
@@ -26,16 +23,7 @@ void VantorText::resize(int newWidth, int newHeight) {
 }
 
 void VantorText::draw() {
-    text_->SetGLState();
-    const CaptionFrame frame = vantor_caption_frame(*music);
-    // A size below 1 (or a negative one, which would wrap to a huge size) keeps the last face size.
-    if (frame.faceSize > 0) {
-        text_->font->FaceSize(frame.faceSize, 72);
-    }
-    for (const CaptionLine* line : {&frame.first, &frame.second}) {
-        glColor4f(line->colour.r, line->colour.g, line->colour.b, line->colour.a);
-        text_->PrintAt(line->position.x, line->position.y, frame.xScale, "%s", line->text);
-    }
+    print_caption_frame(*text_, rgb_caption_frame(*music, vantor_caption_pair(music->get_value("textScene"))));
 }
 
 std::unique_ptr<Scene> makeVantorText() {

@@ -1,12 +1,16 @@
 // VantorText: the caption scene of the quenby productions. Prints the pair of lines that
-// "textScene" picks (vantor_captions.h) with an outline font over the other scenes' picture.
+// "textScene" picks with an outline font over the other scenes' picture (rgb_captions.h).
 #pragma once
 
 #include <memory>
 
+#include "scenes/rgb_captions.h"
 #include "scenes/scene.h"
 
 class Text;
+
+// The pair for a caption track value: below 0.5 (and NaN) the title pair, from 0.5 on the credits.
+CaptionPair vantor_caption_pair(float scene);
 
 class VantorText : public Scene {
 public:

@@ -1,0 +1,80 @@
+#include "scenes/zrttrain/zrttrain_text.h"
+
+#include <GL/glew.h>
+#include <FTGL/ftgl.h>
+
+#include "effects/radialblur.h"
+#include "objects3d/objects3d.h"
+#include "scenes/scene_tracks.h"
+#include "scenes/zrttrain/screen_text.h"
+#include "util/fbo/fbo.h"
+#include "util/music/music.h"
+#include "util/music/sync_value.h"
+#include "util/text/text.h"
+
+namespace {
+
+constexpr const char* kFontFile = "data/common/fonts/digital-7__mono_.ttf";
+constexpr uint32_t kFontLoadSize = 256;
+constexpr int32_t kTargetWidth = 800;
+constexpr int32_t kTargetHeight = 600;
+
+}  // namespace
+
+ZrtTrainText::ZrtTrainText()
+    : lines_{"Larkspur",      "Hollow Orbit", "Saltmarsh",   "Nightjar",    "Copperline",  "Ferrocene",  "Tidewater",
+             "Glasshouse",    "Ninefold",     "Rustbelt",    "Lumenhaus",   "Quietzone",   "Cinder Nine", "Polyfjord",
+             "Moth & Lamp",   "Vector Vale",  "Silt",        "Northbound",  "Kiln",        "Amberfall"} {}
+ZrtTrainText::~ZrtTrainText() = default;
+
+void ZrtTrainText::setupText(Music& music) {
+    text_ = std::make_unique<Text>(kFontFile, kFontLoadSize, Text::kOutlineFont);
+    target_ = std::make_unique<FBO>(kTargetWidth, kTargetHeight, FBOTypeDepthBufferRGBA8NoMipmaps, 0);
+    static const std::vector<SceneTrack> kTracks{
+        {"textX", 0.0f},          {"textY", 0.0f},         {"textDistY", 0.1f},         {"textScaleX", 1.0f},
+        {"textSize", 20.0f},      {"textStart", 0.0f},     {"textProg", 0.0f},          {"textLaserOn", 0.0f},
+        {"textLaserAlpha", 1.0f}, {"textLaserStepSize", 1.0f}, {"textLaserIterations", 100.0f},
+    };
+    open_scene_tracks(music, kTracks);
+}
+
+void ZrtTrainText::makeLaser() {
+    laser_ = std::make_unique<Effects::RadialBlur>();
+}
+
+void ZrtTrainText::resize() {
+    text_->Reshape(kTargetWidth, kTargetHeight);
+}
+
+void ZrtTrainText::updateText(Music& music) {
+    const float x = music.get_value("textX");
+    const float xScale = music.get_value("textScaleX");
+    const float y = music.get_value("textY");
+    const float step = music.get_value("textDistY");
+    const int32_t size = truncate_to_int(music.get_value("textSize"));
+    const float start = music.get_value("textStart");
+    const float progress = music.get_value("textProg");
+
+    target_->bind(true);
+    text_->SetGLState();
+    // A size below 1 would reach the font as a huge unsigned size: keep the last one then.
+    if (size >= 1) text_->font->FaceSize(static_cast<uint32_t>(size), 72);
+    glColor4f(0.2f, 1.0f, 0.2f, 1.0f);
+    for (const TypedLine& typed : typewriter(lines_, start, progress)) {
+        const std::string shown = lines_[typed.line].substr(0, typed.chars);
+        // The line is the format text, as typed; a "%" in a greeting would be a conversion.
+        text_->PrintAt(x, y + step * static_cast<float>(typed.row), xScale, "%s", shown.c_str());
+    }
+    target_->unbind();
+    target_->generate_mipmaps();
+}
+
+void ZrtTrainText::updateTextLaser(Objects3D& world, Music& music) {
+    if (!(music.get_value("textLaserOn") > 0.5f)) return;
+    laser_->texture = world._glow_fbo && !world._glow_fbo->_textures.empty() ? world._glow_fbo->_textures[0] : nullptr;
+    laser_->iterationsMode = true;
+    laser_->params.w = laser_iterations(music.get_value("textLaserIterations"));
+    laser_->params.z = music.get_value("textLaserStepSize");
+    laser_->colour = {1.0f, 1.0f, 1.0f, music.get_value("textLaserAlpha")};
+    laser_->render(music.get_beats());
+}

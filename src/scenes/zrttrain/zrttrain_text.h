@@ -1,0 +1,48 @@
+// The train scene's typewriter text target and its laser.
+//
+//   ZrtTrainText text;                 // the greeting lines are filled here
+//   text.setupText(music);             // font, 800 x 600 target, the text* and textLaser* tracks
+//   text.makeLaser();                  // the radial blur (needs the main world's glow buffer later)
+//   text.updateText(music);            // every frame that is not full-screen ASCII
+//   text.updateTextLaser(world, music);  // last of every full frame
+//
+// The target is shown only as a texture on the CRT monitor's screen.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FBO;
+class Music;
+class Objects3D;
+class Text;
+
+namespace Effects {
+class RadialBlur;
+}
+
+class ZrtTrainText {
+public:
+    ZrtTrainText();
+    ~ZrtTrainText();
+    ZrtTrainText(const ZrtTrainText&) = delete;
+    ZrtTrainText& operator=(const ZrtTrainText&) = delete;
+
+    void setupText(Music& music);
+    void makeLaser();
+    void updateText(Music& music);
+    void updateTextLaser(Objects3D& world, Music& music);
+    // Sets the text renderer's area (800 x 600 whatever the window).
+    void resize();
+
+    // Null before setupText.
+    FBO* target() const noexcept { return target_.get(); }
+    const std::vector<std::string>& lines() const noexcept { return lines_; }
+
+private:
+    std::unique_ptr<FBO> target_;
+    std::unique_ptr<Text> text_;
+    std::unique_ptr<Effects::RadialBlur> laser_;
+    std::vector<std::string> lines_;
+};
