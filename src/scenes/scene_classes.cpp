@@ -5,6 +5,7 @@
 
 #include "scenes/cubeformers/cubeformers.h"
 #include "scenes/glowblobs/glowblobs.h"
+#include "scenes/greetspinner/greetspinner.h"
 #include "scenes/glowtext/glowtext.h"
 #include "scenes/hypnotunnel/hypnotunnel.h"
 #include "scenes/imagedisplay/imagedisplay.h"
@@ -20,6 +21,11 @@
 #include "scenes/rtglowshapes/rtglowshapes.h"
 #include "scenes/scene.h"
 #include "scenes/scene_gltf/scene_gltf.h"
+#include "scenes/tz22fftplanet/tz22fftplanet.h"
+#include "scenes/tz22planetribbons/tz22planetribbons.h"
+#include "scenes/tz22spaceplankton/tz22spaceplankton.h"
+#include "scenes/tz22starsystem/tz22starsystem.h"
+#include "scenes/tz22text/tz22text.h"
 #include "scenes/vantortext/vantortext.h"
 
 namespace {
@@ -48,6 +54,12 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"PELKO_The_Race", [] { return std::make_unique<PELKO_The_Race>(); }},
         {"PELKO_Greetings", [] { return std::make_unique<PELKO_Greetings>(); }},
         {"GLTF", [] { return std::make_unique<GLTF>(); }},
+        {"Tz22text", makeTz22text},
+        {"Tz22PlanetRibbons", makeTz22PlanetRibbons},
+        {"Tz22StarSystem", makeTz22StarSystem},
+        {"GreetSpinner", makeGreetSpinner},
+        {"Tz22SpacePlankton", makeTz22SpacePlankton},
+        {"Tz22FftPlanet", makeTz22FftPlanet},
     };
     return makers;
 }
