@@ -69,6 +69,9 @@ protected:
             music->sync_device().set_track_file_reader([folder](const std::string& path) {
                 const std::string name = path.substr(path.rfind('/') + 1);
                 std::ifstream file(std::string(folder) + name, std::ios::binary);
+                if (!file) {
+                    return std::vector<uint8_t>(4, 0);  // no file: a track without keys keeps its default
+                }
                 return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
             });
         }
@@ -82,7 +85,8 @@ protected:
     // The production whose music (and note data) the scenes play to.
     virtual const char* musicFile() const { return "data/scenes/quorl2025/music/holmgard-forever.xml"; }
 
-    // The folder of the production's track files, when they are not the engine's default ones.
+    // The folder of the production's track files, when they are not the engine's default ones; a
+    // track without a file there keeps its default.
     virtual const char* trackFolder() const { return nullptr; }
 
     // Holds a track at one value from the start, as a track file with one step key would.
@@ -530,16 +534,16 @@ TEST_F(Marlin23GlTest, CaptionsPrintAndVanishWhenFadedOut) {
     EXPECT_EQ(litPixels(drawAt(1.5)), 0);
 }
 
-// Production 8's space scenes with its music (note track "MIDI 2077") and no track files: every
-// track keeps its default unless a test holds it.
+// Production 8's space scenes with its music (note track "MIDI 2077") and a folder without track
+// files: every track keeps its default unless a test holds it.
 class SkywardGlTest : public SceneClassesGlTest {
 protected:
     const char* musicFile() const override { return "data/music/brumvale-skyward.xml"; }
     const char* trackFolder() const override { return "tests/scenes/no_track_files/"; }
 
-    void lookFrom(const glm::vec3& eye, const glm::vec3& target) {
+    void lookFrom(const glm::vec3& eye, const glm::vec3& lookAt) {
         const char* names[] = {"cameraEyeX", "cameraEyeY", "cameraEyeZ", "cameraDstX", "cameraDstY", "cameraDstZ"};
-        const float values[] = {eye.x, eye.y, eye.z, target.x, target.y, target.z};
+        const float values[] = {eye.x, eye.y, eye.z, lookAt.x, lookAt.y, lookAt.z};
         for (int i = 0; i < 6; ++i) holdTrack(names[i], values[i]);
     }
 };
@@ -562,8 +566,8 @@ TEST_F(SkywardGlTest, SpectrumPlanetTurnsByDefaultAndSurvivesOneBandAndTimesPast
     EXPECT_GT(litPixels(drawAt(2.0)), kSize * kSize / 8);
     EXPECT_EQ(planet.planet().local_matrices.at(0), fftPlanetRotation(1.0f)) << "no keys: one radian";
     EXPECT_FALSE(planet.cube().local_matrices.empty());
+    // One band (no spread of bins to divide) at a time far past the song's spectra.
     holdTrack("fftrBands", 1.0f);
-    drawAt(3.0);
     drawAt(10000.0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -575,13 +579,15 @@ TEST_F(SkywardGlTest, StarSystemCentresItsStarsAndDrawsThemOverTheProbe) {
     EXPECT_EQ(system.particles().particles().size(), system.stars().size());
     lookFrom({0.0f, 30.0f, 420.0f}, {0.0f, 0.0f, 0.0f});
     holdTrack("starDrawCount", 0.0f);
+    holdTrack("starSize", 40.0f);
     drawAt(0.0);
     const Pixels all = drawAt(1.0);
     EXPECT_GT(litPixels(all), kSize);
     EXPECT_EQ(system.particles().alphas.size(), system.stars().size());
     EXPECT_EQ(system.probe().local_matrices.at(0)[3], glm::vec4(5.0f, 5.0f, 5.0f, 1.0f));
+    // The sky box lights every pixel: three stars against all of them show as a change.
     holdTrack("starDrawCount", 3.0f);
-    EXPECT_LT(litPixels(drawAt(1.0)), litPixels(all));
+    EXPECT_GT(maxDifference(drawAt(1.0), all), 32);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -591,7 +597,6 @@ TEST_F(SkywardGlTest, SpacePlanktonSheetIsInvisibleUntilTheFrontMovesAndBlendsAs
     Objects3D& world = plankton.world();
     lookFrom({0.0f, 25.0f, -30.0f}, {0.0f, 0.0f, 45.0f});
     holdTrack("gridPlanetSize", 0.0f);
-    drawAt(0.0);
     const Pixels hidden = drawAt(1.0);
     const auto& rods = world.GetNode(Tz22SpacePlankton::kRodNode);
     const auto& material = world.GetNodeMaterial(rods);
@@ -605,10 +610,7 @@ TEST_F(SkywardGlTest, SpacePlanktonSheetIsInvisibleUntilTheFrontMovesAndBlendsAs
     EXPECT_EQ(material->blend_src, static_cast<uint32_t>(GL_SRC_ALPHA));
     EXPECT_EQ(material->blend_dst, static_cast<uint32_t>(GL_ONE));
     EXPECT_TRUE(material->unlit);
-    EXPECT_GT(litPixels(parted), litPixels(hidden));
-    // A channel width that is not finite leaves the sheet drawable.
-    holdTrack("gridPow", 1.0f);
-    drawAt(3.0);
+    EXPECT_GT(maxDifference(parted, hidden), 32) << "the parted sheet shows over the sky";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -116,9 +116,9 @@ void main()
     float roughness = u_RoughnessFactor;
     float occlusion = 1.0;
 #ifdef USE_METALLIC_ROUGHNESS_MAP
-    vec3 packed = texture(u_MetallicRoughnessSampler, getUV(u_MetallicRoughnessUVSet)).rgb;
-    roughness *= packed.g;
-    metallic *= packed.b;
+    vec3 orm = texture(u_MetallicRoughnessSampler, getUV(u_MetallicRoughnessUVSet)).rgb;
+    roughness *= orm.g;
+    metallic *= orm.b;
 #endif
 #ifdef USE_OCCLUSION_MAP
     occlusion = mix(1.0, texture(u_OcclusionSampler, getUV(u_OcclusionUVSet)).r, u_OcclusionStrength);
