@@ -20,6 +20,10 @@
 #include "scenes/rtglowshapes/rtglowshapes.h"
 #include "scenes/scene.h"
 #include "scenes/scene_gltf/scene_gltf.h"
+#include "scenes/tz22earth/tz22earth.h"
+#include "scenes/tz22knarrseparation/tz22knarrseparation.h"
+#include "scenes/tz22newlaunch/tz22newlaunch.h"
+#include "scenes/tz22probe5solo/tz22probe5solo.h"
 #include "scenes/vantortext/vantortext.h"
 
 namespace {
@@ -48,6 +52,10 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"PELKO_The_Race", [] { return std::make_unique<PELKO_The_Race>(); }},
         {"PELKO_Greetings", [] { return std::make_unique<PELKO_Greetings>(); }},
         {"GLTF", [] { return std::make_unique<GLTF>(); }},
+        {"Tz22Earth", makeTz22Earth},
+        {"Tz22Probe5Solo", makeTz22Probe5Solo},
+        {"Tz22NewLaunch", makeTz22NewLaunch},
+        {"Tz22KnarrSeparation", makeTz22KnarrSeparation},
     };
     return makers;
 }
