@@ -23,6 +23,7 @@
 #include "scenes/model_cache.h"
 #include "scenes/glowblobs/glowblobs.h"
 #include "scenes/glowtext/glowtext.h"
+#include "scenes/greetspinner/greetspinner.h"
 #include "scenes/modulators/modulators.h"
 #include "scenes/pelko/pelko.h"
 #include "scenes/scene.h"
@@ -35,6 +36,12 @@
 #include "scenes/tz22probe5solo/tz22probe5solo.h"
 #include "scenes/tz22rocket/rocket_parts.h"
 #include "objects3d/node_effects/particle_emitter.h"
+#include "scenes/tz22fftplanet/tz22fftplanet.h"
+#include "scenes/tz22planetribbons/tz22planetribbons.h"
+#include "scenes/tz22spaceplankton/tz22spaceplankton.h"
+#include "scenes/tz22starsystem/tz22starsystem.h"
+#include "objects3d/mesh.h"
+#include "objects3d/primitive.h"
 #include "util/camera/camera.h"
 #include "objects3d/material.h"
 #include "objects3d/scene_node.h"
@@ -116,8 +123,14 @@ protected:
     }
 
     void build(const std::string& className) {
-        scene = make_scene(className);
-        ASSERT_NE(scene, nullptr) << className;
+        std::unique_ptr<Scene> made = make_scene(className);
+        ASSERT_NE(made, nullptr) << className;
+        build(std::move(made));
+    }
+
+    // A scene built by the test itself (a test-only constructor), then as the manager builds it.
+    void build(std::unique_ptr<Scene> made) {
+        scene = std::move(made);
         scene->keyboard = &keyboard;
         scene->mouse = &mouse;
         scene->music = music.get();
@@ -651,6 +664,145 @@ TEST_F(SkywardScenesGlTest, SeparationPushesTheStagesApartWithoutBoostersOrCloud
         EXPECT_FALSE(hidden->visible);
         EXPECT_FALSE(hidden->enabled);
     }
+}
+
+// Production 8's space scenes with its music (note track "MIDI 2077") and no track files: every
+// track keeps its default unless a test holds it.
+class SkywardGlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/brumvale-skyward.xml"; }
+    const char* trackFolder() const override { return "tests/scenes/no_track_files/"; }
+
+    void lookFrom(const glm::vec3& eye, const glm::vec3& target) {
+        const char* names[] = {"cameraEyeX", "cameraEyeY", "cameraEyeZ", "cameraDstX", "cameraDstY", "cameraDstZ"};
+        const float values[] = {eye.x, eye.y, eye.z, target.x, target.y, target.z};
+        for (int i = 0; i < 6; ++i) holdTrack(names[i], values[i]);
+    }
+};
+
+TEST_F(SkywardGlTest, CaptionsPrintTheChosenPairAndNothingWhenFadedOut) {
+    build("Tz22text");
+    holdTrack("textScene", 6.0f);
+    EXPECT_GT(litPixels(drawAt(1.0)), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    holdTrack("textFade", 0.0f);
+    holdTrack("textFade2", 0.0f);
+    EXPECT_EQ(litPixels(drawAt(1.5)), 0);
+}
+
+TEST_F(SkywardGlTest, SpectrumPlanetTurnsByDefaultAndSurvivesOneBandAndTimesPastTheSong) {
+    build("Tz22FftPlanet");
+    auto& planet = static_cast<Tz22FftPlanet&>(*scene);
+    lookFrom({0.0f, 12.0f, 30.0f}, {0.0f, 2.0f, 0.0f});
+    drawAt(0.0);
+    EXPECT_GT(litPixels(drawAt(2.0)), kSize * kSize / 8);
+    EXPECT_EQ(planet.planet().local_matrices.at(0), fftPlanetRotation(1.0f)) << "no keys: one radian";
+    EXPECT_FALSE(planet.cube().local_matrices.empty());
+    holdTrack("fftrBands", 1.0f);
+    drawAt(3.0);
+    drawAt(10000.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardGlTest, StarSystemCentresItsStarsAndDrawsThemOverTheProbe) {
+    build("Tz22StarSystem");
+    auto& system = static_cast<Tz22StarSystem&>(*scene);
+    ASSERT_GT(system.stars().size(), 50u);
+    EXPECT_EQ(system.particles().particles().size(), system.stars().size());
+    lookFrom({0.0f, 30.0f, 420.0f}, {0.0f, 0.0f, 0.0f});
+    holdTrack("starDrawCount", 0.0f);
+    drawAt(0.0);
+    const Pixels all = drawAt(1.0);
+    EXPECT_GT(litPixels(all), kSize);
+    EXPECT_EQ(system.particles().alphas.size(), system.stars().size());
+    EXPECT_EQ(system.probe().local_matrices.at(0)[3], glm::vec4(5.0f, 5.0f, 5.0f, 1.0f));
+    holdTrack("starDrawCount", 3.0f);
+    EXPECT_LT(litPixels(drawAt(1.0)), litPixels(all));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardGlTest, SpacePlanktonSheetIsInvisibleUntilTheFrontMovesAndBlendsAsItsTrackSays) {
+    build("Tz22SpacePlankton");
+    auto& plankton = static_cast<Tz22SpacePlankton&>(*scene);
+    Objects3D& world = plankton.world();
+    lookFrom({0.0f, 25.0f, -30.0f}, {0.0f, 0.0f, 45.0f});
+    holdTrack("gridPlanetSize", 0.0f);
+    drawAt(0.0);
+    const Pixels hidden = drawAt(1.0);
+    const auto& rods = world.GetNode(Tz22SpacePlankton::kRodNode);
+    const auto& material = world.GetNodeMaterial(rods);
+    EXPECT_EQ(rods->local_matrices.size(), 31356u);
+    EXPECT_EQ(material->instance_emission_colors.size(), 31356u);
+    EXPECT_EQ(material->blend_src, static_cast<uint32_t>(GL_ONE));
+    EXPECT_FALSE(material->unlit);
+    holdTrack("gridProgress", 100.0f);
+    holdTrack("gridBlendMode", 3.0f);
+    const Pixels parted = drawAt(2.0);
+    EXPECT_EQ(material->blend_src, static_cast<uint32_t>(GL_SRC_ALPHA));
+    EXPECT_EQ(material->blend_dst, static_cast<uint32_t>(GL_ONE));
+    EXPECT_TRUE(material->unlit);
+    EXPECT_GT(litPixels(parted), litPixels(hidden));
+    // A channel width that is not finite leaves the sheet drawable.
+    holdTrack("gridPow", 1.0f);
+    drawAt(3.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardGlTest, PlanetRibbonsFollowTheNoteTrackAndStandOneSample) {
+    build("Tz22PlanetRibbons");
+    auto& rings = static_cast<Tz22PlanetRibbons&>(*scene);
+    EXPECT_EQ(rings.noteTrack(), music->track_index("MIDI 2077"));
+    ASSERT_EQ(rings.ribbons().size(), 7u);
+    lookFrom({0.0f, 2.2f, 4.2f}, {0.0f, 0.0f, 0.0f});
+    drawAt(0.0);
+    const Pixels pixels = drawAt(4.0);
+    EXPECT_GT(litPixels(pixels), kSize * kSize / 8);
+    EXPECT_EQ(rings.ribbons()[0]->positions.size(), 2u * 1024u * 3u);
+    EXPECT_GT(rings.history().cursor(), 0);
+    float loudest = 0.0f;
+    for (const auto& history : rings.history().histories()) {
+        for (const float value : history) loudest = std::max(loudest, value);
+    }
+    EXPECT_GT(loudest, 0.0f) << "the notes' envelopes reach the ribbons";
+    // A sample count below 1 keeps one sample.
+    holdTrack("prbnSamples", 0.0f);
+    drawAt(4.5);
+    EXPECT_EQ(rings.ribbons()[0]->positions.size(), 2u * 3u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardGlTest, GreetSpinnerSpellsTheLineWithGlowingLettersAndLampsThatShowMotion) {
+    build(std::make_unique<GreetSpinner>(GreetSpinner::TestSizes{.cellPixels = 32, .shadowSize = 16}));
+    auto& spinner = static_cast<GreetSpinner&>(*scene);
+    EXPECT_EQ(spinner.atlas().side, 7 * 32);
+    EXPECT_EQ(spinner.atlasBuffer()._width, 7 * 32);
+    EXPECT_EQ(spinner.letters().size(), 48u);
+    Objects3D& world = spinner.world();
+    ASSERT_EQ(world._model.lights.size(), 3u);
+    lookFrom({0.0f, 3.0f, 28.0f}, {0.0f, 0.0f, -4.0f});
+    holdTrack("grspGroup", 8.0f);
+    holdTrack("grspProgress", 0.0f);
+    drawAt(0.0);
+    EXPECT_GT(litPixels(drawAt(1.0)), kSize * kSize / 8);
+    EXPECT_EQ(spinner.wheel().local_matrices.size(), 25u);
+    const auto materialOf = [&](char c) {
+        return world.GetMeshByIndex(spinner.letters().at(c)->meshes.at(0))->primitives.at(0)->material->name;
+    };
+    const std::string& current = greetLines()[8];
+    const std::string& next = greetLines()[9];
+    EXPECT_EQ(materialOf(wheelCharacter(current[0])), "box_glow");
+    EXPECT_EQ(materialOf('\\'), "box");
+    EXPECT_EQ(world._model.lights[1]->color, GreetSpinner::kRestingColour);
+    EXPECT_EQ(world.GetMaterial("box_glow")->emissive, GreetSpinner::kRestingColour);
+
+    holdTrack("grspProgress", 0.6f);
+    holdTrack("light2Y", 3.0f);
+    drawAt(2.0);
+    EXPECT_EQ(materialOf(wheelCharacter(next[0])), "box_glow");
+    EXPECT_EQ(world._model.lights[2]->color, GreetSpinner::kMovingColour);
+    EXPECT_FLOAT_EQ(world._model.lights[1]->position.y, 3.0f);
+    EXPECT_FLOAT_EQ(world._model.lights[2]->position.y, -3.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -5,14 +5,14 @@ probe, the Earth, a spectrum planet and the rocket's upper stage separating over
 smoke from 81, engines from 82, the upper stage's nozzle from 180) all come round.
 
 The music is production 0's too (the model viewer plays it without looking at its notes). The
-space scenes' assets and their keys come from tools/productions/set8_space.py, which owns the
-camera and light keys inside those scenes' windows; this table owns the timeline (the scene
-windows below) and the rocket scenes, the probe and the Earth.
+space scenes' assets (the probe among them) and their keys come from
+tools/productions/set8_space.py, which owns the camera and light keys inside those scenes'
+windows; this table owns the timeline (the scene windows below), the rocket scenes' models and
+keys, and the keys of the lone probe and the Earth.
 
     /usr/bin/python3 tools/make_data.py 8
 """
 
-import math
 import os
 
 import numpy as np
@@ -126,31 +126,6 @@ def earth():
     doc = gltf.Document()
     surface = doc.material("Earth surface", roughness=0.7, base_texture=doc.texture(images.png_bytes(earth_texture())))
     doc.node("Earth", mesh=doc.mesh("Earth", [(shapes.sphere(1.0, 24, 48), surface)]), root=True)
-    return doc
-
-
-def panel_texture(size=64):
-    """Solar cells: a blue grid."""
-    y, x = np.mgrid[0:size, 0:size]
-    lines = ((x % 8) < 1) | ((y % 8) < 1)
-    rgb = np.where(lines[..., None], (0.75, 0.75, 0.8), (0.1, 0.2, 0.55))
-    return (np.concatenate([rgb, np.ones((size, size, 1))], axis=2) * 255).astype(np.uint8)
-
-
-def probe():
-    """An interstellar probe about a unit across: a gold bus, a dish, an antenna and two textured
-    solar panels along its x."""
-    doc = gltf.Document()
-    gold = doc.material("Foil", base=(0.85, 0.65, 0.2, 1), metallic=0.9, roughness=0.3)
-    white = doc.material("Dish", base=(0.9, 0.9, 0.92, 1), roughness=0.4)
-    cells = doc.material("Cells", metallic=0.3, roughness=0.3, base_texture=doc.texture(images.png_bytes(panel_texture())))
-    bus = shapes.box((0.4, 0.4, 0.4))
-    dish = shapes.lathe([(0.0, 0.2), (0.2, 0.23), (0.4, 0.32), (0.45, 0.36)], segments=24)
-    antenna = shapes.cylinder(0.015, 0.6, segments=6, centre=(0, 0.5, 0))
-    panels = shapes.merge(shapes.box((0.9, 0.02, 0.35), centre=(-0.7, 0, 0)), shapes.box((0.9, 0.02, 0.35),
-                                                                                         centre=(0.7, 0, 0)))
-    doc.node("Probe5", mesh=doc.mesh("Probe5", [(bus, gold), (shapes.merge(dish, antenna), white), (panels, cells)]),
-             root=True)
     return doc
 
 
@@ -304,7 +279,6 @@ def make():
     rocket().write(os.path.join(ROCKET_FOLDER, "JK3.glb"))
     launch_complex().write(os.path.join(ROCKET_FOLDER, "BSA Launch Complex 47 Geometry Modifiers Applied.glb"))
     earth().write(os.path.join(ROCKET_FOLDER, "Earth.glb"))
-    probe().write(os.path.join(MODELS, "tz22_wexa", "Probe5_textured.glb"))
     for seed, face in enumerate(("nx", "px", "ny", "py", "nz", "pz")):
         images.write_png(SKY + face + ".png", night_face(seed))
     images.write_png(CLOUDS, clouds())

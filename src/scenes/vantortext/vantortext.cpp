@@ -25,17 +25,20 @@ void VantorText::resize(int newWidth, int newHeight) {
     resizeText(*this, *text_, newWidth, newHeight);
 }
 
-void VantorText::draw() {
-    text_->SetGLState();
-    const CaptionFrame frame = vantor_caption_frame(*music);
+void printCaptionFrame(Text& text, const CaptionFrame& frame) {
     // A size below 1 (or a negative one, which would wrap to a huge size) keeps the last face size.
     if (frame.faceSize > 0) {
-        text_->font->FaceSize(frame.faceSize, 72);
+        text.font->FaceSize(frame.faceSize, 72);
     }
     for (const CaptionLine* line : {&frame.first, &frame.second}) {
         glColor4f(line->colour.r, line->colour.g, line->colour.b, line->colour.a);
-        text_->PrintAt(line->position.x, line->position.y, frame.xScale, "%s", line->text);
+        text.PrintAt(line->position.x, line->position.y, frame.xScale, "%s", line->text);
     }
+}
+
+void VantorText::draw() {
+    text_->SetGLState();
+    printCaptionFrame(*text_, vantor_caption_frame(*music));
 }
 
 std::unique_ptr<Scene> makeVantorText() {

@@ -7,6 +7,11 @@
 #include "scenes/scene.h"
 
 class Text;
+struct CaptionFrame;
+
+// Sets the frame's face size (a size of 0 keeps the last one) and prints its two lines, each in its
+// colour, after Text::SetGLState: what every caption scene of this kind draws.
+void printCaptionFrame(Text& text, const CaptionFrame& frame);
 
 class VantorText : public Scene {
 public:
