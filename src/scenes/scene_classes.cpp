@@ -21,8 +21,12 @@
 #include "scenes/rtglowshapes/rtglowshapes.h"
 #include "scenes/scene.h"
 #include "scenes/scene_gltf/scene_gltf.h"
+#include "scenes/tz22earth/tz22earth.h"
 #include "scenes/tz22fftplanet/tz22fftplanet.h"
+#include "scenes/tz22knarrseparation/tz22knarrseparation.h"
+#include "scenes/tz22newlaunch/tz22newlaunch.h"
 #include "scenes/tz22planetribbons/tz22planetribbons.h"
+#include "scenes/tz22probe5solo/tz22probe5solo.h"
 #include "scenes/tz22spaceplankton/tz22spaceplankton.h"
 #include "scenes/tz22starsystem/tz22starsystem.h"
 #include "scenes/tz22text/tz22text.h"
@@ -54,6 +58,10 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"PELKO_The_Race", [] { return std::make_unique<PELKO_The_Race>(); }},
         {"PELKO_Greetings", [] { return std::make_unique<PELKO_Greetings>(); }},
         {"GLTF", [] { return std::make_unique<GLTF>(); }},
+        {"Tz22Earth", makeTz22Earth},
+        {"Tz22Probe5Solo", makeTz22Probe5Solo},
+        {"Tz22NewLaunch", makeTz22NewLaunch},
+        {"Tz22KnarrSeparation", makeTz22KnarrSeparation},
         {"Tz22text", makeTz22text},
         {"Tz22PlanetRibbons", makeTz22PlanetRibbons},
         {"Tz22StarSystem", makeTz22StarSystem},

@@ -1,6 +1,7 @@
 // The scene classes on a real context: each is built as the manager builds it (services, GL state
 // reset, init, resize) with production 11's music, tracks and assets from data/, and drawn at chosen
 // music times into a small buffer without GL errors.
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,13 @@
 #include "scenes/scene.h"
 #include "scenes/scene_classes.h"
 #include "scenes/scene_gltf/scene_gltf.h"
+#include "scenes/tz22earth/tz22earth.h"
+#include "scenes/tz22knarrseparation/tz22knarrseparation.h"
+#include "scenes/tz22newlaunch/tz22newlaunch.h"
+#include "scenes/tz22probe5solo/probe_placement.h"
+#include "scenes/tz22probe5solo/tz22probe5solo.h"
+#include "scenes/tz22rocket/rocket_parts.h"
+#include "objects3d/node_effects/particle_emitter.h"
 #include "scenes/tz22fftplanet/tz22fftplanet.h"
 #include "scenes/tz22planetribbons/tz22planetribbons.h"
 #include "scenes/tz22spaceplankton/tz22spaceplankton.h"
@@ -532,6 +540,134 @@ TEST_F(Marlin23GlTest, CaptionsPrintAndVanishWhenFadedOut) {
     holdTrack("textFade", 0.0f);
     holdTrack("textFade2", 0.0f);
     EXPECT_EQ(litPixels(drawAt(1.5)), 0);
+}
+
+// Production 8's rocket scenes, probe and Earth with its music: 400 beats a minute, 0.15 s a beat.
+class SkywardScenesGlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/brumvale-skyward.xml"; }
+    const char* trackFolder() const override { return "data/sync_tracker/set8/"; }
+
+    static double atBeat(double beat) { return beat * 60.0 / 400.0; }
+
+    // A second scene beside the fixture's, sharing its music and model cache.
+    std::unique_ptr<Scene> another(const std::string& className) {
+        std::unique_ptr<Scene> other = make_scene(className);
+        other->keyboard = &keyboard;
+        other->mouse = &mouse;
+        other->music = music.get();
+        other->commonFbo = commonFbo.get();
+        other->modelCache = modelCache.get();
+        resetGLState();
+        other->init();
+        other->resize(kSize, kSize);
+        return other;
+    }
+};
+
+glm::vec3 origin(const glm::mat4& matrix) {
+    return glm::vec3(matrix[3]);
+}
+
+TEST_F(SkywardScenesGlTest, EarthIsSharedShiftedAndEnlargedAndMovesApartFromTheSeparationsCopy) {
+    build("Tz22Earth");
+    Objects3D& world = static_cast<Tz22Earth&>(*scene).world();
+    const glm::mat4 master = world.GetMasterNode()->local_matrices.at(0);
+    EXPECT_EQ(origin(master), glm::vec3(-500.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(glm::length(glm::vec3(master * glm::vec4(1.0f, 0.0f, 0.0f, 1.0f)) - origin(master)), 100.0f);
+    drawAt(0.0);
+    EXPECT_GT(litPixels(drawAt(atBeat(132))), kSize * kSize / 10);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The separation shows the same loaded Earth under a node of its own.
+    std::unique_ptr<Scene> separation = another("Tz22KnarrSeparation");
+    EXPECT_EQ(modelCache->size(), 1u);
+    const glm::mat4 before = world.GetNode("Earth")->local_matrices.at(0);
+    music->set_seconds(atBeat(170));
+    music->update();
+    separation->draw();
+    EXPECT_EQ(world.GetNode("Earth")->local_matrices.at(0), before);
+    EXPECT_EQ(origin(static_cast<Tz22KnarrSeparation&>(*separation).earth().local_matrices.at(0)),
+              glm::vec3(0.0f, -500.0f, 0.0f));
+}
+
+TEST_F(SkywardScenesGlTest, ProbeFollowsItsTracksAndSurvivesAnAxisWithoutDirection) {
+    build("Tz22Probe5Solo");
+    auto& probe = static_cast<Tz22Probe5Solo&>(*scene);
+    EXPECT_TRUE(probe.world()._shadows);
+    drawAt(0.0);
+    const Pixels pixels = drawAt(atBeat(118));
+    EXPECT_GT(litPixels(pixels), kSize);
+    EXPECT_EQ(probe.probe().local_matrices.at(0), probeMatrix(readProbeTracks(*music)));
+    for (const char* axis : {"probeRotX", "probeRotY", "probeRotZ"}) holdTrack(axis, 0.0f);
+    drawAt(atBeat(119));
+    const glm::mat4 matrix = probe.probe().local_matrices.at(0);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) EXPECT_TRUE(std::isfinite(matrix[column][row]));
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardScenesGlTest, LaunchRaisesTheRocketDropsTheBoostersAndDrivesItsEmitters) {
+    build("Tz22NewLaunch");
+    auto& launch = static_cast<Tz22NewLaunch&>(*scene);
+    Objects3D& world = launch.world();
+    EXPECT_EQ(origin(world.GetNode(Tz22NewLaunch::kLaunchComplex)->local_matrices.at(0)), glm::vec3(0, 0, -6));
+    EXPECT_EQ(world.GetNode("Smoke node")->effects.size(), 1u);
+    // Every nozzle lost its marker and carries its engine, then its fume emitter.
+    for (int32_t key = 1; key <= 4; ++key) {
+        const SceneNode& nozzle = *world.GetNode(rocketNozzleName("JK3", key));
+        EXPECT_TRUE(nozzle.meshes.empty()) << key;
+        ASSERT_EQ(nozzle.effects.size(), 2u) << key;
+        EXPECT_EQ(nozzle.effects[0], launch.engines().at(key));
+        EXPECT_EQ(nozzle.effects[1], launch.fumes().at(key));
+    }
+    EXPECT_EQ(launch.engines().at(2)->_params.start_beat, 172.0f);
+    EXPECT_EQ(launch.engines().at(3)->_params.start_beat, 82.0f);
+    EXPECT_EQ(launch.fumes().at(2)->_params.start_beat, 0.0f);
+    EXPECT_EQ(launch.fumes().at(1)->_params.start_beat, 68.0f);
+    const float size = launch.sceneSize();
+    EXPECT_GT(size, 80.0f);
+
+    drawAt(0.0);
+    holdTrack("lnchSeparation", 1.0f);
+    holdTrack("lnchElevation", 30.0f);
+    holdTrack("emtrAlpha", 0.5f);
+    holdTrack("smokNumParticles", -40.0f);
+    const Pixels pixels = drawAt(atBeat(95));
+    EXPECT_GT(litPixels(pixels), kSize * kSize / 4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(origin(launch.parts().at(0)->local_matrices.at(0)), glm::vec3(0.0f, 30.0f, 0.0f));
+    EXPECT_EQ(launch.engines().at(1)->_params.alpha, 0.1f);
+    EXPECT_EQ(launch.engines().at(4)->_params.alpha, 0.5f);
+    EXPECT_EQ(launch.smoke().front()->_params.num_particles, 0u);
+    // The exhaust light rides with the rocket; the size stays the load-time one.
+    EXPECT_FLOAT_EQ(launch.exhaustLight().position.y, 30.0f + music->get_value("exltY"));
+    EXPECT_EQ(launch.sceneSize(), size);
+}
+
+TEST_F(SkywardScenesGlTest, SeparationPushesTheStagesApartWithoutBoostersOrClouds) {
+    build("Tz22KnarrSeparation");
+    auto& separation = static_cast<Tz22KnarrSeparation&>(*scene);
+    Objects3D& world = separation.world();
+    const glm::vec3 lower = origin(separation.lowerStage().local_matrices.at(0));
+    const glm::vec3 upper = origin(separation.upperStage().local_matrices.at(0));
+    EXPECT_EQ(separation.nozzleA()._params.end_beat, 176.0f);
+    EXPECT_EQ(separation.nozzleB()._params.start_beat, 180.0f);
+    EXPECT_TRUE(world.GetNode(rocketNozzleName("JK3", 2))->meshes.empty());
+    drawAt(0.0);
+    holdTrack("lnchSeparation", 2.0f);
+    const Pixels pixels = drawAt(atBeat(170));
+    EXPECT_GT(litPixels(pixels), kSize * kSize / 10);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(origin(separation.lowerStage().local_matrices.at(0)), lower - glm::vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(origin(separation.upperStage().local_matrices.at(0)), upper + glm::vec3(0.0f, 2.0f, 0.0f));
+    const std::vector<const SceneNode*> hiddenNodes{&separation.clouds(), world.GetNode("JK3-Rocket Baked").get(),
+                                                    world.GetNode("JK3-Rocket Baked.001").get()};
+    for (const SceneNode* hidden : hiddenNodes) {
+        EXPECT_FALSE(hidden->visible);
+        EXPECT_FALSE(hidden->enabled);
+    }
 }
 
 // Production 8's space scenes with its music (note track "MIDI 2077") and a folder without track

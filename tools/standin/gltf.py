@@ -3,6 +3,7 @@
     from standin import gltf, shapes
     doc = gltf.Document()
     steel = doc.material("Steel", base=(0.6, 0.6, 0.65, 1), metallic=0.8, roughness=0.35)
+    paint = doc.material("Paint", base_texture=doc.texture(images.png_bytes(pixels)))
     body = doc.mesh("Body", [(shapes.box((1, 0.5, 1)), steel)])
     lid = doc.node("Lid", mesh=doc.mesh("Lid", [(shapes.box((1, 0.1, 1)), steel)]), translation=(0, 0.6, 0))
     doc.node("Base", mesh=body, children=[lid], root=True)
@@ -12,8 +13,9 @@
 What the engine's importer relies on, and this writer always does: every primitive is indexed
 triangles (UNSIGNED_INT indices), attributes are float (POSITION, NORMAL, TEXCOORD_0), buffer views
 are tightly packed (no stride), one scene, the materials use only the core metallic-roughness
-members, and the whole file is self-contained. Nodes keep the names given here; the importer names
-them "<file stem>-<name>". Output is byte-for-byte reproducible.
+members, and the whole file is self-contained (textures are embedded PNG images). Nodes keep the
+names given here; the importer names them "<file stem>-<name>". Output is byte-for-byte
+reproducible.
 """
 
 import json
@@ -63,11 +65,22 @@ class Document:
 
     # -- content ---------------------------------------------------------------------------------
 
+    def texture(self, png):
+        """An embedded PNG image (bytes) as a texture with a repeating, mipmapped sampler."""
+        images = self._json.setdefault("images", [])
+        images.append({"bufferView": self._view(png, None), "mimeType": "image/png"})
+        self._json.setdefault("samplers", [{"magFilter": 9729, "minFilter": 9987}])
+        self._json.setdefault("textures", []).append({"sampler": 0, "source": len(images) - 1})
+        return len(self._json["textures"]) - 1
+
     def material(self, name, base=(1, 1, 1, 1), metallic=0.0, roughness=0.6, emissive=(0, 0, 0),
-                 double_sided=False, alpha_mode="OPAQUE"):
+                 double_sided=False, alpha_mode="OPAQUE", base_texture=None):
+        """base_texture: a texture index (texture()) multiplied into the base colour."""
         material = {"name": name,
                     "pbrMetallicRoughness": {"baseColorFactor": [float(c) for c in base],
                                              "metallicFactor": float(metallic), "roughnessFactor": float(roughness)}}
+        if base_texture is not None:
+            material["pbrMetallicRoughness"]["baseColorTexture"] = {"index": base_texture}
         if any(emissive):
             material["emissiveFactor"] = [float(c) for c in emissive]
         if double_sided:
