@@ -5,6 +5,7 @@
 
 #include "scenes/cubeformers/cubeformers.h"
 #include "scenes/glowblobs/glowblobs.h"
+#include "scenes/greetspinner/greetspinner.h"
 #include "scenes/glowtext/glowtext.h"
 #include "scenes/hypnotunnel/hypnotunnel.h"
 #include "scenes/imagedisplay/imagedisplay.h"
@@ -20,6 +21,15 @@
 #include "scenes/rtglowshapes/rtglowshapes.h"
 #include "scenes/scene.h"
 #include "scenes/scene_gltf/scene_gltf.h"
+#include "scenes/tz22earth/tz22earth.h"
+#include "scenes/tz22fftplanet/tz22fftplanet.h"
+#include "scenes/tz22knarrseparation/tz22knarrseparation.h"
+#include "scenes/tz22newlaunch/tz22newlaunch.h"
+#include "scenes/tz22planetribbons/tz22planetribbons.h"
+#include "scenes/tz22probe5solo/tz22probe5solo.h"
+#include "scenes/tz22spaceplankton/tz22spaceplankton.h"
+#include "scenes/tz22starsystem/tz22starsystem.h"
+#include "scenes/tz22text/tz22text.h"
 #include "scenes/vantortext/vantortext.h"
 #include "scenes/vh20text/vh20text.h"
 #include "scenes/zrttrain/zrttrain.h"
@@ -52,6 +62,16 @@ const std::unordered_map<std::string, SceneMaker>& scene_makers() {
         {"GLTF", [] { return std::make_unique<GLTF>(); }},
         {"ZRTTrain", makeZRTTrain},
         {"VH20Text", makeVH20Text},
+        {"Tz22Earth", makeTz22Earth},
+        {"Tz22Probe5Solo", makeTz22Probe5Solo},
+        {"Tz22NewLaunch", makeTz22NewLaunch},
+        {"Tz22KnarrSeparation", makeTz22KnarrSeparation},
+        {"Tz22text", makeTz22text},
+        {"Tz22PlanetRibbons", makeTz22PlanetRibbons},
+        {"Tz22StarSystem", makeTz22StarSystem},
+        {"GreetSpinner", makeGreetSpinner},
+        {"Tz22SpacePlankton", makeTz22SpacePlankton},
+        {"Tz22FftPlanet", makeTz22FftPlanet},
     };
     return makers;
 }

@@ -1,6 +1,7 @@
 // The scene classes on a real context: each is built as the manager builds it (services, GL state
 // reset, init, resize) with production 11's music, tracks and assets from data/, and drawn at chosen
 // music times into a small buffer without GL errors.
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "scenes/model_cache.h"
 #include "scenes/glowblobs/glowblobs.h"
 #include "scenes/glowtext/glowtext.h"
+#include "scenes/greetspinner/greetspinner.h"
 #include "scenes/modulators/modulators.h"
 #include "scenes/pelko/pelko.h"
 #include "scenes/scene.h"
@@ -29,6 +31,19 @@
 #include "scenes/scene_gltf/scene_gltf.h"
 #include "scenes/zrttrain/zrttrain.h"
 #include "util/ascii/asciiengine.h"
+#include "scenes/tz22earth/tz22earth.h"
+#include "scenes/tz22knarrseparation/tz22knarrseparation.h"
+#include "scenes/tz22newlaunch/tz22newlaunch.h"
+#include "scenes/tz22probe5solo/probe_placement.h"
+#include "scenes/tz22probe5solo/tz22probe5solo.h"
+#include "scenes/tz22rocket/rocket_parts.h"
+#include "objects3d/node_effects/particle_emitter.h"
+#include "scenes/tz22fftplanet/tz22fftplanet.h"
+#include "scenes/tz22planetribbons/tz22planetribbons.h"
+#include "scenes/tz22spaceplankton/tz22spaceplankton.h"
+#include "scenes/tz22starsystem/tz22starsystem.h"
+#include "objects3d/mesh.h"
+#include "objects3d/primitive.h"
 #include "util/camera/camera.h"
 #include "objects3d/material.h"
 #include "objects3d/scene_node.h"
@@ -64,6 +79,9 @@ protected:
             music->sync_device().set_track_file_reader([folder](const std::string& path) {
                 const std::string name = path.substr(path.rfind('/') + 1);
                 std::ifstream file(std::string(folder) + name, std::ios::binary);
+                if (!file) {
+                    return std::vector<uint8_t>(4, 0);  // no file: a track without keys keeps its default
+                }
                 return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
             });
         }
@@ -77,7 +95,8 @@ protected:
     // The production whose music (and note data) the scenes play to.
     virtual const char* musicFile() const { return "data/scenes/quorl2025/music/holmgard-forever.xml"; }
 
-    // The folder of the production's track files, when they are not the engine's default ones.
+    // The folder of the production's track files, when they are not the engine's default ones; a
+    // track without a file there keeps its default.
     virtual const char* trackFolder() const { return nullptr; }
 
     // Holds a track at one value from the start, as a track file with one step key would.
@@ -110,8 +129,14 @@ protected:
     }
 
     void build(const std::string& className) {
-        scene = make_scene(className);
-        ASSERT_NE(scene, nullptr) << className;
+        std::unique_ptr<Scene> made = make_scene(className);
+        ASSERT_NE(made, nullptr) << className;
+        build(std::move(made));
+    }
+
+    // A scene built by the test itself (a test-only constructor), then as the manager builds it.
+    void build(std::unique_ptr<Scene> made) {
+        scene = std::move(made);
         scene->keyboard = &keyboard;
         scene->mouse = &mouse;
         scene->music = music.get();
@@ -652,6 +677,274 @@ TEST_F(ZrtTrainGlTest, InitBuildsBothWorldsAndEveryFrameModeDrawsItsLayers) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GT(litPixels(past), 0);
     EXPECT_GE(bars.local_matrices.size(), 16u * 48u);
+}
+
+// Production 8's rocket scenes, probe and Earth with its music: 400 beats a minute, 0.15 s a beat.
+class SkywardScenesGlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/brumvale-skyward.xml"; }
+    const char* trackFolder() const override { return "data/sync_tracker/set8/"; }
+
+    static double atBeat(double beat) { return beat * 60.0 / 400.0; }
+
+    // A second scene beside the fixture's, sharing its music and model cache.
+    std::unique_ptr<Scene> another(const std::string& className) { return prepared(make_scene(className)); }
+
+    // A scene built outside the classes table, set up and initialised as the manager does.
+    std::unique_ptr<Scene> prepared(std::unique_ptr<Scene> other) {
+        other->keyboard = &keyboard;
+        other->mouse = &mouse;
+        other->music = music.get();
+        other->commonFbo = commonFbo.get();
+        other->modelCache = modelCache.get();
+        resetGLState();
+        other->init();
+        other->resize(kSize, kSize);
+        return other;
+    }
+};
+
+glm::vec3 origin(const glm::mat4& matrix) {
+    return glm::vec3(matrix[3]);
+}
+
+TEST_F(SkywardScenesGlTest, EarthIsSharedShiftedAndEnlargedAndMovesApartFromTheSeparationsCopy) {
+    build("Tz22Earth");
+    Objects3D& world = static_cast<Tz22Earth&>(*scene).world();
+    const glm::mat4 master = world.GetMasterNode()->local_matrices.at(0);
+    EXPECT_EQ(origin(master), glm::vec3(-500.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(glm::length(glm::vec3(master * glm::vec4(1.0f, 0.0f, 0.0f, 1.0f)) - origin(master)), 100.0f);
+    drawAt(0.0);
+    EXPECT_GT(litPixels(drawAt(atBeat(132))), kSize * kSize / 10);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The separation shows the same loaded Earth under a node of its own.
+    std::unique_ptr<Scene> separation = another("Tz22KnarrSeparation");
+    EXPECT_EQ(modelCache->size(), 1u);
+    const glm::mat4 before = world.GetNode("Earth")->local_matrices.at(0);
+    music->set_seconds(atBeat(170));
+    music->update();
+    separation->draw();
+    EXPECT_EQ(world.GetNode("Earth")->local_matrices.at(0), before);
+    EXPECT_EQ(origin(static_cast<Tz22KnarrSeparation&>(*separation).earth().local_matrices.at(0)),
+              glm::vec3(0.0f, -500.0f, 0.0f));
+}
+
+TEST_F(SkywardScenesGlTest, ProbeFollowsItsTracksAndSurvivesAnAxisWithoutDirection) {
+    // Small shadow maps: the scene makes them at load, and the lights' own would be slow here.
+    scene = prepared(std::make_unique<Tz22Probe5Solo>(64));
+    auto& probe = static_cast<Tz22Probe5Solo&>(*scene);
+    EXPECT_TRUE(probe.world()._shadows);
+    drawAt(0.0);
+    const Pixels pixels = drawAt(atBeat(118));
+    EXPECT_GT(litPixels(pixels), kSize);
+    EXPECT_EQ(probe.probe().local_matrices.at(0), probeMatrix(readProbeTracks(*music)));
+    for (const char* axis : {"probeRotX", "probeRotY", "probeRotZ"}) holdTrack(axis, 0.0f);
+    drawAt(atBeat(119));
+    const glm::mat4 matrix = probe.probe().local_matrices.at(0);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) EXPECT_TRUE(std::isfinite(matrix[column][row]));
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardScenesGlTest, LaunchRaisesTheRocketDropsTheBoostersAndDrivesItsEmitters) {
+    build("Tz22NewLaunch");
+    auto& launch = static_cast<Tz22NewLaunch&>(*scene);
+    Objects3D& world = launch.world();
+    EXPECT_EQ(origin(world.GetNode(Tz22NewLaunch::kLaunchComplex)->local_matrices.at(0)), glm::vec3(0, 0, -6));
+    EXPECT_EQ(world.GetNode("Smoke node")->effects.size(), 1u);
+    // Every nozzle lost its marker and carries its engine, then its fume emitter.
+    for (int32_t key = 1; key <= 4; ++key) {
+        const SceneNode& nozzle = *world.GetNode(rocketNozzleName("JK3", key));
+        EXPECT_TRUE(nozzle.meshes.empty()) << key;
+        ASSERT_EQ(nozzle.effects.size(), 2u) << key;
+        EXPECT_EQ(nozzle.effects[0], launch.engines().at(key));
+        EXPECT_EQ(nozzle.effects[1], launch.fumes().at(key));
+    }
+    EXPECT_EQ(launch.engines().at(2)->_params.start_beat, 172.0f);
+    EXPECT_EQ(launch.engines().at(3)->_params.start_beat, 82.0f);
+    EXPECT_EQ(launch.fumes().at(2)->_params.start_beat, 0.0f);
+    EXPECT_EQ(launch.fumes().at(1)->_params.start_beat, 68.0f);
+    const float size = launch.sceneSize();
+    EXPECT_GT(size, 80.0f);
+
+    drawAt(0.0);
+    holdTrack("lnchSeparation", 1.0f);
+    holdTrack("lnchElevation", 30.0f);
+    holdTrack("emtrAlpha", 0.5f);
+    holdTrack("smokNumParticles", -40.0f);
+    const Pixels pixels = drawAt(atBeat(95));
+    EXPECT_GT(litPixels(pixels), kSize * kSize / 4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(origin(launch.parts().at(0)->local_matrices.at(0)), glm::vec3(0.0f, 30.0f, 0.0f));
+    EXPECT_EQ(launch.engines().at(1)->_params.alpha, 0.1f);
+    EXPECT_EQ(launch.engines().at(4)->_params.alpha, 0.5f);
+    EXPECT_EQ(launch.smoke().front()->_params.num_particles, 0u);
+    // The exhaust light rides with the rocket; the size stays the load-time one.
+    EXPECT_FLOAT_EQ(launch.exhaustLight().position.y, 30.0f + music->get_value("exltY"));
+    EXPECT_EQ(launch.sceneSize(), size);
+}
+
+TEST_F(SkywardScenesGlTest, SeparationPushesTheStagesApartWithoutBoostersOrClouds) {
+    build("Tz22KnarrSeparation");
+    auto& separation = static_cast<Tz22KnarrSeparation&>(*scene);
+    Objects3D& world = separation.world();
+    const glm::vec3 lower = origin(separation.lowerStage().local_matrices.at(0));
+    const glm::vec3 upper = origin(separation.upperStage().local_matrices.at(0));
+    EXPECT_EQ(separation.nozzleA()._params.end_beat, 176.0f);
+    EXPECT_EQ(separation.nozzleB()._params.start_beat, 180.0f);
+    EXPECT_TRUE(world.GetNode(rocketNozzleName("JK3", 2))->meshes.empty());
+    drawAt(0.0);
+    holdTrack("lnchSeparation", 2.0f);
+    const Pixels pixels = drawAt(atBeat(170));
+    EXPECT_GT(litPixels(pixels), kSize * kSize / 10);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(origin(separation.lowerStage().local_matrices.at(0)), lower - glm::vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(origin(separation.upperStage().local_matrices.at(0)), upper + glm::vec3(0.0f, 2.0f, 0.0f));
+    const std::vector<const SceneNode*> hiddenNodes{&separation.clouds(), world.GetNode("JK3-Rocket Baked").get(),
+                                                    world.GetNode("JK3-Rocket Baked.001").get()};
+    for (const SceneNode* hidden : hiddenNodes) {
+        EXPECT_FALSE(hidden->visible);
+        EXPECT_FALSE(hidden->enabled);
+    }
+}
+
+// Production 8's space scenes with its music (note track "MIDI 2077") and a folder without track
+// files: every track keeps its default unless a test holds it.
+class SkywardGlTest : public SceneClassesGlTest {
+protected:
+    const char* musicFile() const override { return "data/music/brumvale-skyward.xml"; }
+    const char* trackFolder() const override { return "tests/scenes/no_track_files/"; }
+
+    void lookFrom(const glm::vec3& eye, const glm::vec3& lookAt) {
+        const char* names[] = {"cameraEyeX", "cameraEyeY", "cameraEyeZ", "cameraDstX", "cameraDstY", "cameraDstZ"};
+        const float values[] = {eye.x, eye.y, eye.z, lookAt.x, lookAt.y, lookAt.z};
+        for (int i = 0; i < 6; ++i) holdTrack(names[i], values[i]);
+    }
+};
+
+TEST_F(SkywardGlTest, CaptionsPrintTheChosenPairAndNothingWhenFadedOut) {
+    build("Tz22text");
+    holdTrack("textScene", 6.0f);
+    EXPECT_GT(litPixels(drawAt(1.0)), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    holdTrack("textFade", 0.0f);
+    holdTrack("textFade2", 0.0f);
+    EXPECT_EQ(litPixels(drawAt(1.5)), 0);
+}
+
+TEST_F(SkywardGlTest, SpectrumPlanetTurnsByDefaultAndSurvivesOneBandAndTimesPastTheSong) {
+    build("Tz22FftPlanet");
+    auto& planet = static_cast<Tz22FftPlanet&>(*scene);
+    lookFrom({0.0f, 12.0f, 30.0f}, {0.0f, 2.0f, 0.0f});
+    drawAt(0.0);
+    EXPECT_GT(litPixels(drawAt(2.0)), kSize * kSize / 8);
+    EXPECT_EQ(planet.planet().local_matrices.at(0), fftPlanetRotation(1.0f)) << "no keys: one radian";
+    EXPECT_FALSE(planet.cube().local_matrices.empty());
+    // One band (no spread of bins to divide) at a time far past the song's spectra.
+    holdTrack("fftrBands", 1.0f);
+    drawAt(10000.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardGlTest, StarSystemCentresItsStarsAndDrawsThemOverTheProbe) {
+    build("Tz22StarSystem");
+    auto& system = static_cast<Tz22StarSystem&>(*scene);
+    ASSERT_GT(system.stars().size(), 50u);
+    EXPECT_EQ(system.particles().particles().size(), system.stars().size());
+    lookFrom({0.0f, 30.0f, 420.0f}, {0.0f, 0.0f, 0.0f});
+    holdTrack("starDrawCount", 0.0f);
+    holdTrack("starSize", 40.0f);
+    drawAt(0.0);
+    const Pixels all = drawAt(1.0);
+    EXPECT_GT(litPixels(all), kSize);
+    EXPECT_EQ(system.particles().alphas.size(), system.stars().size());
+    EXPECT_EQ(system.probe().local_matrices.at(0)[3], glm::vec4(5.0f, 5.0f, 5.0f, 1.0f));
+    // The sky box lights every pixel: three stars against all of them show as a change.
+    holdTrack("starDrawCount", 3.0f);
+    EXPECT_GT(maxDifference(drawAt(1.0), all), 32);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardGlTest, SpacePlanktonSheetIsInvisibleUntilTheFrontMovesAndBlendsAsItsTrackSays) {
+    build("Tz22SpacePlankton");
+    auto& plankton = static_cast<Tz22SpacePlankton&>(*scene);
+    Objects3D& world = plankton.world();
+    lookFrom({0.0f, 25.0f, -30.0f}, {0.0f, 0.0f, 45.0f});
+    holdTrack("gridPlanetSize", 0.0f);
+    const Pixels hidden = drawAt(1.0);
+    const auto& rods = world.GetNode(Tz22SpacePlankton::kRodNode);
+    const auto& material = world.GetNodeMaterial(rods);
+    EXPECT_EQ(rods->local_matrices.size(), 31356u);
+    EXPECT_EQ(material->instance_emission_colors.size(), 31356u);
+    EXPECT_EQ(material->blend_src, static_cast<uint32_t>(GL_ONE));
+    EXPECT_FALSE(material->unlit);
+    holdTrack("gridProgress", 100.0f);
+    holdTrack("gridBlendMode", 3.0f);
+    const Pixels parted = drawAt(2.0);
+    EXPECT_EQ(material->blend_src, static_cast<uint32_t>(GL_SRC_ALPHA));
+    EXPECT_EQ(material->blend_dst, static_cast<uint32_t>(GL_ONE));
+    EXPECT_TRUE(material->unlit);
+    EXPECT_GT(maxDifference(parted, hidden), 32) << "the parted sheet shows over the sky";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardGlTest, PlanetRibbonsFollowTheNoteTrackAndStandOneSample) {
+    build("Tz22PlanetRibbons");
+    auto& rings = static_cast<Tz22PlanetRibbons&>(*scene);
+    EXPECT_EQ(rings.noteTrack(), music->track_index("MIDI 2077"));
+    ASSERT_EQ(rings.ribbons().size(), 7u);
+    lookFrom({0.0f, 2.2f, 4.2f}, {0.0f, 0.0f, 0.0f});
+    drawAt(0.0);
+    const Pixels pixels = drawAt(4.0);
+    EXPECT_GT(litPixels(pixels), kSize * kSize / 8);
+    EXPECT_EQ(rings.ribbons()[0]->positions.size(), 2u * 1024u * 3u);
+    EXPECT_GT(rings.history().cursor(), 0);
+    float loudest = 0.0f;
+    for (const auto& history : rings.history().histories()) {
+        for (const float value : history) loudest = std::max(loudest, value);
+    }
+    EXPECT_GT(loudest, 0.0f) << "the notes' envelopes reach the ribbons";
+    // A sample count below 1 keeps one sample.
+    holdTrack("prbnSamples", 0.0f);
+    drawAt(4.5);
+    EXPECT_EQ(rings.ribbons()[0]->positions.size(), 2u * 3u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SkywardGlTest, GreetSpinnerSpellsTheLineWithGlowingLettersAndLampsThatShowMotion) {
+    build(std::make_unique<GreetSpinner>(GreetSpinner::TestSizes{.cellPixels = 32, .shadowSize = 16}));
+    auto& spinner = static_cast<GreetSpinner&>(*scene);
+    EXPECT_EQ(spinner.atlas().side, 7 * 32);
+    EXPECT_EQ(spinner.atlasBuffer()._width, 7 * 32);
+    EXPECT_EQ(spinner.letters().size(), 48u);
+    Objects3D& world = spinner.world();
+    ASSERT_EQ(world._model.lights.size(), 3u);
+    lookFrom({0.0f, 3.0f, 28.0f}, {0.0f, 0.0f, -4.0f});
+    holdTrack("grspGroup", 8.0f);
+    holdTrack("grspProgress", 0.0f);
+    drawAt(0.0);
+    EXPECT_GT(litPixels(drawAt(1.0)), kSize * kSize / 8);
+    EXPECT_EQ(spinner.wheel().local_matrices.size(), 25u);
+    const auto materialOf = [&](char c) {
+        return world.GetMeshByIndex(spinner.letters().at(c)->meshes.at(0))->primitives.at(0)->material->name;
+    };
+    const std::string& current = greetLines()[8];
+    const std::string& next = greetLines()[9];
+    EXPECT_EQ(materialOf(wheelCharacter(current[0])), "box_glow");
+    EXPECT_EQ(materialOf('\\'), "box");
+    EXPECT_EQ(world._model.lights[1]->color, GreetSpinner::kRestingColour);
+    EXPECT_EQ(world.GetMaterial("box_glow")->emissive, GreetSpinner::kRestingColour);
+
+    holdTrack("grspProgress", 0.6f);
+    holdTrack("light2Y", 3.0f);
+    drawAt(2.0);
+    EXPECT_EQ(materialOf(wheelCharacter(next[0])), "box_glow");
+    EXPECT_EQ(world._model.lights[2]->color, GreetSpinner::kMovingColour);
+    EXPECT_FLOAT_EQ(world._model.lights[1]->position.y, 3.0f);
+    EXPECT_FLOAT_EQ(world._model.lights[2]->position.y, -3.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

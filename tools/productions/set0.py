@@ -17,15 +17,12 @@ import shutil
 
 import numpy as np
 
-from standin import fonts, gltf, images, music, noise, production, shapes, tracks
-from productions import set6, set9
+from standin import fonts, gltf, images, noise, production, shapes, tracks
+from productions import set6, set8, set9
 
 NUMBER = 0
-BPM = 136
-BEATS = 68  # 30 seconds
 MODELS = production.path("models")
 FBX_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fbx")
-SECONDS = BEATS * 60 / BPM
 
 
 def single(name, geometry, material_name="Material", colour=(0.8, 0.8, 0.8, 1)):
@@ -155,20 +152,6 @@ def water_bottle():
     return doc
 
 
-def song():
-    """The music shared with production 8: its note data needs the track "MIDI 2077" with the 17
-    keys of the planet ribbons."""
-    tune = music.Song(BPM, BEATS)
-    tune.track("MIDI 2077", music.Voice(0.12, "sine", decay=3.0))
-    tune.track("Drums", music.Voice(0.45, "kick", decay=9.0))
-    keys = [54, 66, 78, 61, 73, 81, 62, 74, 86, 59, 71, 83, 76, 68, 80, 77, 91]
-    for i, key in enumerate(keys * 2):
-        tune.note("MIDI 2077", i, 0.8, key, 90)
-    for beat in range(0, BEATS, 2):
-        tune.note("Drums", beat, 0.25, 36, 110)
-    return tune
-
-
 OWN_TRACKS = ["gltfNumLights", "gltfLightControl"]
 
 CHOREOGRAPHY = [
@@ -203,6 +186,7 @@ def make():
     fonts.copy_font(production.path("common", "fonts", "courier_new_bold.ttf"), fonts.MONO_BOLD)
     # Production 9 loads the same loader image.
     set9.loader_image()
-    music.write_song(production.path("music"), "brumvale-skyward", song())
+    # The music is production 8's, whose scenes need its notes.
+    set8.write_music()
     names = production.COMMON_TRACKS + production.POSTPROC_TRACKS + OWN_TRACKS
     tracks.write_tracks(production.tracks_folder(NUMBER), CHOREOGRAPHY, names)

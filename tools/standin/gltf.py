@@ -3,6 +3,7 @@
     from standin import gltf, shapes
     doc = gltf.Document()
     steel = doc.material("Steel", base=(0.6, 0.6, 0.65, 1), metallic=0.8, roughness=0.35)
+    paint = doc.material("Paint", base_texture=doc.texture("Paint", images.png_bytes(pixels)))
     body = doc.mesh("Body", [(shapes.box((1, 0.5, 1)), steel)])
     lid = doc.node("Lid", mesh=doc.mesh("Lid", [(shapes.box((1, 0.1, 1)), steel)]), translation=(0, 0.6, 0))
     doc.node("Base", mesh=body, children=[lid], root=True)
