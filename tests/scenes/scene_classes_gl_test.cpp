@@ -554,8 +554,10 @@ protected:
     static double atBeat(double beat) { return beat * 60.0 / 400.0; }
 
     // A second scene beside the fixture's, sharing its music and model cache.
-    std::unique_ptr<Scene> another(const std::string& className) {
-        std::unique_ptr<Scene> other = make_scene(className);
+    std::unique_ptr<Scene> another(const std::string& className) { return prepared(make_scene(className)); }
+
+    // A scene built outside the classes table, set up and initialised as the manager does.
+    std::unique_ptr<Scene> prepared(std::unique_ptr<Scene> other) {
         other->keyboard = &keyboard;
         other->mouse = &mouse;
         other->music = music.get();
@@ -595,7 +597,8 @@ TEST_F(SkywardScenesGlTest, EarthIsSharedShiftedAndEnlargedAndMovesApartFromTheS
 }
 
 TEST_F(SkywardScenesGlTest, ProbeFollowsItsTracksAndSurvivesAnAxisWithoutDirection) {
-    build("Tz22Probe5Solo");
+    // Small shadow maps: the scene makes them at load, and the lights' own would be slow here.
+    scene = prepared(std::make_unique<Tz22Probe5Solo>(64));
     auto& probe = static_cast<Tz22Probe5Solo&>(*scene);
     EXPECT_TRUE(probe.world()._shadows);
     drawAt(0.0);

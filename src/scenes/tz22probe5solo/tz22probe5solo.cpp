@@ -7,6 +7,7 @@
 #include "util/light/light.h"
 
 Tz22Probe5Solo::Tz22Probe5Solo() = default;
+Tz22Probe5Solo::Tz22Probe5Solo(int32_t testShadowSize) : shadowSize_(testShadowSize) {}
 Tz22Probe5Solo::~Tz22Probe5Solo() = default;
 
 std::unique_ptr<Scene> makeTz22Probe5Solo() {
@@ -21,6 +22,7 @@ void Tz22Probe5Solo::init() {
     world_._shadows = true;
     for (const std::shared_ptr<Light>& light : world_._model.lights) {
         light->castShadows = world_._shadows;
+        if (shadowSize_ > 0) light->shadowSize = shadowSize_;
         light->CreateShadowTextures();
     }
     world_.UpdateBufferObjects();

@@ -2,6 +2,7 @@
 // the probe tracks (probe_placement.h) and casting shadows from the start.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "objects3d/objects3d.h"
@@ -12,6 +13,9 @@ public:
     static constexpr const char* kProbeFile = "data/models/brumvale/tz22_wexa/Probe5_textured.glb";
 
     Tz22Probe5Solo();
+    // Tests only: shadow maps of this size instead of the lights' own, so a software renderer
+    // stays quick.
+    explicit Tz22Probe5Solo(int32_t testShadowSize);
     ~Tz22Probe5Solo() override;
 
     void init() override;
@@ -27,6 +31,7 @@ public:
 private:
     Objects3D world_;
     std::shared_ptr<SceneNode> probe_;
+    int32_t shadowSize_ = 0;  // 0: the lights' own size
 };
 
 std::unique_ptr<Scene> makeTz22Probe5Solo();
