@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "brumsystem.h"
+#include "effects/fftrain/fftrain.h"
 #include "effects/particles.h"
 #include "effects/scene_effects_gl_support.h"
 #include "scenes.h"
@@ -75,6 +76,8 @@ protected:
         SceneEffectGlTest::SetUp();
         getSystemGlobals().config->musicFile = musicFile();
         music = std::make_unique<Music>();
+        // Spectrum trains share their tracks and spectra per process: each test's music is new.
+        Effects::FFTrain::resetShared();
         if (const char* folder = trackFolder()) {
             music->sync_device().set_track_file_reader([folder](const std::string& path) {
                 const std::string name = path.substr(path.rfind('/') + 1);

@@ -9,9 +9,9 @@
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
 #include "scenes/model_cache.h"
-#include "scenes/probe_placement.h"
 #include "scenes/scene_bodies.h"
 #include "scenes/scene_tracks.h"
+#include "scenes/tz22probe5solo/probe_placement.h"
 #include "util/camera/camera.h"
 #include "util/easydraw/easydraw.h"
 #include "util/light/light.h"
@@ -57,7 +57,7 @@ void GreetSpinner::resize(int newWidth, int newHeight) {
 
 void GreetSpinner::init() {
     open_scene_tracks(*music, kSpinnerTracks);
-    open_scene_tracks(*music, probe_tracks());
+    openProbeTracks(*music);
     open_scene_tracks(*music, kLampTracks);
     world_.Load(kStationFile, false, true);
     probe_ = modelCache->addTo(world_, kProbeFile);
@@ -168,7 +168,7 @@ void GreetSpinner::selectGroup() {
     }
 }
 
-void GreetSpinner::updateProbe() { place_probe(*probe_, probe_placement(*music)); }
+void GreetSpinner::updateProbe() { placeProbe(*probe_, readProbeTracks(*music)); }
 
 void GreetSpinner::setLetterMaterial(char c, const std::shared_ptr<Material>& material, uint32_t materialIndex) {
     const SceneNode& node = *letters_.at(c);

@@ -3,9 +3,9 @@
 #include "effects/particles.h"
 #include "objects3d/scene_node.h"
 #include "scenes/model_cache.h"
-#include "scenes/probe_placement.h"
 #include "scenes/scene_bodies.h"
 #include "scenes/scene_tracks.h"
+#include "scenes/tz22probe5solo/probe_placement.h"
 #include "scenes/tz22starsystem/star_field.h"
 #include "util/camera/camera.h"
 #include "util/music/music.h"
@@ -27,7 +27,7 @@ void Tz22StarSystem::init() {
     // Camera 0 and light 0 of the standard draw.
     world_._model.AddCamera();
     world_._model.AddLight();
-    open_scene_tracks(*music, probe_tracks());
+    openProbeTracks(*music);
     probe_ = modelCache->addTo(world_, kProbeFile);
     {
         VectorEngine drawing(kStarDrawing, aspect);
@@ -41,7 +41,7 @@ void Tz22StarSystem::init() {
 void Tz22StarSystem::draw() {
     const double beats = music->get_beats();
     beginStandardDraw(*this, world_);
-    place_probe(*probe_, probe_placement(*music));
+    placeProbe(*probe_, readProbeTracks(*music));
     world_.DrawSceneGraph();
 
     world_._model.cameras.at(0)->ApplyProjection(width, height, aspect);

@@ -1,4 +1,5 @@
-// Production 8's captions: the truncated caption track picks a pair, anything else the placeholder.
+// Production 8's captions (the truncated caption track picks a pair, anything else the placeholder)
+// and the spectrum planet's turn.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "scenes/probe_placement.h"
 #include "scenes/tz22fftplanet/tz22fftplanet.h"
 #include "scenes/tz22text/tz22_captions.h"
 
@@ -38,29 +38,6 @@ TEST(Tz22CaptionsTest, TracksOpenInOrderWithTheirDefaults) {
     EXPECT_EQ(tracks[3].name, "textY");
     EXPECT_FLOAT_EQ(tracks[3].defaultValue, 0.12f);
     EXPECT_EQ(tracks.back().name, "textColL");
-}
-
-// The probe placement shared by production 8's probe scenes.
-TEST(ProbePlacementTest, DefaultsStandAtFiveTurnedAQuarterAboutZ) {
-    const glm::mat4 m = probe_matrix({5.0f, 5.0f, 5.0f}, 1.0f, {0.0f, 1.0f, 0.0f}, 0.0f);
-    const glm::vec4 x = m * glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
-    EXPECT_NEAR(x.x, 5.0f, 1e-6f);
-    EXPECT_NEAR(x.y, 6.0f, 1e-6f) << "x turns to y";
-    EXPECT_NEAR(x.z, 5.0f, 1e-6f);
-}
-
-TEST(ProbePlacementTest, OnlyTheAxisDirectionMattersAndALengthZeroAxisDoesNotTurn) {
-    const glm::vec3 p{1.0f, 2.0f, 3.0f};
-    EXPECT_EQ(probe_matrix(p, 2.0f, {0.0f, 2.0f, 0.0f}, 0.7f), probe_matrix(p, 2.0f, {0.0f, 1.0f, 0.0f}, 0.7f));
-    const glm::mat4 still = probe_matrix(p, 2.0f, {0.0f, 0.0f, 0.0f}, 0.7f);
-    EXPECT_EQ(still, probe_matrix(p, 2.0f, {0.0f, 1.0f, 0.0f}, 0.0f));
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) EXPECT_TRUE(std::isfinite(still[c][r]));
-    }
-    // Size 0 collapses to the position; a negative size mirrors through it.
-    EXPECT_EQ(glm::vec3(probe_matrix(p, 0.0f, {0, 1, 0}, 1.0f) * glm::vec4(3.0f, 4.0f, 5.0f, 1.0f)), p);
-    const glm::vec3 mirrored(probe_matrix(p, -1.0f, {0, 1, 0}, 0.0f) * glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_NEAR(mirrored.y, p.y - 1.0f, 1e-6f);
 }
 
 TEST(FftPlanetTest, TheRotationTurnsAboutTheTiltedAxisAndAFullTurnIsTheIdentity) {
