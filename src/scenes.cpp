@@ -41,14 +41,6 @@ constexpr const char* kActiveSceneTracks[] = {"ActiveScene1st", "ActiveScene2nd"
 constexpr const char* kInfoFont = "data/common/fonts/digital-7__mono_.ttf";
 constexpr uint32_t kInfoFontSize = 72;
 
-// Holds the place of a scene class the engine does not have yet, so that the other scenes keep
-// the numbers the tracks select them by; it draws nothing.
-class UnbuiltScene final : public Scene {
-public:
-    void init() override {}
-    void draw() override {}
-};
-
 }  // namespace
 
 void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& make, const SceneServices& services,
@@ -261,13 +253,8 @@ void Scenes::loadProduction() {
     if (classNames.empty()) {
         throw std::runtime_error("Unrecognized production " + config.title);
     }
-    const SceneMaker make = [&config](const std::string& className) -> std::unique_ptr<Scene> {
-        if (std::unique_ptr<Scene> scene = make_scene(className)) {
-            return scene;
-        }
-        LogLine("Scene class {} of production {} is not built yet: its place stays empty", className, config.title);
-        return std::make_unique<UnbuiltScene>();
-    };
+    // A class the engine does not know stops the start with an error naming it.
+    const SceneMaker make = [](const std::string& className) { return make_scene(className); };
     const SceneServices services{&keyboard,   &mouse, music_.get(), commonFbo_.get(), &modelCache_,
                                  aspect_,     viewWidth_, viewHeight_};
     // One step of the loading screen per scene, whatever the scene read.

@@ -18,6 +18,7 @@ Run it with Debian's Python (python3-numpy, python3-mido) and ffmpeg:
 
 import importlib
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -28,7 +29,8 @@ from standin.noise import spark_image, particle_sprite, smoke_sprite  # noqa: E4
 
 def productions():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "productions")
-    return sorted(int(name[3:-3]) for name in os.listdir(folder) if name.startswith("set") and name.endswith(".py"))
+    # setN.py makes production N; setN_part.py files are modules those scripts import.
+    return sorted(int(name[3:-3]) for name in os.listdir(folder) if re.fullmatch(r"set\d+\.py", name))
 
 
 def main(arguments):

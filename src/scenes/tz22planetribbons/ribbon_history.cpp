@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 
 const std::array<std::vector<uint8_t>, kMaxRibbons>& ribbonKeys() {
     static const std::array<std::vector<uint8_t>, kMaxRibbons> kKeys{{

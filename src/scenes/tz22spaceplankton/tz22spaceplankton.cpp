@@ -11,7 +11,7 @@
 #include "scenes/tz22spaceplankton/plankton_grid.h"
 #include "util/color.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 #include "util/texture/texture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <glm/common.hpp>
 
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 
 std::vector<glm::vec3> centredStars(const std::vector<glm::vec3>& points) {
     if (points.empty()) return {};

@@ -6,7 +6,7 @@
 
 #include "util/color.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 
 namespace {
 

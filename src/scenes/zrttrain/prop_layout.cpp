@@ -12,7 +12,7 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 constexpr float kDegrees = 0.017453292f;
 // A track value of millions would otherwise allocate without end; no scene shows more.
-constexpr size_t kMaxCopies = 1 << 16;
+constexpr size_t kMaxPropCopies = 1 << 16;
 
 glm::mat4 rotated(const glm::mat4& m, float angle, float x, float y, float z) {
     return glm::rotate(m, angle, glm::vec3(x, y, z));
@@ -23,8 +23,8 @@ glm::mat4 rotated(const glm::mat4& m, float angle, float x, float y, float z) {
 void clown_grid(float numX, float numZ, float step, const glm::vec3& centre, float scale, float angle,
                 std::vector<glm::mat4>& matrices) {
     matrices.clear();
-    for (int ix = 0; static_cast<float>(ix) < numX && matrices.size() < kMaxCopies; ++ix) {
-        for (int iz = 0; static_cast<float>(iz) < numZ && matrices.size() < kMaxCopies; ++iz) {
+    for (int ix = 0; static_cast<float>(ix) < numX && matrices.size() < kMaxPropCopies; ++ix) {
+        for (int iz = 0; static_cast<float>(iz) < numZ && matrices.size() < kMaxPropCopies; ++iz) {
             const float x = (static_cast<float>(ix) - numX * 0.5f + 0.5f) * step + centre.x;
             const float z = (static_cast<float>(iz) - numZ * 0.5f + 0.5f) * step + centre.z;
             const glm::mat4 placed = glm::scale(glm::translate(glm::mat4(1.0f), {x, centre.y, z}), glm::vec3(scale));
@@ -36,7 +36,7 @@ void clown_grid(float numX, float numZ, float step, const glm::vec3& centre, flo
 void recycling_row(float x, float z, float instances, float dist, std::vector<glm::mat4>& matrices) {
     matrices.clear();
     glm::mat4 m = glm::translate(glm::mat4(1.0f), {x, 0.0f, z});
-    for (int k = 0; static_cast<float>(k) < instances && matrices.size() < kMaxCopies; ++k) {
+    for (int k = 0; static_cast<float>(k) < instances && matrices.size() < kMaxPropCopies; ++k) {
         matrices.push_back(m);
         m = glm::translate(m, {0.0f, 0.0f, dist});
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 
 std::vector<TypedLine> typewriter(const std::vector<std::string>& lines, float start, float progress) {
     std::vector<TypedLine> typed;

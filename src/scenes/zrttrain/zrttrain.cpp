@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include "scenes/scene_tracks.h"
+#include "scenes/zrttrain/layer_switches.h"
 #include "util/camera/camera.h"
 #include "util/color.h"
 #include "util/fbo/fbo.h"
@@ -28,8 +29,6 @@ const std::array<SceneTrack, 19> kTracks{{
 
 constexpr float kNear = 0.15f;
 constexpr float kFar = 1500.0f;
-
-bool on(const Music& music, const char* track) { return music.get_value(track) > 0.5f; }
 
 void setShadows(Objects3D& world, bool shadows) {
     world._shadows = shadows;
@@ -124,7 +123,7 @@ void ZRTTrain::updateLight() {
 
 void ZRTTrain::draw() {
     ascii_.fillCells(*music);
-    if (on(*music, "asciiFullScreen")) {
+    if (track_on(*music, "asciiFullScreen")) {
         glDisable(GL_BLEND);
         ascii_.render(true);
         return;
@@ -149,8 +148,8 @@ void ZRTTrain::draw() {
     props_.updateRecycling(world_, *music);
     props_.updateTrain(world_, *music);
 
-    world_._glow_pass = on(*music, "rndrGlow");
-    setShadows(world_, on(*music, "shadowEnabled"));
+    world_._glow_pass = track_on(*music, "rndrGlow");
+    setShadows(world_, track_on(*music, "shadowEnabled"));
     world_._render_context._exposure = music->get_value("rndrExposure");
     world_._draw_lights = true;
     world_._light_draw_size = 0.1f;

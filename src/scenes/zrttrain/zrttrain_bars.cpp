@@ -19,7 +19,7 @@ namespace fftrain = Effects::fftrain;
 
 namespace {
 
-const std::array<SceneTrack, 24> kTracks{{
+const std::array<SceneTrack, 24> kBarTracks{{
     {"fftrEnable", 0.0f},      {"fftrMultiplier", 4.0f}, {"fftrCeiling", 8.0f},      {"fftrScale", 0.01f},
     {"fftrBands", 16.0f},      {"fftrRows", 64.0f},      {"fftrSpacing", 2.05f},     {"fftrVoxelize", 1.0f},
     {"fftrFallOff", 2.0f},     {"fftrSensitivity", 50.0f}, {"fftrBoxScale", 0.1f},   {"fftrBoxEmission", 0.4f},
@@ -129,7 +129,7 @@ BarFieldSettings ZrtTrainBars::readSettings(const Music& music) {
 void ZrtTrainBars::setupFftBars(Objects3D& world, Music& music) {
     world.Load(kCubeFile, false, true);
     node_ = world.GetNode(kNodeName);
-    open_scene_tracks(music, kTracks);
+    open_scene_tracks(music, kBarTracks);
 }
 
 void ZrtTrainBars::buildSnapshots(Music& music) {

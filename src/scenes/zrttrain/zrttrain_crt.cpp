@@ -10,6 +10,7 @@
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
 #include "scenes/scene_tracks.h"
+#include "scenes/zrttrain/layer_switches.h"
 #include "scenes/zrttrain/prop_layout.h"
 #include "util/fbo/fbo.h"
 #include "util/log/log.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr const char* kCrtFile = "data/models/modelbay/crt_monitor/crt.gltf";
 constexpr const char* kCrtNode = "crt";
 constexpr const char* kScreenNode = "crt_screen";
-
-void show(SceneNode& node, bool visible) {
-    node.visible = visible;
-    node.enabled = visible;
-}
 
 }  // namespace
 
@@ -63,10 +59,10 @@ void ZrtTrainCrt::setupCrt(Objects3D& world, Music& music) {
 
 void ZrtTrainCrt::updateCrt(Objects3D& world, Music& music, const FBO* textTarget, const FBO* asciiFrame) {
     SceneNode& monitor = *world.GetNode(kCrtNode);
-    show(monitor, music.get_value("crtmEnabled") > 0.5f);
+    show_node(monitor, music.get_value("crtmEnabled") > 0.5f);
     if (!monitor.visible) return;
     const float screen = music.get_value("crtsEnable");
-    show(*screen_, screen > 0.5f);
+    show_node(*screen_, screen > 0.5f);
 
     const FBO* source = nullptr;
     switch (crt_screen_source(screen)) {

@@ -27,7 +27,7 @@ const std::array<RampStop, 4> kRamp{{
 }};
 
 // The decay, burn and ASCII tracks drive the ASCII layer; the others the cubes.
-const std::array<SceneTrack, 15> kTracks{{
+const std::array<SceneTrack, 15> kFireTracks{{
     {"fireEnable", 1.0f}, {"fireDecay", 0.1f}, {"fireDecayTarget", 0.25f}, {"fireDecaySpeed", 0.2f},
     {"fireScale", 1.5f}, {"fireSpacing", 2.1f}, {"fireSpread", 1.0f}, {"fireSpreadXMul", 2.0f},
     {"fireBurn", 1.0f}, {"fireLean", -2.0f}, {"fireX", 0.0f}, {"fireY", 0.0f}, {"fireZ", 0.0f},
@@ -94,7 +94,7 @@ FireLayout ZrtTrainFire::readLayout(const Music& music) {
 void ZrtTrainFire::setupFire(Objects3D& world, Music& music) {
     world.Load("data/models/brumvale/cube_flat/cube_flat.glb", false, true);
     node_ = world.GetNode(kNodeName);
-    open_scene_tracks(music, kTracks);
+    open_scene_tracks(music, kFireTracks);
 }
 
 void ZrtTrainFire::updateFire(Objects3D& world, Music& music, const FireIntensity& heat) {

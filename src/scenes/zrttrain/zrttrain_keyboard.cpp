@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::array<SceneTrack, 5> kTracks{{
+const std::array<SceneTrack, 5> kKeyboardTracks{{
     {"keybEnable", 0.0f}, {"keybX", 0.0f}, {"keybY", 0.0f}, {"keybZ", 0.0f}, {"keybScale", 1.0f},
 }};
 
@@ -142,7 +142,7 @@ void ZrtTrainKeyboard::setupKeyboard(Objects3D& world, Music& music) {
         list.assign(node->local_matrices.size(), glm::vec3(0.0f));
         emissions_.push_back(&list);
     }
-    open_scene_tracks(music, kTracks);
+    open_scene_tracks(music, kKeyboardTracks);
 }
 
 void ZrtTrainKeyboard::updateKeyboard(Objects3D& /*world*/, Music& music) {

@@ -11,6 +11,7 @@
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
 #include "scenes/scene_tracks.h"
+#include "scenes/zrttrain/layer_switches.h"
 #include "scenes/zrttrain/prop_layout.h"
 #include "util/log/log.h"
 #include "util/music/music.h"
@@ -28,13 +29,6 @@ constexpr const char* kTrainNode = "train-Body";
 constexpr const char* kLightBoxNode = "cube_flat-Cube-1";
 constexpr float kDegrees = 0.017453292f;
 const glm::vec4 kSignGreen{0.2039216f, 0.5960785f, 0.0f, 1.0f};
-
-bool on(const Music& music, const char* track) { return music.get_value(track) > 0.5f; }
-
-void show(SceneNode& node, bool visible) {
-    node.visible = visible;
-    node.enabled = visible;
-}
 
 std::shared_ptr<Material> plain_material(float roughness, float metallic) {
     auto material = std::make_shared<Material>();
@@ -86,8 +80,8 @@ void ZrtTrainProps::setupTrain(Objects3D& world, Music& music) {
         world._model.materials[i]->roughness = 0.9f;
         world._model.materials[i]->metallic = 0.1f;
     }
-    show(*world.GetNode("train-RailStraight"), false);
-    for (int k = 1; k <= 6; ++k) show(*world.GetNode("train-RailStraight_00" + std::to_string(k)), false);
+    show_node(*world.GetNode("train-RailStraight"), false);
+    for (int k = 1; k <= 6; ++k) show_node(*world.GetNode("train-RailStraight_00" + std::to_string(k)), false);
     static const std::vector<SceneTrack> kTracks{{"trainEnabled", 1.0f}, {"trainScale", 0.2f}, {"trainX", 3.9f},
                                                  {"trainY", 3.9f},       {"trainZ", 0.0f},     {"trainRotate", -90.0f}};
     open_scene_tracks(music, kTracks);
@@ -95,7 +89,7 @@ void ZrtTrainProps::setupTrain(Objects3D& world, Music& music) {
 
 void ZrtTrainProps::updateTrain(Objects3D& world, Music& music) {
     SceneNode& body = *world.GetNode(kTrainNode);
-    show(body, on(music, "trainEnabled"));
+    show_node(body, track_on(music, "trainEnabled"));
     if (!body.visible) return;
     const glm::vec3 at{music.get_value("trainX"), music.get_value("trainY"), music.get_value("trainZ")};
     body.SetMatrix(0, glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(music.get_value("trainScale"))));
@@ -103,8 +97,8 @@ void ZrtTrainProps::updateTrain(Objects3D& world, Music& music) {
 
 void ZrtTrainProps::setupClowns(Objects3D& world, Music& music) {
     world.Load(kClownFile, true, true);
-    show(*world.GetNode("clown-Cube"), false);
-    show(*world.GetNode("clown-Cube_001"), false);
+    show_node(*world.GetNode("clown-Cube"), false);
+    show_node(*world.GetNode("clown-Cube_001"), false);
     static const std::vector<SceneTrack> kTracks{
         {"clownEnabled", 1.0f}, {"clownScale", 1.0f}, {"clownX", 3.9f},    {"clownY", 0.0f},     {"clownZ", 0.0f},
         {"clownNumX", 1.0f},    {"clownNumZ", 1.0f},  {"clownStep", 5.0f}, {"clownRotate", -90.0f},
@@ -114,7 +108,7 @@ void ZrtTrainProps::setupClowns(Objects3D& world, Music& music) {
 
 void ZrtTrainProps::updateClowns(Objects3D& world, Music& music) {
     SceneNode& node = *world.GetNode(kClownNode);
-    show(node, on(music, "clownEnabled"));
+    show_node(node, track_on(music, "clownEnabled"));
     if (!node.visible) return;
     const float k = music.get_value("clownScale") * 0.1f;
     const float angle = music.get_value("clownRotate") * kDegrees;
@@ -160,7 +154,7 @@ void ZrtTrainProps::setupRecycling(Objects3D& world, Music& music) {
 
 void ZrtTrainProps::updateRecycling(Objects3D& /*world*/, Music& music) {
     SceneNode& node = *recyclingNode_;
-    show(node, on(music, "recyEnable"));
+    show_node(node, track_on(music, "recyEnable"));
     if (!node.visible) return;
     recycling_row(music.get_value("recyX"), music.get_value("recyZ"), music.get_value("recyInstances"),
                   music.get_value("recyDist"), node.local_matrices);

@@ -11,7 +11,7 @@
 #include "scenes/scene_tracks.h"
 #include "scenes/zrttrain/rasta_column.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 #include "util/texture/texture.h"
 
 namespace {

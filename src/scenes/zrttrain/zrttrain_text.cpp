@@ -9,7 +9,7 @@
 #include "scenes/zrttrain/screen_text.h"
 #include "util/fbo/fbo.h"
 #include "util/music/music.h"
-#include "util/music/sync_value.h"
+#include "util/float_to_int.h"
 #include "util/text/text.h"
 
 namespace {

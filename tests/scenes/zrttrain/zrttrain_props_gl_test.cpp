@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int32_t kSize = 64;
-const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr int32_t kLayerFrameSize = 64;
+const glm::vec4 kLayerClearColour{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr const char* kCubeFile = "data/models/brumvale/cube_flat/cube_flat.glb";
 
 int lit(const Pixels& pixels) {
@@ -50,7 +50,7 @@ protected:
         music = std::make_unique<Music>();
         // Every track a file without keys: each layer reads its defaults unless a test holds it.
         music->sync_device().set_track_file_reader([](const std::string&) { return std::vector<uint8_t>(4, 0); });
-        target = makeCompositionBuffer(kSize, kSize);
+        target = makeCompositionBuffer(kLayerFrameSize, kLayerFrameSize);
     }
 
     void TearDown() override {
@@ -75,12 +75,12 @@ protected:
         light->position = glm::vec4(3.0f, 15.0f, 10.0f, 1.0f);
         light->UpdateMatrices();
         light->SetNearFar(0.15f, 300.0f);
-        world.SetViewport(kSize, kSize, 1.0f);
+        world.SetViewport(kLayerFrameSize, kLayerFrameSize, 1.0f);
     }
 
     Pixels draw(Objects3D& world) {
         music->update();
-        return drawInto(*target, kBlack, [&] { world.DrawSceneGraph(); });
+        return drawInto(*target, kLayerClearColour, [&] { world.DrawSceneGraph(); });
     }
 
     // The parts of the one test below.
@@ -137,7 +137,7 @@ void ZrtTrainLayersGlTest::propsStandOnTheFloorAndBringNoCamerasOrLights() {
     EXPECT_NEAR(lo.y, 0.0f, 1e-4f);
     const Pixels shown = draw(world);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_GT(lit(shown), kSize * kSize / 4);
+    EXPECT_GT(lit(shown), kLayerFrameSize * kLayerFrameSize / 4);
 
     // A row of no signs, or of two under the frame's three boxes: the box of the whole world, which
     // every drawing takes, is found without ending the program.
