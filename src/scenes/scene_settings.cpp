@@ -46,6 +46,16 @@ SceneSettings read_scene_settings(const std::function<float(const char*)>& track
     return settings;
 }
 
+void set_world_shadows(Objects3D& world, bool shadows) {
+    world._shadows = shadows;
+    for (const std::shared_ptr<Light>& light : world._model.lights) {
+        light->castShadows = shadows;
+        if (shadows) {
+            light->CreateShadowTextures();
+        }
+    }
+}
+
 void apply_scene_settings(const SceneSettings& settings, Objects3D& world) {
     RenderContext& context = world._render_context;
     context._ambient = settings.ambient;
@@ -54,13 +64,7 @@ void apply_scene_settings(const SceneSettings& settings, Objects3D& world) {
     context._ibl_color = settings.iblColor;
     world._light_draw_size = settings.lightDrawSize;
     world._draw_lights = settings.drawLights;
-    world._shadows = settings.shadows;
-    for (const std::shared_ptr<Light>& light : world._model.lights) {
-        light->castShadows = settings.shadows;
-        if (settings.shadows) {
-            light->CreateShadowTextures();
-        }
-    }
+    set_world_shadows(world, settings.shadows);
     context._shadow_strength = settings.shadowStrength;
     world._shadow_maps_per_frame = settings.shadowMapsPerFrame;
     world._force_double_sided = settings.forceDoubleSided;

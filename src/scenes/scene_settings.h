@@ -50,8 +50,11 @@ int32_t select_camera_number(float value, size_t cameraCount) noexcept;
 SceneSettings read_scene_settings(const std::function<float(const char*)>& track, float sceneSize,
                                   size_t cameraCount);
 
-// Writes the settings into the world and its render context; with shadows on, every light of the
-// store casts shadows and has its shadow map.
+// Switches the world's shadows; with shadows on, every light of the store casts shadows and has its
+// shadow map (made once, kept when shadows go off and on again).
+void set_world_shadows(Objects3D& world, bool shadows);
+
+// Writes the settings into the world and its render context, shadows through set_world_shadows.
 void apply_scene_settings(const SceneSettings& settings, Objects3D& world);
 
 void syncSceneSettings(Objects3D& world, float sceneSize, Music& music);

@@ -218,13 +218,7 @@ void GLTF::applySwitches(GltfScene& record) {
     }
     world._lighting = switches_.lighting;
     world._debug_draw = switches_.boundingBox;
-    world._shadows = switches_.shadows;
-    for (const auto& light : world._model.lights) {
-        light->castShadows = switches_.shadows;
-        if (switches_.shadows) {
-            light->CreateShadowTextures();
-        }
-    }
+    set_world_shadows(world, switches_.shadows);
 }
 
 void GLTF::printOverlayText(const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include "scenes/scene_settings.h"
 #include "scenes/scene_tracks.h"
 #include "scenes/zrttrain/layer_switches.h"
 #include "util/camera/camera.h"
@@ -29,16 +30,6 @@ const std::array<SceneTrack, 19> kTracks{{
 
 constexpr float kNear = 0.15f;
 constexpr float kFar = 1500.0f;
-
-void setShadows(Objects3D& world, bool shadows) {
-    world._shadows = shadows;
-    for (const auto& light : world._model.lights) {
-        light->castShadows = shadows;
-        if (shadows) {
-            light->CreateShadowTextures();
-        }
-    }
-}
 
 }  // namespace
 
@@ -91,7 +82,7 @@ void ZRTTrain::init() {
     for (const auto& light : world_._model.lights) {
         light->shadowSize = shadowSize;
     }
-    setShadows(world_, true);
+    set_world_shadows(world_, true);
     world_.UpdateBufferObjects();
 }
 
@@ -149,7 +140,7 @@ void ZRTTrain::draw() {
     props_.updateTrain(world_, *music);
 
     world_._glow_pass = track_on(*music, "rndrGlow");
-    setShadows(world_, track_on(*music, "shadowEnabled"));
+    set_world_shadows(world_, track_on(*music, "shadowEnabled"));
     world_._render_context._exposure = music->get_value("rndrExposure");
     world_._draw_lights = true;
     world_._light_draw_size = 0.1f;
@@ -161,7 +152,7 @@ void ZRTTrain::draw() {
     glDepthMask(GL_TRUE);
 
     spriteWorld_._glow_pass = false;
-    setShadows(spriteWorld_, false);
+    set_world_shadows(spriteWorld_, false);
     spriteWorld_._render_context._exposure = 1.0f;
     spriteWorld_._draw_lights = false;
     spriteWorld_._light_draw_size = 0.1f;
