@@ -25,6 +25,13 @@ void drawScenes(const std::vector<size_t>& scenes, const FrameRequest& request, 
     }
 }
 
+// The last pass draws the whole view; only the bars keep what the window is cleared to.
+void clearBars(const CompositionTargets& targets) {
+    if (view_leaves_bars(targets.windowWidth, targets.windowHeight, targets.view)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
 // The blit writes every pixel of the target, so the target is not cleared first.
 void resolveInto(FBO& target, const FBO& samples) {
     target.bind(false);
@@ -53,30 +60,42 @@ void FrameComposer::bindProgram() {
 void FrameComposer::compose(const CompositionTargets& targets, const FrameRequest& request) {
     FBO& sceneBuffer = *targets.buffers.at(0);
     FBO& chainStart = *targets.buffers.at(1);
+    const auto planChain = [&] {
+        return Effects::plan_postproc_chain(Effects::postproc_chain_values(targets.effects, request.track),
+                                            targets.buffers.size());
+    };
 
+    // Window clears take colour alone: nothing reads the window's depth, and it has no stencil or
+    // accumulation buffer. They cover the whole window, whatever scissor the last frame left.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    // The last pass draws the whole view; only the bars keep what the window is cleared to. Colour
-    // alone: nothing reads the window's depth, and it has no stencil or accumulation buffer.
-    if (view_leaves_bars(targets.windowWidth, targets.windowHeight, targets.view)) {
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-
+    glDisable(GL_SCISSOR_TEST);
+    std::vector<Effects::PostProcPass> passes;
     if (request.scenes.empty()) {
+        // No scene has read the tracks yet, so reading them first keeps their order.
+        passes = planChain();
+        if (passes.empty()) {
+            // The copy of a cleared buffer 1 into the view, and black bars: the whole window black,
+            // in one clear instead of a buffer clear and a full-screen quad.
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawOverlay(targets, request);
+            return;
+        }
+        clearBars(targets);
         // What the resolve of the cleared scene buffer would give.
         chainStart.bind(false);
         glClear(GL_COLOR_BUFFER_BIT);
         chainStart.unbind();
     } else {
+        clearBars(targets);
         sceneBuffer.bind(true);
         drawScenes(request.scenes, request, sceneBuffer);
         sceneBuffer.unbind();
         resolveInto(chainStart, sceneBuffer);
+        passes = planChain();
     }
 
     // The chain of the active effects, its last pass into the window area; without one, buffer 1
     // goes there through the built-in program.
-    const std::vector<Effects::PostProcPass> passes = Effects::plan_postproc_chain(
-        Effects::postproc_chain_values(targets.effects, request.track), targets.buffers.size());
     if (passes.empty()) {
         resetGLState();
         bindProgram();
@@ -91,12 +110,17 @@ void FrameComposer::compose(const CompositionTargets& targets, const FrameReques
         frame.bindWindowArea = [&targets] { setWindowArea(targets.view); };
         Effects::run_postproc_chain(passes, targets.effects, targets.buffers, frame);
     }
+    drawOverlay(targets, request);
+}
 
+void FrameComposer::drawOverlay(const CompositionTargets& targets, const FrameRequest& request) {
     // The overlay: the fourth scene once more, over the finished image. Without one it would lay a
     // cleared, wholly transparent buffer over the window, which changes no pixel.
     if (!request.overlay) {
         return;
     }
+    FBO& sceneBuffer = *targets.buffers.at(0);
+    FBO& chainStart = *targets.buffers.at(1);
     sceneBuffer.bind(true);
     drawScenes({*request.overlay}, request, sceneBuffer);
     sceneBuffer.unbind();

@@ -7,9 +7,9 @@
 //
 // It neither swaps nor captures; the caller does that with the finished back buffer. Passes that
 // would change no pixel of the result are left out: the window is cleared only where bars show,
-// a frame without scenes clears buffer 1 instead of resolving a cleared scene buffer, targets that
-// a pass overwrites whole are not cleared first, and there is no overlay pass without an overlay
-// scene.
+// a frame without scenes clears buffer 1 instead of resolving a cleared scene buffer, and one
+// without effects either only clears the window; targets that a pass overwrites whole are not
+// cleared first, and there is no overlay pass without an overlay scene.
 #pragma once
 
 #include <cstddef>
@@ -62,6 +62,7 @@ public:
 
 private:
     void bindProgram();
+    void drawOverlay(const CompositionTargets& targets, const FrameRequest& request);
 
     std::unique_ptr<ShaderProgram> program_;  // the built-in textured program, made on first use
 };

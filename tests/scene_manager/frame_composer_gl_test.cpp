@@ -3,6 +3,7 @@
 #include "frame_composer.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,37 @@ TEST_F(FrameComposerTest, WithoutScenesTheViewIsBlackWhateverTheBuffersHeld) {
     EXPECT_EQ(grey.r, grey.g);
     EXPECT_EQ(grey.r, grey.b);
     EXPECT_TRUE(drawn.empty());
+}
+
+// With nothing to draw and nothing to post-process the window is only cleared; it must show what the
+// long way gives: buffer 1 cleared and passed through an effect that changes no pixel (a fade by 0).
+TEST_F(FrameComposerTest, AFrameWithNothingToDrawShowsWhatTheLongWayGives) {
+    const auto composeFrom = [this](float fadePlace) {
+        for (const std::shared_ptr<FBO>& buffer : buffers) {
+            if (buffer->_samples < 2) {
+                fillBuffer(*buffer, noise);
+            }
+        }
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // A scissor box the last frame left behind.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(2, 2, 8, 8);
+        tracks["ppFade"] = fadePlace;
+        tracks["ppFadeValue"] = 0.0f;
+        return compose();
+    };
+    for (const std::optional<size_t> overlay : {std::optional<size_t>{}, std::optional<size_t>{1}}) {
+        SCOPED_TRACE(overlay ? "with the overlay" : "without an overlay");
+        request.overlay = overlay;
+        const Pixels longWay = composeFrom(0.0f);
+        const Pixels cleared = composeFrom(-1.0f);
+        EXPECT_EQ(maxDifference(longWay, cleared), 0);
+        EXPECT_EQ(rgb(cleared, 5, 5), glm::ivec3(0, 0, 0)) << "bar";
+        EXPECT_EQ(rgb(cleared, 5, 60), glm::ivec3(0, 0, 0)) << "bar";
+        EXPECT_EQ(rgb(cleared, 10, 30), glm::ivec3(0, 0, 0));
+        EXPECT_EQ(rgb(cleared, 50, 30), overlay ? glm::ivec3(0, 0, 255) : glm::ivec3(0, 0, 0));
+    }
 }
 
 TEST_F(FrameComposerTest, TheOverlaySceneGoesOverThePostProcessedImage) {
