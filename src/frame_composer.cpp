@@ -32,11 +32,19 @@ void clearBars(const CompositionTargets& targets) {
     }
 }
 
-// The blit writes every pixel of the target, so the target is not cleared first.
-void resolveInto(FBO& target, const FBO& samples) {
+// The composition buffer that holds the scene buffer's image as a texture. A multisampled scene
+// buffer is resolved into buffer 1 (the blit writes every pixel, so buffer 1 is not cleared first);
+// a single-sampled one is read where it is, since its resolve would only copy it.
+size_t sceneImage(const CompositionTargets& targets) {
+    const FBO& sceneBuffer = *targets.buffers.at(0);
+    if (sceneBuffer._samples < 2) {
+        return 0;
+    }
+    FBO& target = *targets.buffers.at(1);
     target.bind(false);
-    samples.blit_to_screen();
+    sceneBuffer.blit_to_screen();
     target.unbind();
+    return 1;
 }
 
 }  // namespace
@@ -60,6 +68,7 @@ void FrameComposer::bindProgram() {
 void FrameComposer::compose(const CompositionTargets& targets, const FrameRequest& request) {
     FBO& sceneBuffer = *targets.buffers.at(0);
     FBO& chainStart = *targets.buffers.at(1);
+    size_t image = 1;  // the buffer that holds the image the chain starts from
     const auto planChain = [&] {
         return Effects::plan_postproc_chain(Effects::postproc_chain_values(targets.effects, request.track),
                                             targets.buffers.size());
@@ -90,18 +99,20 @@ void FrameComposer::compose(const CompositionTargets& targets, const FrameReques
         sceneBuffer.bind(true);
         drawScenes(request.scenes, request, sceneBuffer);
         sceneBuffer.unbind();
-        resolveInto(chainStart, sceneBuffer);
+        image = sceneImage(targets);
         passes = planChain();
     }
 
-    // The chain of the active effects, its last pass into the window area; without one, buffer 1
+    // The chain of the active effects, its last pass into the window area; without one, the image
     // goes there through the built-in program.
     if (passes.empty()) {
         resetGLState();
         bindProgram();
         setWindowArea(targets.view);
-        Effects::draw_buffer_quad(chainStart);
+        Effects::draw_buffer_quad(*targets.buffers.at(image));
     } else {
+        // The chain only writes buffers 1 and 2, so it may start from the scene buffer itself.
+        passes.front().source = image;
         Effects::PostProcFrame frame;
         frame.viewWidth = targets.view.width;
         frame.viewHeight = targets.view.height;
@@ -120,13 +131,12 @@ void FrameComposer::drawOverlay(const CompositionTargets& targets, const FrameRe
         return;
     }
     FBO& sceneBuffer = *targets.buffers.at(0);
-    FBO& chainStart = *targets.buffers.at(1);
     sceneBuffer.bind(true);
     drawScenes({*request.overlay}, request, sceneBuffer);
     sceneBuffer.unbind();
-    resolveInto(chainStart, sceneBuffer);
+    const FBO& overlayImage = *targets.buffers.at(sceneImage(targets));
     resetGLState();
     bindProgram();
     setWindowArea(targets.view);
-    Effects::draw_buffer_over(chainStart);
+    Effects::draw_buffer_over(overlayImage);
 }

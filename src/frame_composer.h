@@ -1,6 +1,6 @@
 // The composition of one frame in the window: the selected scenes into composition buffer 0, its
-// resolve into buffer 1, the post-processing chain (or a plain copy) into the letterboxed window
-// area, and the overlay scene once more over the finished image.
+// resolve into buffer 1 when it is multisampled, the post-processing chain (or a plain copy) into
+// the letterboxed window area, and the overlay scene once more over the finished image.
 //
 //   FrameComposer composer;
 //   composer.compose({buffers, effects, windowWidth, windowHeight, view}, request);
@@ -8,8 +8,9 @@
 // It neither swaps nor captures; the caller does that with the finished back buffer. Passes that
 // would change no pixel of the result are left out: the window is cleared only where bars show,
 // a frame without scenes clears buffer 1 instead of resolving a cleared scene buffer, and one
-// without effects either only clears the window; targets that a pass overwrites whole are not
-// cleared first, and there is no overlay pass without an overlay scene.
+// without effects either only clears the window; a single-sampled scene buffer is read where it
+// is, not copied; targets that a pass overwrites whole are not cleared first, and there is no
+// overlay pass without an overlay scene.
 #pragma once
 
 #include <cstddef>

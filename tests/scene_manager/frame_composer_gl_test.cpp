@@ -204,4 +204,44 @@ TEST_F(FrameComposerTest, WhatTheBuffersHeldBeforeChangesNoPixel) {
     EXPECT_NE(rgb(fromStale, 10, 30), glm::ivec3(0, 0, 0));
 }
 
+// Scenes that paint whole pixels look the same through a multisampled scene buffer and its resolve
+// as through a single-sampled one read where it is: with the built-in copy, through the chain and
+// under the overlay.
+TEST_F(FrameComposerTest, ASingleSampledSceneBufferGivesWhatItsResolveGives) {
+    struct Frame {
+        const char* name;
+        std::map<std::string, float> places;  // effect tracks; the rest stay off
+        std::optional<size_t> overlay;
+    };
+    const Frame frames[] = {
+        {"copy", {}, std::nullopt},
+        {"one effect", {{"ppFilm", 0.0f}}, std::nullopt},
+        {"three passes", {{"ppFade", 0.0f}, {"ppKaleidoscope", 1.0f}, {"ppFilm", 2.0f}}, std::nullopt},
+        {"overlay", {}, 1},
+        {"overlay over the chain", {{"ppFade", 0.0f}, {"ppFilm", 1.0f}}, 1},
+    };
+    tracks["ppFadeValue"] = 0.3f;
+    request.scenes = {0};
+    const std::shared_ptr<FBO> multisampled = buffers[0];
+    const std::shared_ptr<FBO> singleSampled = makeCompositionBuffer(kView.width, kView.height);
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        for (const char* effect : {"ppFade", "ppKaleidoscope", "ppFilm"}) {
+            tracks[effect] = frame.places.contains(effect) ? frame.places.at(effect) : -1.0f;
+        }
+        request.overlay = frame.overlay;
+        buffers[0] = multisampled;
+        const Pixels resolved = compose();
+        // Buffers 1 and 2 still hold that frame's images; nothing may read them before it writes them.
+        buffers[0] = singleSampled;
+        fillBuffer(*buffers[1], noise);
+        fillBuffer(*buffers[2], noise);
+        const Pixels direct = compose();
+        EXPECT_EQ(maxDifference(resolved, direct), 0);
+        EXPECT_EQ(rgb(direct, 5, 5), glm::ivec3(0, 0, 0)) << "bar";
+        EXPECT_NE(rgb(direct, 10, 30), glm::ivec3(0, 0, 0));
+    }
+    buffers[0] = multisampled;
+}
+
 }  // namespace
