@@ -25,11 +25,6 @@ constexpr int32_t kTopKey = kKeyboardKeys - 1;
 constexpr std::array<const char*, 4> kKeyTemplates{"keyboard-Key_00", "keyboard-Key_01", "keyboard-Key_02",
                                                     "keyboard-Key_60"};
 
-void switchNode(SceneNode& node, bool on) {
-    node.visible = on;
-    node.enabled = on;
-}
-
 KeySet united(const KeySet& a, const KeySet& b) {
     KeySet both = a;
     both.insert(b.begin(), b.end());
@@ -108,9 +103,9 @@ void ZrtTrainKeyboard::addKeySet(Objects3D& world, const std::string& prefix, in
         if (!exclusion.contains(number) && !member.local_matrices.empty()) {
             target.local_matrices.push_back(member.local_matrices.front());
         }
-        switchNode(member, false);
+        show_node(member, false);
     }
-    switchNode(target, true);
+    show_node(target, true);
     exclusion.clear();
 }
 
@@ -118,11 +113,11 @@ void ZrtTrainKeyboard::setupKeyboard(Objects3D& world, Music& music) {
     world.Load(kModelFile, true, true);
     node_ = world.GetNode(kNodeName);
     for (const std::string& name : makeNumberedNames("keyboard-Knob_", 3, 0, 11)) {
-        switchNode(*world.GetNode(name), false);
+        show_node(*world.GetNode(name), false);
     }
     for (const char* name :
          {"keyboard-Camera", "keyboard-Camera_001", "keyboard-Camera_002", "keyboard-Lamp", "keyboard-Floppy_Drive_001"}) {
-        switchNode(*world.GetNode(name), false);
+        show_node(*world.GetNode(name), false);
     }
     addKeySet(world, "keyboard-Knob_", 3, 12, 35, {});
     addKeySet(world, "keyboard-Fader_", 3, 0, 5, {1, 2, 4, 5});
@@ -147,7 +142,7 @@ void ZrtTrainKeyboard::setupKeyboard(Objects3D& world, Music& music) {
 
 void ZrtTrainKeyboard::updateKeyboard(Objects3D& /*world*/, Music& music) {
     const bool enabled = music.get_value("keybEnable") > 0.5f;
-    switchNode(*node_, enabled);
+    show_node(*node_, enabled);
     if (!enabled) {
         return;
     }
