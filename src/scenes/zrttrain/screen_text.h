@@ -10,6 +10,8 @@ struct TypedLine {
     size_t line;   // index into the text lines
     size_t chars;  // characters shown from its start
     size_t row;    // 0 for the first line shown, then one per line (one y step each)
+
+    bool operator==(const TypedLine&) const = default;
 };
 
 // The lines to print for the track values (truncated toward zero); none when progress is 0 or

@@ -1,5 +1,7 @@
 #include "scenes/zrttrain/zrttrain_text.h"
 
+#include <utility>
+
 #include <GL/glew.h>
 #include <FTGL/ftgl.h>
 
@@ -47,23 +49,26 @@ void ZrtTrainText::resize() {
 }
 
 void ZrtTrainText::updateText(Music& music) {
-    const float x = music.get_value("textX");
-    const float xScale = music.get_value("textScaleX");
-    const float y = music.get_value("textY");
-    const float step = music.get_value("textDistY");
     const int32_t size = truncate_to_int(music.get_value("textSize"));
-    const float start = music.get_value("textStart");
-    const float progress = music.get_value("textProg");
+    Page page{music.get_value("textX"), music.get_value("textY"), music.get_value("textDistY"),
+              music.get_value("textScaleX"),
+              // A size below 1 would reach the font as a huge unsigned size: keep the last one then.
+              size >= 1 ? static_cast<uint32_t>(size) : page_.faceSize,
+              typewriter(lines_, music.get_value("textStart"), music.get_value("textProg"))};
+    // The picture depends on nothing else: an unchanged page keeps the target as it is.
+    if (targetDraws_ > 0 && page == page_) return;
+    page_ = std::move(page);
+    ++targetDraws_;
 
     target_->bind(true);
     text_->SetGLState();
-    // A size below 1 would reach the font as a huge unsigned size: keep the last one then.
-    if (size >= 1) text_->font->FaceSize(static_cast<uint32_t>(size), 72);
+    if (page_.faceSize >= 1) text_->font->FaceSize(page_.faceSize, 72);
     glColor4f(0.2f, 1.0f, 0.2f, 1.0f);
-    for (const TypedLine& typed : typewriter(lines_, start, progress)) {
+    for (const TypedLine& typed : page_.typed) {
         const std::string shown = lines_[typed.line].substr(0, typed.chars);
         // The line is the format text, as typed; a "%" in a greeting would be a conversion.
-        text_->PrintAt(x, y + step * static_cast<float>(typed.row), xScale, "%s", shown.c_str());
+        text_->PrintAt(page_.x, page_.y + page_.step * static_cast<float>(typed.row), page_.xScale, "%s",
+                       shown.c_str());
     }
     target_->unbind();
     target_->generate_mipmaps();
