@@ -17,6 +17,8 @@ struct TypedLine {
 // The lines to print for the track values (truncated toward zero); none when progress is 0 or
 // less, or start lies outside the lines.
 std::vector<TypedLine> typewriter(const std::vector<std::string>& lines, float start, float progress);
+// The same into `typed` (cleared first), whose storage a caller keeps from frame to frame.
+void typewriter(const std::vector<std::string>& lines, float start, float progress, std::vector<TypedLine>& typed);
 
 // The laser's iteration count for a track value: truncated toward zero.
 float laser_iterations(float value);

@@ -61,6 +61,7 @@ private:
 
     std::unique_ptr<FBO> target_;
     Page page_;
+    Page next_;  // this frame's page, compared with the one shown
     int64_t targetDraws_ = 0;
     std::unique_ptr<Text> text_;
     std::unique_ptr<Effects::RadialBlur> laser_;
