@@ -79,8 +79,9 @@ std::vector<std::string> makeNumberedNames(const std::string& prefix, int32_t di
     return names;
 }
 
-std::vector<KeyLight> keyLights(const KeySets& sets, const std::vector<uint8_t>& keys, const std::vector<float>& values) {
-    std::vector<KeyLight> lights;
+void keyLights(const KeySets& sets, const std::vector<uint8_t>& keys, const std::vector<float>& values,
+               std::vector<KeyLight>& lights) {
+    lights.clear();
     const size_t records = std::min(keys.size(), values.size());
     for (size_t i = 0; i < records; ++i) {
         const int32_t key = static_cast<int32_t>(keys[i]) - kKeyboardLowestNote;
@@ -89,6 +90,11 @@ std::vector<KeyLight> keyLights(const KeySets& sets, const std::vector<uint8_t>&
         }
         lights.push_back({keySetOf(sets, key), values[i]});
     }
+}
+
+std::vector<KeyLight> keyLights(const KeySets& sets, const std::vector<uint8_t>& keys, const std::vector<float>& values) {
+    std::vector<KeyLight> lights;
+    keyLights(sets, keys, values, lights);
     return lights;
 }
 
@@ -128,7 +134,7 @@ void ZrtTrainKeyboard::setupKeyboard(Objects3D& world, Music& music) {
     addKeySet(world, "keyboard-Key_", 2, 2, 59, united(sets_.cefb, sets_.black));
 
     // Fails early, at load, on note data with too few tracks.
-    (void)music.track_keys(kKeyboardNoteTrack);
+    keys_ = music.track_keys(kKeyboardNoteTrack);
 
     emissions_.clear();
     for (const char* name : kKeyTemplates) {
@@ -150,7 +156,8 @@ void ZrtTrainKeyboard::updateKeyboard(Objects3D& /*world*/, Music& music) {
     const float scale = music.get_value("keybScale") * 10.0f;
 
     music.modulator_values_into(kKeyboardNoteTrack, music.get_beats(), values_);
-    for (const KeyLight& light : keyLights(sets_, music.track_keys(kKeyboardNoteTrack), values_)) {
+    keyLights(sets_, keys_, values_, lights_);
+    for (const KeyLight& light : lights_) {
         std::vector<glm::vec3>& list = *emissions_.at(static_cast<size_t>(light.slot.list));
         const auto instance = static_cast<size_t>(light.slot.instance);
         if (instance < list.size()) {  // a model with fewer keys of that shape
