@@ -1,5 +1,6 @@
 // The constants a program is built with: the production (scene set) it plays, its data-file mode,
-// whether it captures to AVI files and whether its message boxes wait for a user. Each program target gets its own generated definition
+// whether it captures to AVI files, whether its message boxes wait for a user and whether it is a
+// capture test's lighter build. Each program target gets its own generated definition
 // (src/CMakeLists.txt).
 #pragma once
 
@@ -10,3 +11,5 @@ extern const int32_t kBuildDataFileMode;
 extern const bool kBuildAviCapture;
 // Message boxes print to standard error and never wait (a program that only scripts run).
 extern const bool kBuildUnattended;
+// A capture test's build: settings too costly for a software renderer are lowered (main.cpp).
+extern const bool kBuildTestSizes;

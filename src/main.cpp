@@ -21,6 +21,7 @@
 #include "util/loading_screen/loading_screens.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
+#include "util/texture/anisotropy.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ int run() {
         platform::set_message_boxes_unattended();
     }
     configureSceneSet(kBuildSceneSet, kBuildDataFileMode);
+    if (kBuildTestSizes) {
+        // The capture tests run on a software renderer, whose anisotropic filtering of a large
+        // floor at a grazing angle takes seconds per frame; trilinear filtering shows the same scene.
+        set_anisotropy_limit(1.0f);
+    }
     SystemConfig& config = *getSystemGlobals().config;
     config.aviCapture = kBuildAviCapture;
     LogVerbose("[Starting run of {}]", config.title);

@@ -46,5 +46,12 @@ public:
     int32_t instance_slot = -1;
 };
 
+// Switches a node on or off as a whole: a switched-off node is neither drawn nor walked for its
+// children.
+inline void show_node(SceneNode& node, bool shown) noexcept {
+    node.visible = shown;
+    node.enabled = shown;
+}
+
 // The node's name, for messages.
 const std::string& GetNodeName(const SceneNode& node) noexcept;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <GL/glew.h>
-#include <FTGL/ftgl.h>
 
 #include "util/music/music.h"
 #include "util/text/text.h"
@@ -52,7 +51,7 @@ CaptionFrame rgb_caption_frame(const Music& music, CaptionPair pair) {
 void print_caption_frame(Text& text, const CaptionFrame& frame) {
     text.SetGLState();
     if (frame.faceSize > 0) {
-        text.font->FaceSize(frame.faceSize, 72);
+        text.SetFaceSize(frame.faceSize);
     }
     for (const CaptionLine* line : {&frame.first, &frame.second}) {
         glColor4f(line->colour.r, line->colour.g, line->colour.b, line->colour.a);

@@ -232,8 +232,8 @@ CHOREOGRAPHY = [
     (0, "rastaX", -12.0, "step"), (0, "rastaZ", -2.0, "step"), (0, "rastaNumStars", 40, "step"),
     (0, "rastaYRange", 10.0, "step"), (0, "rastaRotSpeed", 0.6, "step"),
     (44, "textScene", 0, "step"), (48, "textScene", 1, "step"), (52, "textScene", 2, "step"),
-    (44, "textSize", 64, "step"), (44, "textX", 0.1, "step"), (44, "textY", 0.2, "step"),
-    (44, "textX2", 0.1, "step"), (44, "textY2", 0.12, "step"),
+    (44, "textSize", 96, "step"), (44, "textX", 0.06, "step"), (44, "textY", 0.55, "step"),
+    (44, "textX2", 0.06, "step"), (44, "textY2", 0.35, "step"),
 ]
 
 

@@ -5,8 +5,8 @@
 
 #include "util/float_to_int.h"
 
-std::vector<TypedLine> typewriter(const std::vector<std::string>& lines, float start, float progress) {
-    std::vector<TypedLine> typed;
+void typewriter(const std::vector<std::string>& lines, float start, float progress, std::vector<TypedLine>& typed) {
+    typed.clear();
     int64_t left = truncate_to_int(progress);
     int64_t line = truncate_to_int(start);
     for (size_t row = 0; left > 0; ++row, ++line) {
@@ -15,6 +15,11 @@ std::vector<TypedLine> typewriter(const std::vector<std::string>& lines, float s
         typed.push_back({static_cast<size_t>(line), static_cast<size_t>(std::min(left, length)), row});
         left -= length;
     }
+}
+
+std::vector<TypedLine> typewriter(const std::vector<std::string>& lines, float start, float progress) {
+    std::vector<TypedLine> typed;
+    typewriter(lines, start, progress, typed);
     return typed;
 }
 

@@ -119,7 +119,8 @@ void ZRTTrain::draw() {
         ascii_.render(true);
         return;
     }
-    ascii_.render(false);
+    // The ASCII frame is seen only on the monitor's screen: drawn when the screen shows it.
+    if (ZrtTrainCrt::shownSource(*music) == CrtScreenSource::Ascii) ascii_.render(false);
     text_.updateText(*music);
 
     glEnable(GL_BLEND);

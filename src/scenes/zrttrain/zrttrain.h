@@ -7,7 +7,8 @@
 // 3. the sprite world: the sprite column, through the same camera, without shadows or glow;
 // 4. the laser: a radial blur of the main world's glow buffer added over the image.
 //
-// A text target (typewriter greetings) is drawn in every full frame and shown only on the CRT.
+// A text target (typewriter greetings) is brought up to date in every full frame, drawn again only
+// when its page changes, and shown only on the CRT; the ASCII frame is drawn only when the CRT shows it.
 // Each group of parts is a unit of its own; this class owns them and calls them in a fixed order.
 #pragma once
 

@@ -144,8 +144,7 @@ void ZrtTrainBars::buildSnapshots(Music& music) {
 
 void ZrtTrainBars::updateFftBars(Objects3D& world, Music& music) {
     const bool enabled = music.get_value("fftrEnable") > 0.5f;
-    node_->visible = enabled;
-    node_->enabled = enabled;
+    show_node(*node_, enabled);
     if (!enabled) {
         return;
     }

@@ -57,6 +57,11 @@ void ZrtTrainCrt::setupCrt(Objects3D& world, Music& music) {
     open_scene_tracks(music, kTracks);
 }
 
+CrtScreenSource ZrtTrainCrt::shownSource(const Music& music) {
+    if (!track_on(music, "crtmEnabled")) return CrtScreenSource::None;
+    return crt_screen_source(music.get_value("crtsEnable"));
+}
+
 void ZrtTrainCrt::updateCrt(Objects3D& world, Music& music, const FBO* textTarget, const FBO* asciiFrame) {
     SceneNode& monitor = *world.GetNode(kCrtNode);
     show_node(monitor, music.get_value("crtmEnabled") > 0.5f);

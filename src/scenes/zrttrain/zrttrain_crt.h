@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "scenes/zrttrain/prop_layout.h"
+
 class FBO;
 class Material;
 class Music;
@@ -21,6 +23,9 @@ public:
     void setupCrt(Objects3D& world, Music& music);
     // Either source may be null (then that choice leaves the screen material as it is).
     void updateCrt(Objects3D& world, Music& music, const FBO* textTarget, const FBO* asciiFrame);
+
+    // What the screen shows this frame: nothing while the monitor or its screen is off.
+    static CrtScreenSource shownSource(const Music& music);
 
     // Null before setupCrt.
     const std::shared_ptr<SceneNode>& screen() const noexcept { return screen_; }

@@ -99,8 +99,7 @@ void ZrtTrainFire::setupFire(Objects3D& world, Music& music) {
 
 void ZrtTrainFire::updateFire(Objects3D& world, Music& music, const FireIntensity& heat) {
     const bool enabled = music.get_value("fireEnable") > 0.5f;
-    node_->visible = enabled;
-    node_->enabled = enabled;
+    show_node(*node_, enabled);
     if (!enabled) {
         return;
     }

@@ -25,11 +25,6 @@ constexpr int32_t kTopKey = kKeyboardKeys - 1;
 constexpr std::array<const char*, 4> kKeyTemplates{"keyboard-Key_00", "keyboard-Key_01", "keyboard-Key_02",
                                                     "keyboard-Key_60"};
 
-void switchNode(SceneNode& node, bool on) {
-    node.visible = on;
-    node.enabled = on;
-}
-
 KeySet united(const KeySet& a, const KeySet& b) {
     KeySet both = a;
     both.insert(b.begin(), b.end());
@@ -84,8 +79,9 @@ std::vector<std::string> makeNumberedNames(const std::string& prefix, int32_t di
     return names;
 }
 
-std::vector<KeyLight> keyLights(const KeySets& sets, const std::vector<uint8_t>& keys, const std::vector<float>& values) {
-    std::vector<KeyLight> lights;
+void keyLights(const KeySets& sets, const std::vector<uint8_t>& keys, const std::vector<float>& values,
+               std::vector<KeyLight>& lights) {
+    lights.clear();
     const size_t records = std::min(keys.size(), values.size());
     for (size_t i = 0; i < records; ++i) {
         const int32_t key = static_cast<int32_t>(keys[i]) - kKeyboardLowestNote;
@@ -94,6 +90,11 @@ std::vector<KeyLight> keyLights(const KeySets& sets, const std::vector<uint8_t>&
         }
         lights.push_back({keySetOf(sets, key), values[i]});
     }
+}
+
+std::vector<KeyLight> keyLights(const KeySets& sets, const std::vector<uint8_t>& keys, const std::vector<float>& values) {
+    std::vector<KeyLight> lights;
+    keyLights(sets, keys, values, lights);
     return lights;
 }
 
@@ -108,9 +109,9 @@ void ZrtTrainKeyboard::addKeySet(Objects3D& world, const std::string& prefix, in
         if (!exclusion.contains(number) && !member.local_matrices.empty()) {
             target.local_matrices.push_back(member.local_matrices.front());
         }
-        switchNode(member, false);
+        show_node(member, false);
     }
-    switchNode(target, true);
+    show_node(target, true);
     exclusion.clear();
 }
 
@@ -118,11 +119,11 @@ void ZrtTrainKeyboard::setupKeyboard(Objects3D& world, Music& music) {
     world.Load(kModelFile, true, true);
     node_ = world.GetNode(kNodeName);
     for (const std::string& name : makeNumberedNames("keyboard-Knob_", 3, 0, 11)) {
-        switchNode(*world.GetNode(name), false);
+        show_node(*world.GetNode(name), false);
     }
     for (const char* name :
          {"keyboard-Camera", "keyboard-Camera_001", "keyboard-Camera_002", "keyboard-Lamp", "keyboard-Floppy_Drive_001"}) {
-        switchNode(*world.GetNode(name), false);
+        show_node(*world.GetNode(name), false);
     }
     addKeySet(world, "keyboard-Knob_", 3, 12, 35, {});
     addKeySet(world, "keyboard-Fader_", 3, 0, 5, {1, 2, 4, 5});
@@ -133,7 +134,7 @@ void ZrtTrainKeyboard::setupKeyboard(Objects3D& world, Music& music) {
     addKeySet(world, "keyboard-Key_", 2, 2, 59, united(sets_.cefb, sets_.black));
 
     // Fails early, at load, on note data with too few tracks.
-    (void)music.track_keys(kKeyboardNoteTrack);
+    keys_ = music.track_keys(kKeyboardNoteTrack);
 
     emissions_.clear();
     for (const char* name : kKeyTemplates) {
@@ -147,7 +148,7 @@ void ZrtTrainKeyboard::setupKeyboard(Objects3D& world, Music& music) {
 
 void ZrtTrainKeyboard::updateKeyboard(Objects3D& /*world*/, Music& music) {
     const bool enabled = music.get_value("keybEnable") > 0.5f;
-    switchNode(*node_, enabled);
+    show_node(*node_, enabled);
     if (!enabled) {
         return;
     }
@@ -155,7 +156,8 @@ void ZrtTrainKeyboard::updateKeyboard(Objects3D& /*world*/, Music& music) {
     const float scale = music.get_value("keybScale") * 10.0f;
 
     music.modulator_values_into(kKeyboardNoteTrack, music.get_beats(), values_);
-    for (const KeyLight& light : keyLights(sets_, music.track_keys(kKeyboardNoteTrack), values_)) {
+    keyLights(sets_, keys_, values_, lights_);
+    for (const KeyLight& light : lights_) {
         std::vector<glm::vec3>& list = *emissions_.at(static_cast<size_t>(light.slot.list));
         const auto instance = static_cast<size_t>(light.slot.instance);
         if (instance < list.size()) {  // a model with fewer keys of that shape

@@ -55,6 +55,9 @@ struct KeyLight {
 // The lights of the note records: record i is MIDI note keys[i] at level values[i]. Notes outside
 // the keyboard (below 48 or above 108) and records without a value are left out.
 std::vector<KeyLight> keyLights(const KeySets& sets, const std::vector<uint8_t>& keys, const std::vector<float>& values);
+// The same into `lights` (cleared first), whose storage a caller keeps from frame to frame.
+void keyLights(const KeySets& sets, const std::vector<uint8_t>& keys, const std::vector<float>& values,
+               std::vector<KeyLight>& lights);
 
 class ZrtTrainKeyboard {
 public:
@@ -79,4 +82,6 @@ private:
     std::vector<std::vector<glm::vec3>*> emissions_;
     std::shared_ptr<SceneNode> node_;
     std::vector<float> values_;
+    std::vector<uint8_t> keys_;  // the keyboard track's note keys, fixed once the notes are loaded
+    std::vector<KeyLight> lights_;
 };

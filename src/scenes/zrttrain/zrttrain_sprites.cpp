@@ -57,10 +57,7 @@ void ZrtTrainSprites::updateRastaField(Objects3D& /*spriteWorld*/, Music& music)
     const double beat = music.get_beats();
     music.get_value("billEnable");  // read every frame, without effect
     const bool on = music.get_value("rastaEnable") > 0.5f;
-    for (const std::shared_ptr<SceneNode>& node : nodes_) {
-        node->visible = on;
-        node->enabled = on;
-    }
+    for (const std::shared_ptr<SceneNode>& node : nodes_) show_node(*node, on);
     if (!on) return;
     const glm::vec3 base{music.get_value("rastaX"), music.get_value("rastaY"), music.get_value("rastaZ")};
     const int32_t n = truncate_to_int(music.get_value("rastaNumStars"));

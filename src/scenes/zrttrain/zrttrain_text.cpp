@@ -1,7 +1,8 @@
 #include "scenes/zrttrain/zrttrain_text.h"
 
+#include <utility>
+
 #include <GL/glew.h>
-#include <FTGL/ftgl.h>
 
 #include "effects/radialblur.h"
 #include "objects3d/objects3d.h"
@@ -47,23 +48,27 @@ void ZrtTrainText::resize() {
 }
 
 void ZrtTrainText::updateText(Music& music) {
-    const float x = music.get_value("textX");
-    const float xScale = music.get_value("textScaleX");
-    const float y = music.get_value("textY");
-    const float step = music.get_value("textDistY");
     const int32_t size = truncate_to_int(music.get_value("textSize"));
-    const float start = music.get_value("textStart");
-    const float progress = music.get_value("textProg");
+    next_.x = music.get_value("textX");
+    next_.y = music.get_value("textY");
+    next_.step = music.get_value("textDistY");
+    next_.xScale = music.get_value("textScaleX");
+    // A size below 1 would reach the font as a huge unsigned size: keep the last one then.
+    next_.faceSize = size >= 1 ? static_cast<uint32_t>(size) : page_.faceSize;
+    typewriter(lines_, music.get_value("textStart"), music.get_value("textProg"), next_.typed);
+    // The picture depends on nothing else: an unchanged page keeps the target as it is.
+    if (targetDraws_ > 0 && next_ == page_) return;
+    std::swap(page_, next_);  // both keep their line storage for the frames to come
+    ++targetDraws_;
 
     target_->bind(true);
     text_->SetGLState();
-    // A size below 1 would reach the font as a huge unsigned size: keep the last one then.
-    if (size >= 1) text_->font->FaceSize(static_cast<uint32_t>(size), 72);
+    if (page_.faceSize >= 1) text_->SetFaceSize(page_.faceSize);
     glColor4f(0.2f, 1.0f, 0.2f, 1.0f);
-    for (const TypedLine& typed : typewriter(lines_, start, progress)) {
-        const std::string shown = lines_[typed.line].substr(0, typed.chars);
-        // The line is the format text, as typed; a "%" in a greeting would be a conversion.
-        text_->PrintAt(x, y + step * static_cast<float>(typed.row), xScale, "%s", shown.c_str());
+    for (const TypedLine& typed : page_.typed) {
+        // The line is an argument, as typed; a "%" in a greeting would be a conversion in the format.
+        text_->PrintAt(page_.x, page_.y + page_.step * static_cast<float>(typed.row), page_.xScale, "%.*s",
+                       static_cast<int>(typed.chars), lines_[typed.line].c_str());
     }
     target_->unbind();
     target_->generate_mipmaps();

@@ -70,6 +70,10 @@ Text::Text(const std::string& fontPath, uint32_t faceSize, int32_t fontType) : t
 
 Text::~Text() = default;
 
+void Text::SetFaceSize(uint32_t size) {
+    if (font->FaceSize() != size) font->FaceSize(size, 72);
+}
+
 void Text::Reshape(int32_t newWidth, int32_t newHeight) {
     width = newWidth;
     height = newHeight;

@@ -35,6 +35,9 @@ public:
     Text& operator=(const Text&) = delete;
 
     void Reshape(int32_t newWidth, int32_t newHeight);
+    // The font's face size in points at 72 dpi. The font's current size again changes nothing:
+    // the font itself would throw away and rebuild every glyph.
+    void SetFaceSize(uint32_t size);
     // Binds the font type's program; viewport, an orthographic projection and identity matrices
     // for the area; white colour; alpha test, depth test, texture-coordinate generation and scissor
     // test off; filled polygons.

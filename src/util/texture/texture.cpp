@@ -9,6 +9,7 @@
 #include "util/log/log.h"
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/shaderprogram/stock_shaders.h"
+#include "util/texture/anisotropy.h"
 #include "util/texture/fitted_box.h"
 #include "util/texture/image_loader.h"
 #include "util/texture/sample_count.h"
@@ -153,11 +154,7 @@ bool Texture::create() {
 
     if (_tex_target == GL_TEXTURE_2D) {
         if (_mipmaps) {
-            if (GLEW_EXT_texture_filter_anisotropic) {
-                GLfloat anisotropy = 1.0f;
-                glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
-            }
+            apply_max_anisotropy(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {

@@ -8,6 +8,7 @@
 #include "util/camera/projection.h"
 #include "util/log/exit_msg.h"
 #include "util/shaderprogram/shaderprogram.h"
+#include "util/texture/anisotropy.h"
 #include "util/texture/cube_mip_chain.h"
 
 namespace {
@@ -24,13 +25,6 @@ ShaderProgram& PrefilterProgram() {
     static const std::unique_ptr<ShaderProgram> program = std::make_unique<ShaderProgram>(
         "data/util/texture/texture_cube_mip_maps.vert", "data/util/texture/texture_cube_mip_maps.frag");
     return *program;
-}
-
-void SetMaxAnisotropy(GLenum target) {
-    if (!GLEW_EXT_texture_filter_anisotropic) return;
-    GLfloat anisotropy = 1.0f;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-    glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
 }
 
 void SetCubeWrap(GLenum wrap) {
@@ -82,7 +76,7 @@ bool TextureCube::create() {
     glGenTextures(1, &_texture_id);
     glBindTexture(GL_TEXTURE_CUBE_MAP, _texture_id);
     if (_mipmaps) {
-        SetMaxAnisotropy(GL_TEXTURE_CUBE_MAP);
+        apply_max_anisotropy(GL_TEXTURE_CUBE_MAP);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {

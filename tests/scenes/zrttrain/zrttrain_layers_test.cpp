@@ -72,6 +72,10 @@ TEST(ZrtTrainKeys, NoteRecordsLightTheirKeysAndSkipWhatTheKeyboardLacks) {
     EXPECT_EQ(lights[2].slot.instance, 0);
     EXPECT_TRUE(keyLights(sets, {}, {}).empty());
     EXPECT_TRUE(keyLights(sets, {60, 62}, {}).empty());
+    // A kept list is cleared before it is filled.
+    std::vector<KeyLight> kept = lights;
+    keyLights(sets, {60, 62}, {}, kept);
+    EXPECT_TRUE(kept.empty());
 }
 
 TEST(ZrtTrainKeys, NumberedNamesArePaddedToTheirDigits) {

@@ -162,6 +162,13 @@ void ZrtTrainLayersGlTest::monitorShowsTheTypedTextOnItsScreen() {
     // The target holds green text after the typewriter ran.
     ASSERT_NE(text.target(), nullptr);
     EXPECT_EQ(text.target()->_width, 800);
+    // It is drawn again only when the page changes: not for the same page, but for fewer characters.
+    text.updateText(*music);
+    EXPECT_EQ(text.targetDraws(), 1);
+    hold("textProg", 10.0f);
+    music->update();
+    text.updateText(*music);
+    EXPECT_EQ(text.targetDraws(), 2);
 
     Objects3D world;
     ZrtTrainCrt crt;
@@ -172,6 +179,7 @@ void ZrtTrainLayersGlTest::monitorShowsTheTypedTextOnItsScreen() {
     world.UpdateBufferObjects();
     crt.updateCrt(world, *music, text.target(), nullptr);
     EXPECT_TRUE(screen->visible);
+    EXPECT_EQ(ZrtTrainCrt::shownSource(*music), CrtScreenSource::Text);
     const Material& material = *world.GetNodeMaterial(screen);
     EXPECT_EQ(material.emissive_texture, text.target()->_textures[0]);
     const Pixels shown = draw(world);
@@ -187,6 +195,14 @@ void ZrtTrainLayersGlTest::monitorShowsTheTypedTextOnItsScreen() {
     crt.updateCrt(world, *music, text.target(), nullptr);
     EXPECT_FALSE(screen->visible);
     EXPECT_TRUE(world.GetNode("crt")->visible);
+    EXPECT_EQ(ZrtTrainCrt::shownSource(*music), CrtScreenSource::None);
+    // The ASCII frame, on a monitor that is switched off, shows nowhere.
+    hold("crtsEnable", 1.0f);
+    music->update();
+    EXPECT_EQ(ZrtTrainCrt::shownSource(*music), CrtScreenSource::Ascii);
+    hold("crtmEnabled", 0.0f);
+    music->update();
+    EXPECT_EQ(ZrtTrainCrt::shownSource(*music), CrtScreenSource::None);
 }
 
 void ZrtTrainLayersGlTest::spriteColumnShowsItsCopiesFromTheFront() {

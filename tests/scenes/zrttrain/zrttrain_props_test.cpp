@@ -155,6 +155,12 @@ TEST(ScreenTextTest, TheTypewriterCountsCharactersAcrossLines) {
     EXPECT_TRUE(typewriter(lines, -1, 10).empty());
     EXPECT_TRUE(typewriter(lines, 4, 10).empty());
     EXPECT_TRUE(typewriter(lines, 0, std::numeric_limits<float>::quiet_NaN()).empty());
+    // A kept list is cleared before it is filled.
+    std::vector<TypedLine> kept = typewriter(lines, 0, 1000);
+    typewriter(lines, 0, 5 + 3, kept);
+    EXPECT_EQ(kept, typed);
+    typewriter(lines, 0, 0, kept);
+    EXPECT_TRUE(kept.empty());
 }
 
 TEST(ScreenTextTest, TheTargetTypesTwentyGreetings) {

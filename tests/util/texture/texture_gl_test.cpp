@@ -9,6 +9,7 @@
 #include "support/data_folder.h"
 #include "support/gl_fixture.h"
 #include "util/fbo/fbo.h"
+#include "util/texture/anisotropy.h"
 #include "util/texture/image_bytes.h"
 #include "util/texture/texture.h"
 
@@ -100,6 +101,25 @@ TEST_F(TextureTest, EncodedBytesAndPixelBuffers) {
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, stored.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     EXPECT_EQ(stored, pixels);
+}
+
+TEST_F(TextureTest, MipmappedTexturesTakeTheLargestAnisotropyUnlessTheProgramLimitsIt) {
+    if (!GLEW_EXT_texture_filter_anisotropic) GTEST_SKIP() << "no anisotropic filtering";
+    GLfloat largest = 0.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 128);
+    const auto anisotropy = [&] {
+        const Texture texture("aniso", pixels, 4, 4, 4, true, true, GL_NEAREST, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, texture._texture_id);
+        GLfloat value = 0.0f;
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+        return value;
+    };
+    EXPECT_EQ(anisotropy(), largest);
+    set_anisotropy_limit(1.0f);
+    EXPECT_EQ(anisotropy(), 1.0f);
+    set_anisotropy_limit(0.0f);
+    EXPECT_EQ(anisotropy(), largest);
 }
 
 TEST_F(TextureTest, UploadReplacesTheImageAndTheKeptPixels) {

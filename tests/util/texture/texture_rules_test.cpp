@@ -2,14 +2,36 @@
 // load before any GL object is made.
 #include <unistd.h>
 
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "util/texture/anisotropy.h"
 #include "util/texture/fitted_box.h"
 #include "util/texture/texture.h"
 
 namespace {
+
+TEST(Anisotropy, TheLargestUnlessAPositiveLimitIsLower) {
+    struct Case {
+        float largest;
+        float limit;
+        float chosen;
+    };
+    const Case cases[] = {
+        {16.0f, 0.0f, 16.0f},   // no limit
+        {16.0f, -3.0f, 16.0f},  // a negative limit is none
+        {16.0f, 1.0f, 1.0f},    {16.0f, 4.0f, 4.0f},
+        {8.0f, 16.0f, 8.0f},    // a limit above the implementation's largest changes nothing
+        {16.0f, 0.5f, 1.0f},    // GL takes nothing below 1
+        {0.0f, 0.0f, 1.0f},     // a failed query
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chosen_anisotropy(c.largest, c.limit), c.chosen) << c.largest << " " << c.limit;
+    }
+    EXPECT_EQ(chosen_anisotropy(16.0f, std::numeric_limits<float>::quiet_NaN()), 16.0f);
+}
 
 TEST(FittedBox, AWidePictureOnAWideViewFillsTheBoxWidth) {
     // 2:1 into (0, 0, 1, 1) on 16:9: fitted width 1.125 overflows, fitted height 0.889 does not.
