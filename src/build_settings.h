@@ -10,3 +10,5 @@ extern const int32_t kBuildDataFileMode;
 extern const bool kBuildAviCapture;
 // Message boxes print to standard error and never wait (a program that only scripts run).
 extern const bool kBuildUnattended;
+// Scenes shrink their heaviest off-screen targets (end-to-end capture tests only; see SystemConfig).
+extern const bool kBuildTestSizes;

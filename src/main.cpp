@@ -47,6 +47,7 @@ int run() {
     configureSceneSet(kBuildSceneSet, kBuildDataFileMode);
     SystemConfig& config = *getSystemGlobals().config;
     config.aviCapture = kBuildAviCapture;
+    config.testSizes = kBuildTestSizes;
     LogVerbose("[Starting run of {}]", config.title);
 
     const int dialogResult = show_setup_dialog();

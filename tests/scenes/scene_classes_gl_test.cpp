@@ -503,6 +503,25 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The capture tests' programs ask for small off-screen targets: the shadow cube and the engines'
+// flame buffers shrink, and the scene still draws its world.
+TEST_F(GlowScenesGlTest, GlowBlobsTakesSmallTargetsInTestSizes) {
+    struct TestSizes {
+        TestSizes() { getSystemGlobals().config->testSizes = true; }
+        ~TestSizes() { getSystemGlobals().config->testSizes = false; }
+    } testSizes;
+    build("GlowBlobs");
+    auto& blobs = static_cast<GlowBlobs&>(*scene);
+    drawAt(0.0);
+    EXPECT_GT(litPixels(drawAt(24.5)), kSize * kSize / 4);
+    ASSERT_EQ(blobs.world()._model.lights.size(), 1u);
+    EXPECT_EQ(blobs.world()._model.lights[0]->shadowAllocatedSize, 256);
+    const auto& flame = blobs.world().GetMaterial("RoswellEngineMaterial")->base_color_texture;
+    ASSERT_NE(flame, nullptr);
+    EXPECT_EQ(flame->_width, 128);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlowScenesGlTest, GlowTextAddsBothCaptionsAndNothingWhenFadedOut) {
     build("GlowText");
     const auto& text = static_cast<const GlowText&>(*scene);
