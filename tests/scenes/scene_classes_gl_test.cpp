@@ -461,6 +461,11 @@ protected:
 };
 
 TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflection) {
+    // As in the capture tests' programs: small flame buffers, a shadow cube of at most 256.
+    struct TestSizes {
+        TestSizes() { getSystemGlobals().config->testSizes = true; }
+        ~TestSizes() { getSystemGlobals().config->testSizes = false; }
+    } testSizes;
     GlowBlobs& blobs = buildGlowBlobs();
     for (const char* name : {"cubeEnabled", "grtzEnabled", "coreEnabled", "cubeGlowCubes", "grtzGlowCubes"}) {
         holdTrack(name, 1.0f);
@@ -490,6 +495,10 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
     EXPECT_FALSE(world.GetNode("GreetzCube")->local_matrices.empty());
     EXPECT_TRUE(world.GetNode("CoreNode")->visible);
     EXPECT_TRUE(world.GetNode("FloorNode")->visible);
+    EXPECT_EQ(world._model.lights.at(0)->shadowAllocatedSize, 64);
+    const auto& flame = world.GetMaterial("RoswellEngineMaterial")->base_color_texture;
+    ASSERT_NE(flame, nullptr);
+    EXPECT_EQ(flame->_width, 128);
 
     // Without the reflection the floor and the spheres go; the spheres do not come back with it.
     holdTrack("gblbUpsideDown", 0.0f);
@@ -500,25 +509,6 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
     EXPECT_GT(litPixels(drawAt(25.5)), kSize * kSize / 4);
     EXPECT_FALSE(world.GetNode("SphereNode")->visible);
     EXPECT_TRUE(world.GetNode("FloorNode")->visible);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-// The capture tests' programs ask for small off-screen targets: the shadow cube and the engines'
-// flame buffers shrink, and the scene still draws its world.
-TEST_F(GlowScenesGlTest, GlowBlobsTakesSmallTargetsInTestSizes) {
-    struct TestSizes {
-        TestSizes() { getSystemGlobals().config->testSizes = true; }
-        ~TestSizes() { getSystemGlobals().config->testSizes = false; }
-    } testSizes;
-    build("GlowBlobs");
-    auto& blobs = static_cast<GlowBlobs&>(*scene);
-    drawAt(0.0);
-    EXPECT_GT(litPixels(drawAt(24.5)), kSize * kSize / 4);
-    ASSERT_EQ(blobs.world()._model.lights.size(), 1u);
-    EXPECT_EQ(blobs.world()._model.lights[0]->shadowAllocatedSize, 256);
-    const auto& flame = blobs.world().GetMaterial("RoswellEngineMaterial")->base_color_texture;
-    ASSERT_NE(flame, nullptr);
-    EXPECT_EQ(flame->_width, 128);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -134,9 +134,9 @@ constexpr std::array<glm::vec3, 4> kLightOffsets{{{-0.95f, 0.25f, 0.55f},
 
 constexpr size_t kGreetzCubeLimit = 100000;
 
-// The end-to-end capture tests' programs (and only they) ask for small off-screen targets: at the
-// full 4096 shadow cube, cleared and drawn twice a frame, and the two 512 float flame buffers, a
-// whole production takes minutes under software GL.
+// The end-to-end capture tests' programs (and only they) ask for small off-screen targets: a shadow
+// cube of at most 256 and 128 flame buffers. At the full 4096 cube, cleared and drawn twice a
+// frame, and the two 512 float flame buffers, a whole production takes minutes under software GL.
 constexpr int32_t kTestShadowSize = 256;
 constexpr int32_t kTestFlameSize = 128;
 
@@ -314,7 +314,7 @@ void GlowBlobs::draw() {
     for (const std::shared_ptr<Light>& light : world_._model.lights) {
         light->castShadows = true;
         if (light->shadowAllocatedSize < 0) {
-            if (testSizes()) light->shadowSize = kTestShadowSize;
+            if (testSizes()) light->shadowSize = std::min(light->shadowSize, kTestShadowSize);
             light->CreateShadowTextures();
         }
     }
