@@ -24,6 +24,10 @@ struct SystemConfig {
     int32_t syncClient = 0;
     bool aviCapture = false;
     bool freeCamera = false;
+    // Set only in the end-to-end capture tests' programs: scenes whose shadow maps, atlases and
+    // feedback buffers make a whole production far too slow under software GL take their test
+    // sizes. Never in a shipped program.
+    bool testSizes = false;
     SDL_Window* hdc = nullptr;   // what buffer swaps present to: the window itself on this platform
     void* hglrc = nullptr;       // the OpenGL context
     SDL_Window* hwnd = nullptr;  // the main window

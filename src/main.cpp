@@ -53,6 +53,7 @@ int run() {
     }
     SystemConfig& config = *getSystemGlobals().config;
     config.aviCapture = kBuildAviCapture;
+    config.testSizes = kBuildTestSizes;
     LogVerbose("[Starting run of {}]", config.title);
 
     const int dialogResult = show_setup_dialog();

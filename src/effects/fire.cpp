@@ -26,11 +26,11 @@ std::optional<FirePreset> fire_preset(int32_t mode) {
     }
 }
 
-Fire::Fire(int32_t mode)
+Fire::Fire(int32_t mode, int32_t bufferSize)
     : program_(std::make_unique<ShaderProgram>(kVertexFile, kFragmentFile)),
       sparkTexture_(std::make_unique<Texture>(kSparkFile, false, true, GL_LINEAR, GL_LINEAR)),
-      flameBuffers_{std::make_unique<FBO>(kBufferSize, kBufferSize, FBOTypeDepthBufferRGBA32F, 0),
-                    std::make_unique<FBO>(kBufferSize, kBufferSize, FBOTypeDepthBufferRGBA32F, 0)},
+      flameBuffers_{std::make_unique<FBO>(bufferSize, bufferSize, FBOTypeDepthBufferRGBA32F, 0),
+                    std::make_unique<FBO>(bufferSize, bufferSize, FBOTypeDepthBufferRGBA32F, 0)},
       mode_(mode) {
     // A new texture's content is undefined on some drivers: start both buffers cold.
     std::array<GLfloat, 4> clearColour{};

@@ -1,4 +1,5 @@
-// Effects::Fire: a feedback flame generator. Two 512 x 512 float buffers take turns: each pass
+// Effects::Fire: a feedback flame generator. Two 512 x 512 float buffers (or a side the owner
+// gives) take turns: each pass
 // draws the newest flame image through the fire program into the other buffer, so the flames
 // rise and flicker from frame to frame. The mode picks a preset of the program's uniforms.
 //
@@ -48,7 +49,7 @@ public:
     static constexpr const char* kFragmentFile = "data/effects/firesl/firesl.frag";
     static constexpr const char* kSparkFile = "data/effects/firesl/flames.jpg";
 
-    explicit Fire(int32_t mode);
+    explicit Fire(int32_t mode, int32_t bufferSize = kBufferSize);
     ~Fire() override;
 
     // One flame pass: the newest image, through the fire program, into the other buffer.

@@ -53,6 +53,18 @@ TEST_F(FireTest, PassesAlternateBetweenTheTwoBuffers) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The sparks light the bottom four texels of the buffer, whatever its side.
+TEST_F(FireTest, SmallerBuffersKeepTheirFourRowsOfSparks) {
+    constexpr int32_t kSide = 64;
+    Effects::Fire fire(0, kSide);
+    fire.renderFlames(0.0);
+    const Pixels flames = readBuffer(fire.currentFlameBuffer());
+    ASSERT_EQ(flames.width, kSide);
+    EXPECT_GT(brightestRed(flames, 3, 4), 100);
+    EXPECT_EQ(brightestRed(flames, 8, kSide), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(FireTest, ModesZeroAndFourSendOnePresetAndTheirOwnMode) {
     Effects::Fire zero(0);
     Effects::Fire four(4);

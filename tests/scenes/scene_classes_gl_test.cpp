@@ -461,6 +461,11 @@ protected:
 };
 
 TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflection) {
+    // As in the capture tests' programs: small flame buffers, a shadow cube of at most 256.
+    struct TestSizes {
+        TestSizes() { getSystemGlobals().config->testSizes = true; }
+        ~TestSizes() { getSystemGlobals().config->testSizes = false; }
+    } testSizes;
     GlowBlobs& blobs = buildGlowBlobs();
     for (const char* name : {"cubeEnabled", "grtzEnabled", "coreEnabled", "cubeGlowCubes", "grtzGlowCubes"}) {
         holdTrack(name, 1.0f);
@@ -490,6 +495,10 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
     EXPECT_FALSE(world.GetNode("GreetzCube")->local_matrices.empty());
     EXPECT_TRUE(world.GetNode("CoreNode")->visible);
     EXPECT_TRUE(world.GetNode("FloorNode")->visible);
+    EXPECT_EQ(world._model.lights.at(0)->shadowAllocatedSize, 64);
+    const auto& flame = world.GetMaterial("RoswellEngineMaterial")->base_color_texture;
+    ASSERT_NE(flame, nullptr);
+    EXPECT_EQ(flame->_width, 128);
 
     // Without the reflection the floor and the spheres go; the spheres do not come back with it.
     holdTrack("gblbUpsideDown", 0.0f);

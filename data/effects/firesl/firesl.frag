@@ -24,8 +24,6 @@ in vec2 FragTexCoord;
 
 out vec4 FragColor;
 
-const float kTexel = 1.0 / 512.0;
-
 vec3 flameColour(float heat) {
 	if (mode == 4) {
 		return clamp(vec3(heat * 3.0 - 2.0, heat * 3.0 - 1.0, heat * 3.0), 0.0, 1.0);
@@ -35,18 +33,20 @@ vec3 flameColour(float heat) {
 
 void main() {
 	vec2 uv = FragTexCoord;
+	// One texel of the flame buffers (512 wide unless the owner chose otherwise).
+	float texel = 1.0 / float(textureSize(texPrevious, 0).x);
 	vec3 noise = texture(texSpark, uv * size + vec2(0.0, -time * 0.37)).rgb - 0.5;
 	vec3 detail = texture(texSpark, uv * size * 2.3 + vec2(time * 0.11, -time * 0.71)).rgb - 0.5;
 
 	vec2 from = uv - vec2(offset.x * noise.x * 2.0, offset.y) + flicker * detail.xy * 2.0;
-	float heat = 0.25 * (texture(texPrevious, from + vec2(-kTexel, 0.0)).a +
-	                     texture(texPrevious, from + vec2(kTexel, 0.0)).a +
-	                     texture(texPrevious, from + vec2(0.0, -kTexel)).a +
+	float heat = 0.25 * (texture(texPrevious, from + vec2(-texel, 0.0)).a +
+	                     texture(texPrevious, from + vec2(texel, 0.0)).a +
+	                     texture(texPrevious, from + vec2(0.0, -texel)).a +
 	                     texture(texPrevious, from).a);
 	heat -= 0.004 + 0.006 * (noise.z + 0.5);
 
 	bool bottomSparks = mode == 0 || mode == 1 || mode == 4;
-	if (bottomSparks && uv.y < 4.0 * kTexel) {
+	if (bottomSparks && uv.y < 4.0 * texel) {
 		float spark = texture(texSpark, vec2(uv.x * size, time * 1.3)).r;
 		heat = max(heat, clamp(spark * samples_multiplier, 0.0, 1.0));
 	}

@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "brumsystem.h"
 #include "objects3d/material.h"
 #include "objects3d/mesh.h"
 #include "objects3d/primitive.h"
@@ -133,6 +134,19 @@ constexpr std::array<glm::vec3, 4> kLightOffsets{{{-0.95f, 0.25f, 0.55f},
 
 constexpr size_t kGreetzCubeLimit = 100000;
 
+// The end-to-end capture tests' programs (and only they) ask for small off-screen targets: a shadow
+// cube of at most 256 and 128 flame buffers. At the full 4096 cube, cleared and drawn twice a
+// frame, and the two 512 float flame buffers, a whole production takes minutes under software GL.
+constexpr int32_t kTestShadowSize = 256;
+constexpr int32_t kTestFlameSize = 128;
+
+bool testSizes() {
+    const std::unique_ptr<SystemConfig>& config = getSystemGlobals().config;
+    return config != nullptr && config->testSizes;
+}
+
+int32_t flameSize() { return testSizes() ? kTestFlameSize : Effects::Fire::kBufferSize; }
+
 }  // namespace
 
 BlendFactors sphereBlendFactors(float mode) {
@@ -149,8 +163,8 @@ glm::vec3 sphereEmission(const std::vector<float>& levels, size_t sphere, const 
 }
 
 GlowBlobs::GlowBlobs()
-    : redFire_(0),
-      blueFire_(4),
+    : redFire_(0, flameSize()),
+      blueFire_(4, flameSize()),
       greetings_{"Pixel Foundry", "Nightshift",   "Kaleido Crew", "Byte Lords",   "Moonbase",
                  "Static Noise",  "Vector Vandals", "Lumen",      "Grid Runners", "Tape Loop",
                  "Chip Choir",    "Rasterbeam",   "Polygon Pals", "Quiet Storm"} {}
@@ -299,7 +313,10 @@ void GlowBlobs::draw() {
     world_._shadows = true;
     for (const std::shared_ptr<Light>& light : world_._model.lights) {
         light->castShadows = true;
-        if (light->shadowAllocatedSize < 0) light->CreateShadowTextures();
+        if (light->shadowAllocatedSize < 0) {
+            if (testSizes()) light->shadowSize = std::min(light->shadowSize, kTestShadowSize);
+            light->CreateShadowTextures();
+        }
     }
     const float sky = value(*music, kSkyBoxStrength);
     world_._skybox.colour = glm::vec3(sky);
