@@ -23,6 +23,9 @@ struct SystemConfig {
     int32_t vsync = 1;
     int32_t syncClient = 0;
     bool aviCapture = false;
+    // End-to-end capture tests only (brv_add_program TEST_SIZES): scenes whose shadow maps or
+    // render targets a software renderer would spend minutes on use their test sizes.
+    bool testSizes = false;
     bool freeCamera = false;
     SDL_Window* hdc = nullptr;   // what buffer swaps present to: the window itself on this platform
     void* hglrc = nullptr;       // the OpenGL context

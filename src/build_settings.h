@@ -10,3 +10,6 @@ extern const int32_t kBuildDataFileMode;
 extern const bool kBuildAviCapture;
 // Message boxes print to standard error and never wait (a program that only scripts run).
 extern const bool kBuildUnattended;
+// End-to-end capture tests only: lighter filtering and the scenes' test sizes, for a software
+// renderer (src/CMakeLists.txt).
+extern const bool kBuildTestSizes;

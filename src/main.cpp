@@ -21,6 +21,7 @@
 #include "util/loading_screen/loading_screens.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
+#include "util/texture/texture.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int run() {
     configureSceneSet(kBuildSceneSet, kBuildDataFileMode);
     SystemConfig& config = *getSystemGlobals().config;
     config.aviCapture = kBuildAviCapture;
+    config.testSizes = kBuildTestSizes;
     LogVerbose("[Starting run of {}]", config.title);
 
     const int dialogResult = show_setup_dialog();
@@ -77,6 +79,9 @@ int run() {
     }
     LogVerbose("Using GLEW {}", reinterpret_cast<const char*>(glewGetString(GLEW_VERSION)));
     check_gl_extensions();
+    if (kBuildTestSizes) {
+        LimitAnisotropyForTests(1.0f);
+    }
 
     if (config.syncClient != 0 && config.dataFileMode == 2) {
         ShowMessageBox("Warning", "Can't act as Sync Client in data file write mode!");

@@ -154,9 +154,7 @@ bool Texture::create() {
     if (_tex_target == GL_TEXTURE_2D) {
         if (_mipmaps) {
             if (GLEW_EXT_texture_filter_anisotropic) {
-                GLfloat anisotropy = 1.0f;
-                glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, MipmapAnisotropy());
             }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -292,6 +290,20 @@ void Texture::draw_unit_square(const Texture& texture) {
     draw_rect(0.0f, 0.0f, 1.0f, 1.0f);
     glPopAttrib();
 }
+
+namespace {
+
+GLfloat g_anisotropyLimit = 0.0f;
+
+}  // namespace
+
+GLfloat MipmapAnisotropy() {
+    GLfloat anisotropy = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    return g_anisotropyLimit > 0.0f ? std::min(anisotropy, g_anisotropyLimit) : anisotropy;
+}
+
+void LimitAnisotropyForTests(GLfloat limit) { g_anisotropyLimit = limit; }
 
 std::shared_ptr<Texture> MakeSharedTexture() { return std::make_shared<Texture>(); }
 

@@ -77,6 +77,14 @@ private:
 
 std::shared_ptr<Texture> MakeSharedTexture();
 
+// The anisotropy that mipmapped textures and cube maps ask for: the implementation's largest
+// (GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, queried each time), or less when a test build limited it.
+GLfloat MipmapAnisotropy();
+// Capture-test builds only: under a software renderer, anisotropic filtering at the largest level
+// multiplies the cost of every textured pixel seen at a slant many times over, so the whole-production
+// capture tests limit it; the shipped program never calls this. A limit of 0 lifts it again.
+void LimitAnisotropyForTests(GLfloat limit);
+
 // Binds the "TextureDefaultShader" program (built on the first call, kept for the run) with
 // "Texture" on unit 0 and "ProjectionMatrix" the unit square's orthographic projection.
 void BindTextureDefaultShader();

@@ -28,9 +28,7 @@ ShaderProgram& PrefilterProgram() {
 
 void SetMaxAnisotropy(GLenum target) {
     if (!GLEW_EXT_texture_filter_anisotropic) return;
-    GLfloat anisotropy = 1.0f;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-    glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+    glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, MipmapAnisotropy());
 }
 
 void SetCubeWrap(GLenum wrap) {
