@@ -72,6 +72,31 @@ TEST_F(TextureTest, APngLoadsBottomRowFirstMipmappedAndRepeating) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Mipmapped textures ask for the implementation's largest anisotropy unless a capture-test build
+// limited it; the limit never raises it, and 0 lifts it again.
+TEST_F(TextureTest, MipmappedTexturesTakeTheLargestAnisotropyOrTheTestLimit) {
+    GLfloat largest = 0.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+    ASSERT_GE(largest, 2.0f);
+    folder().write("data/tex/rows.png", EncodePng(2, 3, 4, 8, threeRows(4)));
+    const auto anisotropy = [](const Texture& texture) {
+        glBindTexture(GL_TEXTURE_2D, texture._texture_id);
+        GLfloat value = 0.0f;
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+        return value;
+    };
+    EXPECT_EQ(anisotropy(Texture("data/tex/rows.png", true, true)), largest);
+    for (const GLfloat limit : {1.0f, 2.0f}) {
+        LimitAnisotropyForTests(limit);
+        EXPECT_EQ(MipmapAnisotropy(), limit);
+        EXPECT_EQ(anisotropy(Texture("data/tex/rows.png", true, true)), limit);
+    }
+    LimitAnisotropyForTests(largest * 2.0f);
+    EXPECT_EQ(MipmapAnisotropy(), largest);
+    LimitAnisotropyForTests(0.0f);
+    EXPECT_EQ(anisotropy(Texture("data/tex/rows.png", true, true)), largest);
+}
+
 TEST_F(TextureTest, AnHdrLoadsTopRowFirstAsRgb8WithTheGivenFilters) {
     folder().write("data/sky.hdr", EncodeHdr(1, 2, {128, 0, 0, 129, 0, 128, 0, 128}));
     const Texture texture("data/sky.hdr", false, false, GL_NEAREST, GL_NEAREST);
