@@ -747,6 +747,10 @@ TEST_F(SkywardScenesGlTest, ProbeFollowsItsTracksAndSurvivesAnAxisWithoutDirecti
     scene = prepared(std::make_unique<Tz22Probe5Solo>(64));
     auto& probe = static_cast<Tz22Probe5Solo&>(*scene);
     EXPECT_TRUE(probe.world()._shadows);
+    for (const auto& light : probe.world()._model.lights) {
+        EXPECT_TRUE(light->castShadows);
+        EXPECT_EQ(light->shadowAllocatedSize, 64);
+    }
     drawAt(0.0);
     const Pixels pixels = drawAt(atBeat(118));
     EXPECT_GT(litPixels(pixels), kSize);
@@ -923,6 +927,17 @@ TEST_F(SkywardGlTest, PlanetRibbonsFollowTheNoteTrackAndStandOneSample) {
     drawAt(4.5);
     EXPECT_EQ(rings.ribbons()[0]->positions.size(), 2u * 3u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Only a capture-test build (SystemConfig::testSizes) gets the smaller atlas from the factory.
+TEST_F(SkywardGlTest, GreetSpinnerFactoryTakesTheTestAtlasOnlyInCaptureTestBuilds) {
+    SystemConfig& config = *getSystemGlobals().config;
+    for (const bool testSizes : {false, true}) {
+        config.testSizes = testSizes;
+        const std::unique_ptr<Scene> made = makeGreetSpinner();
+        EXPECT_EQ(static_cast<GreetSpinner&>(*made).atlas().side, testSizes ? 7 * 128 : 7168);
+    }
+    config.testSizes = false;
 }
 
 TEST_F(SkywardGlTest, GreetSpinnerSpellsTheLineWithGlowingLettersAndLampsThatShowMotion) {

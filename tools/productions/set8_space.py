@@ -223,8 +223,10 @@ def scene_keys(name, first, end):
     """(start keys, moves): the values held from the window's start and the keys that move inside
     it, as (fraction of the window, track, value, interpolation)."""
     if name == "Tz22text":
-        return {"textScene": 0}, [(0.25, "textScene", 7, "step"), (0.5, "textScene", 8, "step"),
-                                  (0.75, "textScene", 11, "step")]
+        # Taller, narrower and further left than the opening defaults: the longest line fits the frame.
+        return ({"textScene": 0, "textX": 0.03, "textX2": 0.03, "textY": 0.5, "textY2": 0.38, "textSize": 96,
+                 "textScaleX": 0.72},
+                [(0.25, "textScene", 7, "step"), (0.5, "textScene", 8, "step"), (0.75, "textScene", 11, "step")])
     if name == "Tz22PlanetRibbons":
         return {**camera((0, 2.2, 4.2), (0, 0, 0)), "prbnHeight": 6}, []
     if name == "Tz22StarSystem":

@@ -4,12 +4,14 @@
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "brumsystem.h"
 #include "objects3d/material.h"
 #include "objects3d/mesh.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
 #include "scenes/model_cache.h"
 #include "scenes/scene_bodies.h"
+#include "scenes/scene_settings.h"
 #include "scenes/scene_tracks.h"
 #include "scenes/tz22probe5solo/probe_placement.h"
 #include "util/camera/camera.h"
@@ -81,12 +83,10 @@ void GreetSpinner::init() {
         added->color = kMovingColour;
         added->SetNearFar(0.035f, 70.0f);
     }
-    world_._shadows = true;
-    for (const auto& light : world_._model.lights) {
-        light->castShadows = true;
-        if (shadowSize_ > 0) light->shadowSize = shadowSize_;
-        light->CreateShadowTextures();
+    if (shadowSize_ > 0) {
+        for (const auto& light : world_._model.lights) light->shadowSize = shadowSize_;
     }
+    set_world_shadows(world_, true);
     world_.EnableSkyBox(glm::vec3(0.0f), 70.0f);
     dishes_ = dishTables(lines_.size());
     world_.UpdateBufferObjects();
@@ -227,4 +227,9 @@ void GreetSpinner::draw() {
     world_.DrawSceneGraph();
 }
 
-std::unique_ptr<Scene> makeGreetSpinner() { return std::make_unique<GreetSpinner>(); }
+std::unique_ptr<Scene> makeGreetSpinner() {
+    // The capture tests' builds only: an atlas of 896 pixels and small shadow maps.
+    const std::unique_ptr<SystemConfig>& config = getSystemGlobals().config;
+    if (config && config->testSizes) return std::make_unique<GreetSpinner>(GreetSpinner::TestSizes{128, 256});
+    return std::make_unique<GreetSpinner>();
+}

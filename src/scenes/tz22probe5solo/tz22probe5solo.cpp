@@ -1,8 +1,10 @@
 #include "scenes/tz22probe5solo/tz22probe5solo.h"
 
+#include "brumsystem.h"
 #include "objects3d/scene_node.h"
 #include "scenes/model_cache.h"
 #include "scenes/scene_bodies.h"
+#include "scenes/scene_settings.h"
 #include "scenes/tz22probe5solo/probe_placement.h"
 #include "util/light/light.h"
 
@@ -11,7 +13,9 @@ Tz22Probe5Solo::Tz22Probe5Solo(int32_t testShadowSize) : shadowSize_(testShadowS
 Tz22Probe5Solo::~Tz22Probe5Solo() = default;
 
 std::unique_ptr<Scene> makeTz22Probe5Solo() {
-    return std::make_unique<Tz22Probe5Solo>();
+    // The capture tests' builds only: small shadow maps.
+    const std::unique_ptr<SystemConfig>& config = getSystemGlobals().config;
+    return std::make_unique<Tz22Probe5Solo>(config && config->testSizes ? 256 : 0);
 }
 
 void Tz22Probe5Solo::init() {
@@ -19,12 +23,10 @@ void Tz22Probe5Solo::init() {
     world_._model.AddCamera();
     world_._model.AddLight();
     probe_ = world_.AddChildObjects3D(modelCache->get(kProbeFile));
-    world_._shadows = true;
-    for (const std::shared_ptr<Light>& light : world_._model.lights) {
-        light->castShadows = world_._shadows;
-        if (shadowSize_ > 0) light->shadowSize = shadowSize_;
-        light->CreateShadowTextures();
+    if (shadowSize_ > 0) {
+        for (const std::shared_ptr<Light>& light : world_._model.lights) light->shadowSize = shadowSize_;
     }
+    set_world_shadows(world_, true);
     world_.UpdateBufferObjects();
 }
 
