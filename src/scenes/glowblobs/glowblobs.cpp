@@ -75,11 +75,6 @@ void openRange(Music& music, Track from, Track to) {
 
 float value(const Music& music, int32_t track) { return music.get_value(tracks()[static_cast<size_t>(track)].name); }
 
-void show(SceneNode& node, bool shown) {
-    node.visible = shown;
-    node.enabled = shown;
-}
-
 std::shared_ptr<Material> glowMaterial(const std::string& name, const glm::vec4& colour) {
     auto material = std::make_shared<Material>();
     material->name = name;
@@ -320,24 +315,24 @@ void GlowBlobs::draw() {
     }
     const float sky = value(*music, kSkyBoxStrength);
     world_._skybox.colour = glm::vec3(sky);
-    show(*redCrafts_.node, value(*music, kRedsEnabled) > 0.5f);
+    show_node(*redCrafts_.node, value(*music, kRedsEnabled) > 0.5f);
 
     master.SetMatrix(0, glm::mat4(1.0f));
     if (value(*music, kUpsideDown) > 0.5f) {
         // The reflection: the world mirrored in y, without the floor that later covers it.
         master.SetMatrix(0, glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f)));
-        show(*floor_, false);
+        show_node(*floor_, false);
         world_._skybox_on = true;
         world_._reverse_child_order = true;
         world_.DrawSceneGraph();
         world_._reverse_child_order = false;
         master.SetMatrix(0, glm::mat4(1.0f));
-        show(*floor_, true);
+        show_node(*floor_, true);
         world_._skybox_on = false;
     } else {
         // Without the reflection the spheres go for good.
-        show(*spheres_, false);
-        show(*floor_, false);
+        show_node(*spheres_, false);
+        show_node(*floor_, false);
         world_._skybox_on = true;
     }
     world_.DrawSceneGraph();
@@ -428,7 +423,7 @@ void GlowBlobs::updateProjectiles(double beats) {
 
 void GlowBlobs::updateCubeFormers(double beats) {
     const bool shown = value(*music, kCubeEnabled) > 0.5f;
-    show(*formation_, shown);
+    show_node(*formation_, shown);
     if (!shown) return;
     music->modulator_values_into(0, beats, levels_);
     if (levels_.size() < 2) ExitMsg(__FILE__, __LINE__, "Missing audio information for playing CubeFormers scene");
@@ -445,7 +440,7 @@ void GlowBlobs::updateCubeFormers(double beats) {
 
 void GlowBlobs::updateGreetz() {
     const bool shown = value(*music, kGrtzEnabled) > 0.5f;
-    show(*greetzCube_, shown);
+    show_node(*greetzCube_, shown);
     if (!shown) return;
     Material& material = *greetzMaterial_;
     material.metallic = value(*music, kGrtzMetallic);
@@ -476,7 +471,7 @@ void GlowBlobs::updateGreetz() {
         greetzShown_ = frame.shown;
     }
     if (frame.shown == 0) {
-        show(*greetzCube_, false);
+        show_node(*greetzCube_, false);
         return;
     }
     greetz_->layout(inputs, frame, greetzCube_->local_matrices, material.instance_emission_colors,
@@ -485,6 +480,6 @@ void GlowBlobs::updateGreetz() {
 
 void GlowBlobs::updateCore() {
     const bool shown = value(*music, kCoreEnabled) > 0.5f;
-    show(*core_, shown);
+    show_node(*core_, shown);
     if (shown) core_->SetMatrix(0, glm::scale(glm::mat4(1.0f), glm::vec3(value(*music, kCoreScale))));
 }
