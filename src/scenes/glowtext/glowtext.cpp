@@ -96,10 +96,7 @@ void GlowText::drawCaptions(int32_t id) {
                                                        value(*music, kCol2L)));
     Text& text = *texts_.at(captionFontIndex(value(*music, first ? kFont : kFont2), texts_.size()));
     text.SetGLState();
-    // Setting a face size drops the font's glyph cache, whatever the size was: only a new size
-    // should cost the rebuilt glyphs (and their heap allocations), not every frame.
-    const auto size = static_cast<uint32_t>(std::max(truncate_to_int(value(*music, kSize)), 1));
-    if (text.font->FaceSize() != size) text.font->FaceSize(size, 72);
+    text.SetFaceSize(static_cast<uint32_t>(std::max(truncate_to_int(value(*music, kSize)), 1)));
     glColor4f(rgb.r * fade, rgb.g * fade, rgb.b * fade, fade);
     const std::string line(first ? line1 : line2);
     text.PrintAt(value(*music, first ? kX : kX2), value(*music, first ? kY : kY2), value(*music, kScaleX), "%s",

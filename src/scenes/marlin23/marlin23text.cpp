@@ -74,7 +74,7 @@ void Marlin23Text::resize(int newWidth, int newHeight) { resizeText(*this, *text
 void Marlin23Text::draw() {
     const auto value = [&](CaptionTrack track) { return music->get_value(kCaptionTracks[track].name); };
     text_->SetGLState();
-    text_->font->FaceSize(static_cast<uint32_t>(std::max(truncate_to_int(value(kSize)), 1)), 72);
+    text_->SetFaceSize(static_cast<uint32_t>(std::max(truncate_to_int(value(kSize)), 1)));
     const auto [first, second] = marlinCaptionLines(value(kScene));
     const glm::vec3 hsl(value(kColH), value(kColS), value(kColL));
     const float offset = value(kShadowOffset);
