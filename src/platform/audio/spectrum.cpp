@@ -19,13 +19,13 @@ std::mutex& planner_mutex() {
     return mutex;
 }
 
-struct FftwFree {
-    void operator()(void* memory) const noexcept { fftwf_free(memory); }
-};
-
 }  // namespace
 
 struct SpectrumAnalyser::Plan {
+    struct FftwFree {
+        void operator()(void* memory) const noexcept { fftwf_free(memory); }
+    };
+
     std::unique_ptr<float, FftwFree> input;
     std::unique_ptr<fftwf_complex, FftwFree> output;
     fftwf_plan plan = nullptr;

@@ -50,6 +50,8 @@ std::shared_ptr<Light> directionalLight(const glm::vec3& direction, float intens
     return light;
 }
 
+}  // namespace
+
 class RenderContextDrawTest : public RenderContextGlTest {
 protected:
     void draw(Primitive& primitive, Mode mode, const std::vector<glm::mat4>& matrices,
@@ -57,8 +59,6 @@ protected:
         primitive.Draw(*context_, mode, view_, matrices, camera_, weights, false);
     }
 };
-
-}  // namespace
 
 // Every pass of a lit cube: the program it binds, the depth, blend and cull state it leaves, and
 // the uniforms it sends.

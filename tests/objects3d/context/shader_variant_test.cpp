@@ -88,13 +88,13 @@ std::vector<std::string> pieceTexts(const ShaderConstructor& constructor, Shader
     return texts;
 }
 
+}  // namespace
+
 // The piece files are read from the asset tree on disk.
 class ShaderVariant : public ::testing::Test {
 protected:
     void SetUp() override { g_dataFileMode = 0; }
 };
-
-}  // namespace
 
 TEST_F(ShaderVariant, TheFloorHeader) {
     EXPECT_EQ(ShaderVariantName(floorFeatures(), Mode::Normal, 1, floorMaterial()), kFloorName);

@@ -30,6 +30,8 @@ bool spherePoint(int x, int y, glm::dvec3& point) {
     return true;
 }
 
+}  // namespace
+
 class ShadingTest : public RenderContextGlTest {
 protected:
     void SetUp() override {
@@ -46,8 +48,6 @@ protected:
 
     std::shared_ptr<Primitive> sphere_;
 };
-
-}  // namespace
 
 // Tolerance: 6 of 255 levels per channel, for the sphere's tessellation and single precision.
 TEST_F(ShadingTest, PixelsMatchTheReferenceBrdfOverATableOfMaterials) {

@@ -10,9 +10,9 @@
 #include "support/gl_fixture.h"
 #include "util/texture/texture.h"
 
-namespace {
-
 class GltfTexturesGlTest : public GlTest {};
+
+namespace {
 
 // The 2 x 2 RGBA image both files carry: red, green, blue, half-transparent white.
 const std::vector<uint8_t> kChecker = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
