@@ -1,6 +1,8 @@
 #include "objects3d/graph_walk.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "util/log/exit_msg.h"
 
@@ -20,15 +22,27 @@ void GrowByVertex(BoundingBox& box, const glm::vec3& vertex, const std::vector<g
     for (const glm::mat4& matrix : matrices) box.Grow(glm::vec3(matrix * glm::vec4(vertex, 1.0f)));
 }
 
+// Each indexed vertex is transformed once, however many triangles share it (a cube's corner sits in
+// six of its indices): the box is the same, for a fraction of the work, which counts for a
+// primitive drawn as tens of thousands of instances every frame. The scratch lists are kept, so a
+// frame's walks allocate nothing once they have grown.
 void GrowByIndices(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices) {
     const size_t vertexCount = VertexCount(primitive);
+    thread_local std::vector<uint8_t> seen;
+    thread_local std::vector<uint32_t> used;
+    seen.assign(vertexCount, 0);
+    used.clear();
     for (const uint32_t index : primitive.indices) {
         if (index >= vertexCount) {
             ExitMsg(__FILE__, __LINE__, "Index {} of '{}' is beyond its {} vertices", index, primitive.name,
                     vertexCount);
         }
-        GrowByVertex(box, VertexAt(primitive, index), matrices);
+        if (seen[index] == 0) {
+            seen[index] = 1;
+            used.push_back(index);
+        }
     }
+    for (const uint32_t index : used) GrowByVertex(box, VertexAt(primitive, index), matrices);
 }
 
 }  // namespace

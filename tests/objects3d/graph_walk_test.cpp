@@ -46,6 +46,34 @@ TEST(GraphWalkTest, BoxesCountIndexedOrAllVertices) {
     EXPECT_EQ(culled.min, glm::vec3(BoundingBox::kEmptyMin));
 }
 
+// Shared corners count once: a cube's 36 indices under turned, scaled and moved instances give
+// the box of every indexed corner of every instance, and a corner no index names stays out.
+TEST(GraphWalkTest, SharedCornersGiveTheBoxOfEveryIndexedCornerOfEveryInstance) {
+    std::vector<float> corners;
+    for (int corner = 0; corner < 8; ++corner) {
+        corners.insert(corners.end(), {static_cast<float>(corner & 1), static_cast<float>((corner >> 1) & 1),
+                                       static_cast<float>((corner >> 2) & 1)});
+    }
+    corners.insert(corners.end(), {50.0f, 50.0f, 50.0f});  // named by no index
+    const std::vector<uint32_t> faces = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                         2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    const std::vector<glm::mat4> instances = {
+        glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(0.3f, 1.0f, 0.2f)),
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(-4.0f, 2.0f, 9.0f)), glm::vec3(2.0f, 0.5f, 3.0f)),
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, -7.0f, 0.5f)), -1.3f, glm::vec3(1.0f, 0.0f, 0.0f))};
+    BoundingBox walked;
+    GrowByPrimitive(walked, *Triangles(corners, faces, 1), instances);
+    BoundingBox expected;
+    for (const glm::mat4& instance : instances) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local(corners[corner * 3], corners[corner * 3 + 1], corners[corner * 3 + 2]);
+            expected.Grow(glm::vec3(instance * glm::vec4(local, 1.0f)));
+        }
+    }
+    EXPECT_EQ(walked.min, expected.min);
+    EXPECT_EQ(walked.max, expected.max);
+}
+
 TEST(GraphWalkTest, AnimationResultsGoToTheNodeOrItsInstanceSlot) {
     ModelData model;
     model.AddMasterNode();
