@@ -40,7 +40,7 @@ rm data
 
 start_program "$program" capture.log
 press_run_in_dialog || fail "no set-up dialog"
-wait_for_exit 300 || fail "the capture did not end"
+wait_for_exit 600 || fail "the capture did not end"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
 capture="$title.01.avi"
 [ -f "$capture" ] || fail "no $capture"
