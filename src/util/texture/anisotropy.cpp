@@ -16,8 +16,6 @@ float chosen_anisotropy(float implementationLargest, float limit) noexcept {
 
 void set_anisotropy_limit(float limit) noexcept { g_limit = limit; }
 
-float anisotropy_limit() noexcept { return g_limit; }
-
 void apply_max_anisotropy(GLenum target) {
     if (!GLEW_EXT_texture_filter_anisotropic) return;
     GLfloat largest = 1.0f;

@@ -12,7 +12,6 @@
 float chosen_anisotropy(float implementationLargest, float limit) noexcept;
 
 void set_anisotropy_limit(float limit) noexcept;
-float anisotropy_limit() noexcept;
 
 // Sets GL_TEXTURE_MAX_ANISOTROPY_EXT of the texture bound to the target (nothing without the
 // extension).
