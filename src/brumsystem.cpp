@@ -118,6 +118,11 @@ SystemGlobals& getSystemGlobals() {
     return globals;
 }
 
+bool use_test_sizes() {
+    const std::unique_ptr<SystemConfig>& config = getSystemGlobals().config;
+    return config != nullptr && config->testSizes;
+}
+
 void configureSceneSet(const int32_t& sceneSet, const int32_t& dataFileMode) {
     SystemGlobals& globals = getSystemGlobals();
     globals.config = std::make_unique<SystemConfig>();

@@ -61,6 +61,9 @@ struct SystemGlobals {
 
 SystemGlobals& getSystemGlobals();
 
+// Whether the scenes take their test sizes: only in the capture tests' programs (testSizes above).
+bool use_test_sizes();
+
 // Installs a fresh configuration with the defaults and the values of the scene set.
 // Throws std::runtime_error("Unknown scene set in brumsystem!") for a number not in the table; the
 // installed record then keeps its defaults and the two numbers.

@@ -135,12 +135,7 @@ constexpr size_t kGreetzCubeLimit = 100000;
 constexpr int32_t kTestShadowSize = 256;
 constexpr int32_t kTestFlameSize = 128;
 
-bool testSizes() {
-    const std::unique_ptr<SystemConfig>& config = getSystemGlobals().config;
-    return config != nullptr && config->testSizes;
-}
-
-int32_t flameSize() { return testSizes() ? kTestFlameSize : Effects::Fire::kBufferSize; }
+int32_t flameSize() { return use_test_sizes() ? kTestFlameSize : Effects::Fire::kBufferSize; }
 
 }  // namespace
 
@@ -309,7 +304,7 @@ void GlowBlobs::draw() {
     for (const std::shared_ptr<Light>& light : world_._model.lights) {
         light->castShadows = true;
         if (light->shadowAllocatedSize < 0) {
-            if (testSizes()) light->shadowSize = std::min(light->shadowSize, kTestShadowSize);
+            if (use_test_sizes()) light->shadowSize = std::min(light->shadowSize, kTestShadowSize);
             light->CreateShadowTextures();
         }
     }

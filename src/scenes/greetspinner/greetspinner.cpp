@@ -229,7 +229,6 @@ void GreetSpinner::draw() {
 
 std::unique_ptr<Scene> makeGreetSpinner() {
     // The capture tests' builds only: an atlas of 896 pixels and small shadow maps.
-    const std::unique_ptr<SystemConfig>& config = getSystemGlobals().config;
-    if (config && config->testSizes) return std::make_unique<GreetSpinner>(GreetSpinner::TestSizes{128, 256});
+    if (use_test_sizes()) return std::make_unique<GreetSpinner>(GreetSpinner::TestSizes{128, 256});
     return std::make_unique<GreetSpinner>();
 }

@@ -14,8 +14,7 @@ Tz22Probe5Solo::~Tz22Probe5Solo() = default;
 
 std::unique_ptr<Scene> makeTz22Probe5Solo() {
     // The capture tests' builds only: small shadow maps.
-    const std::unique_ptr<SystemConfig>& config = getSystemGlobals().config;
-    return std::make_unique<Tz22Probe5Solo>(config && config->testSizes ? 256 : 0);
+    return std::make_unique<Tz22Probe5Solo>(use_test_sizes() ? 256 : 0);
 }
 
 void Tz22Probe5Solo::init() {
