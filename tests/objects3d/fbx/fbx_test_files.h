@@ -52,7 +52,7 @@ class BinaryWriter {
 public:
     BinaryWriter() {
         const char magic[] = "Kaydara FBX Binary  ";
-        _bytes.insert(_bytes.end(), magic, magic + 21);  // with its zero byte
+        _bytes.assign(magic, magic + 21);  // with its zero byte
         _bytes.push_back(0x1a);
         _bytes.push_back(0x00);
         Put<uint32_t>(7400);

@@ -27,12 +27,15 @@ inline std::vector<uint8_t> read_file(const std::string& path) {
 inline std::vector<uint8_t> wav_bytes(uint16_t channels, uint32_t rate, uint16_t bits,
                                       const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
+    out.reserve(44 + data.size());
     auto put = [&out](uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) {
             out.push_back(static_cast<uint8_t>(value >> (8 * i)));
         }
     };
-    auto tag = [&out](const char* text) { out.insert(out.end(), text, text + 4); };
+    auto tag = [&out](const char* text) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(text[i]));
+    };
     const uint16_t block = static_cast<uint16_t>(channels * bits / 8);
     tag("RIFF");
     put(static_cast<uint32_t>(36 + data.size()), 4);
