@@ -34,6 +34,18 @@ at_exit() {
 # Xvfb picks a free display number itself and writes it once it accepts connections (-displayfd):
 # choosing the number from lock files races with a server of the previous test that is still going
 # away. The server is waited for at exit, so the next test never meets it.
+# A program started as soon as the display's number was out once found no screen, so a client
+# must be served first. Waits up to 30 s.
+_wait_for_display_answer() {
+  for _ in $(seq 1 600); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    kill -0 "$_xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "Xvfb on $DISPLAY does not answer" >&2
+  exit 1
+}
+
 on_private_display() {
   local size=$1 number_file
   [ -z "${BRV_PRIVATE_DISPLAY:-}" ] || return 0
@@ -46,6 +58,7 @@ on_private_display() {
       export DISPLAY=":$(cat "$number_file")" BRV_PRIVATE_DISPLAY=1
       unset XAUTHORITY
       rm -f "$number_file"
+      _wait_for_display_answer
       return 0
     fi
     kill -0 "$_xvfb_pid" 2>/dev/null || break
