@@ -1,5 +1,7 @@
 #include "frame_composer.h"
 
+#include <string>
+
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,6 +14,9 @@
 #include "util/shaderprogram/stock_shaders.h"
 
 namespace {
+
+// Made once: a name this long would be a new heap string at every frame.
+const std::string kProjectionMatrix = "ProjectionMatrix";
 
 void setWindowArea(const Letterbox& view) {
     glViewport(view.x, view.y, view.width, view.height);
@@ -61,7 +66,7 @@ void FrameComposer::bindProgram() {
         program_ = std::make_unique<ShaderProgram>(MakeTexture2DConstructor("SceneManager"));
     }
     program_->Bind();
-    program_->SetUniformMat4("ProjectionMatrix", glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f));
+    program_->SetUniformMat4(kProjectionMatrix, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f));
     program_->SetUniformInt("Texture", 0);
 }
 

@@ -179,13 +179,14 @@ void Objects3D::PostLoad() {
 }
 
 void Objects3D::SetViewport(int32_t width, int32_t height, float aspect) {
-    // Down the chain of light markers; a chain that comes back to a world it passed ends there.
-    std::vector<const Objects3D*> visited;
-    for (Objects3D* world = this; world != nullptr; world = world->_light_marker.get()) {
-        for (const Objects3D* seen : visited) {
+    // Down the chain of light markers; a chain that comes back to a world it passed ends there
+    // (the worlds passed are the first `passed` links from here: nothing is allocated per frame).
+    size_t passed = 0;
+    for (Objects3D* world = this; world != nullptr; world = world->_light_marker.get(), ++passed) {
+        const Objects3D* seen = this;
+        for (size_t link = 0; link < passed; ++link, seen = seen->_light_marker.get()) {
             if (seen == world) return;
         }
-        visited.push_back(world);
         world->_aspect = aspect;
         world->_width = width;
         world->_height = height;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -70,12 +71,12 @@ public:
     // ---- lookups and builders
     std::shared_ptr<SceneNode>& GetMasterNode();
     // The first node of that name here, else in the child worlds (not theirs); "" is node 0.
-    std::shared_ptr<SceneNode>& GetNode(const std::string& name);
+    std::shared_ptr<SceneNode>& GetNode(std::string_view name);
     std::shared_ptr<SceneNode>& GetNodeByIndex(uint32_t index);
     std::unique_ptr<Mesh>& GetMeshByIndex(uint32_t index);
-    std::shared_ptr<Material>& GetMaterial(const std::string& name);
+    std::shared_ptr<Material>& GetMaterial(std::string_view name);
     std::shared_ptr<Material>& GetMaterialByIndex(uint32_t index);
-    uint32_t GetMaterialIndex(const std::string& name);
+    uint32_t GetMaterialIndex(std::string_view name);
     // The one material a node stands for: its single mesh's single primitive's, or its single
     // child's down the graph.
     std::shared_ptr<Material>& GetNodeMaterial(const std::shared_ptr<SceneNode>& node);

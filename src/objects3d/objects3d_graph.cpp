@@ -46,7 +46,7 @@ std::shared_ptr<SceneNode>& Objects3D::GetMasterNode() {
     return _model.nodes[0];
 }
 
-std::shared_ptr<SceneNode>& Objects3D::GetNode(const std::string& name) {
+std::shared_ptr<SceneNode>& Objects3D::GetNode(std::string_view name) {
     if (name.empty()) return GetMasterNode();
     for (std::shared_ptr<SceneNode>& node : _model.nodes) {
         if (node->name == name) return node;
@@ -64,7 +64,7 @@ std::shared_ptr<SceneNode>& Objects3D::GetNodeByIndex(uint32_t index) { return E
 
 std::unique_ptr<Mesh>& Objects3D::GetMeshByIndex(uint32_t index) { return EntryAt(_model.meshes, index, __LINE__); }
 
-std::shared_ptr<Material>& Objects3D::GetMaterial(const std::string& name) {
+std::shared_ptr<Material>& Objects3D::GetMaterial(std::string_view name) {
     return _model.materials[GetMaterialIndex(name)];
 }
 
@@ -72,7 +72,7 @@ std::shared_ptr<Material>& Objects3D::GetMaterialByIndex(uint32_t index) {
     return EntryAt(_model.materials, index, __LINE__);
 }
 
-uint32_t Objects3D::GetMaterialIndex(const std::string& name) {
+uint32_t Objects3D::GetMaterialIndex(std::string_view name) {
     for (size_t i = 0; i < _model.materials.size(); ++i) {
         if (_model.materials[i]->name == name) return static_cast<uint32_t>(i);
     }

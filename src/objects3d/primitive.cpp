@@ -11,10 +11,6 @@ namespace {
 // Counts every primitive made in the process, whichever world or scene makes it.
 std::atomic<uint64_t> primitiveCounter{0};
 
-void AddSlot(std::vector<PrimitiveSlot>& slots, int32_t slot, uint32_t components, const std::vector<float>& values) {
-    slots.push_back(PrimitiveSlot{slot, components, &values});
-}
-
 // A morph list is either empty or exactly as long as its base list.
 void AddMorphSlot(std::vector<PrimitiveSlot>& slots, int32_t slot, uint32_t components,
                   const std::vector<float>& values, const std::vector<float>& base) {
@@ -24,7 +20,7 @@ void AddMorphSlot(std::vector<PrimitiveSlot>& slots, int32_t slot, uint32_t comp
     if (values.size() != base.size()) {
         ExitMsg(__FILE__, __LINE__, "Assert failed");
     }
-    AddSlot(slots, slot, components, values);
+    slots.push_back(PrimitiveSlot{slot, components, &values});
 }
 
 }  // namespace
@@ -35,11 +31,11 @@ uint64_t PeekNextPrimitiveId() noexcept {
 
 Primitive::Primitive() : id(++primitiveCounter) {}
 
-std::vector<PrimitiveSlot> PrimitiveVertexSlots(const Primitive& primitive) {
-    std::vector<PrimitiveSlot> slots;
-    const auto add = [&slots](int32_t slot, uint32_t stride, const std::vector<float>& values) {
+PrimitiveVertexSlotList PrimitiveVertexSlots(const Primitive& primitive) {
+    PrimitiveVertexSlotList list;
+    const auto add = [&list](int32_t slot, uint32_t stride, const std::vector<float>& values) {
         if (stride != 0) {
-            AddSlot(slots, slot, stride, values);
+            list.slots[list.count++] = PrimitiveSlot{slot, stride, &values};
         }
     };
     add(VertexAttribPosition, primitive.position_stride, primitive.positions);
@@ -47,7 +43,7 @@ std::vector<PrimitiveSlot> PrimitiveVertexSlots(const Primitive& primitive) {
     add(VertexAttribTangent, primitive.tangent_stride, primitive.tangents);
     add(VertexAttribTexCoord1, primitive.texcoord_stride, primitive.texcoords);
     add(VertexAttribColor, primitive.color_stride, primitive.colors);
-    return slots;
+    return list;
 }
 
 std::vector<PrimitiveSlot> PrimitiveMorphSlots(const Primitive& primitive) {

@@ -17,6 +17,8 @@
 // v x 16 + slot - 16 of vertex v), which the shaders read by vertex index under the same numbers.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -104,9 +106,20 @@ struct PrimitiveSlot {
     const std::vector<float>* values = nullptr;
 };
 
+// The base arrays that are present, at most one slot each: a list of fixed room, so that a
+// primitive re-uploaded every frame allocates nothing for it.
+struct PrimitiveVertexSlotList {
+    std::array<PrimitiveSlot, 5> slots{};
+    size_t count = 0;
+    size_t size() const noexcept { return count; }
+    const PrimitiveSlot& operator[](size_t index) const noexcept { return slots[index]; }
+    const PrimitiveSlot* begin() const noexcept { return slots.data(); }
+    const PrimitiveSlot* end() const noexcept { return slots.data() + count; }
+};
+
 // The base arrays that are present (stride not 0), in upload order: positions, normals, tangents,
 // texture coordinates, colours.
-std::vector<PrimitiveSlot> PrimitiveVertexSlots(const Primitive& primitive);
+PrimitiveVertexSlotList PrimitiveVertexSlots(const Primitive& primitive);
 
 // The non-empty morph-target arrays, target by target (positions, normals, tangents), each checked
 // against the length of its base list ("Assert failed" when they differ).

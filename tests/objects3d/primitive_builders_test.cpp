@@ -195,7 +195,7 @@ TEST(PrimitiveTest, SlotTableListsPresentArraysUnderTheirAttributeNumbers) {
     primitive.morph_targets[1].positions = {1, 1, 1, 1, 1, 1};
     primitive.morph_targets[1].normals = {0, 0, 1, 0, 0, 1};
 
-    const std::vector<PrimitiveSlot> base = PrimitiveVertexSlots(primitive);
+    const PrimitiveVertexSlotList base = PrimitiveVertexSlots(primitive);
     ASSERT_EQ(base.size(), 3u);
     EXPECT_EQ(base[0].slot, VertexAttribPosition);
     EXPECT_EQ(base[1].slot, VertexAttribNormal);

@@ -101,10 +101,10 @@ void FFTrain::computeBandHeights() {
     if (followPoints_.empty()) {
         return;
     }
-    const std::vector<int32_t> ends = fftrain::band_ends(fftrain::track_rounded(value("fftrBands"), 0, fftrain::kMaxBands));
+    fftrain::band_ends(fftrain::track_rounded(value("fftrBands"), 0, fftrain::kMaxBands), bandEnds_);
     const double totalBeats = music_->length_seconds() * music_->bpm / 60.0;
     Shared& state = sharedState();
-    pointHeights_ = fftrain::point_heights(state.snapshots, followPoints_.size(), totalBeats, ends, bandScaling(),
+    pointHeights_ = fftrain::point_heights(state.snapshots, followPoints_.size(), totalBeats, bandEnds_, bandScaling(),
                                            state.maxBoxCount);
 }
 
@@ -112,12 +112,12 @@ void FFTrain::applyFallOff(double beats) {
     if (!followPoints_.empty() && cachedMoving_ == 0.0f) {
         return;
     }
-    const std::vector<int32_t> ends = fftrain::band_ends(fftrain::track_rounded(value("fftrBands"), 0, fftrain::kMaxBands));
+    fftrain::band_ends(fftrain::track_rounded(value("fftrBands"), 0, fftrain::kMaxBands), bandEnds_);
     const int32_t rows = fftrain::track_rounded(value("fftrRows"), 0, fftrain::kMaxRows);
     Shared& state = sharedState();
     const int64_t current = fftrain::truncate_index(state.snapshots.snapsPerBeat() * beats);
-    state.historyRows = fftrain::history_rows(state.snapshots, current, rows, ends, value("fftrFallOff"), bandScaling(),
-                                              state.maxBoxCount);
+    fftrain::history_rows(state.snapshots, current, rows, bandEnds_, value("fftrFallOff"), bandScaling(),
+                          state.maxBoxCount, state.historyRows);
 }
 
 void FFTrain::updateColors() {
@@ -126,9 +126,7 @@ void FFTrain::updateColors() {
         value("fftrLowLight"),    value("fftrHighHue"),   value("fftrHighSat"), value("fftrHighLight"),
         value("fftrColorRange")};
     Shared& state = sharedState();
-    fftrain::LevelColours colours = fftrain::level_colours(state.maxBoxCount, settings);
-    state.levelBaseColours = std::move(colours.base);
-    state.levelEmissionColours = std::move(colours.emission);
+    fftrain::level_colours(state.maxBoxCount, settings, state.levelBaseColours, state.levelEmissionColours);
 }
 
 bool FFTrain::parametersChanged() {

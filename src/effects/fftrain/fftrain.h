@@ -101,6 +101,7 @@ private:
     std::vector<glm::vec3> followPoints_;
     std::vector<float> followAngles_;  // radians about Y, one per follow point
     std::vector<std::vector<int32_t>> pointHeights_;
+    std::vector<int32_t> bandEnds_;  // the bands' bin ends, kept to be refilled without allocating
 };
 
 }  // namespace Effects

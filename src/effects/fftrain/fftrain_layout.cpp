@@ -127,9 +127,17 @@ void layout_follow(const std::vector<glm::vec3>& points, const std::vector<float
 
 LevelColours level_colours(int32_t levels, const LevelColourSettings& settings) {
     LevelColours colours;
+    level_colours(levels, settings, colours.base, colours.emission);
+    return colours;
+}
+
+void level_colours(int32_t levels, const LevelColourSettings& settings, std::vector<glm::vec4>& base,
+                   std::vector<glm::vec4>& emission) {
     const auto count = static_cast<size_t>(std::max(levels, 0));
-    colours.base.reserve(count);
-    colours.emission.reserve(count);
+    base.clear();
+    emission.clear();
+    base.reserve(count);
+    emission.reserve(count);
     const glm::vec3 low(settings.lowHue / 360.0f, settings.lowSat / 100.0f, settings.lowLight / 100.0f);
     const glm::vec3 high(settings.highHue / 360.0f, settings.highSat / 100.0f, settings.highLight / 100.0f);
     for (size_t level = 0; level < count; ++level) {
@@ -142,10 +150,9 @@ LevelColours level_colours(int32_t levels, const LevelColourSettings& settings) 
             hsl = low * (1.0f - t) + high * t;
         }
         const glm::vec3 rgb = hsl_to_rgb(hsl);
-        colours.base.emplace_back(rgb, 1.0f);
-        colours.emission.emplace_back(rgb * settings.emission, 1.0f);
+        base.emplace_back(rgb, 1.0f);
+        emission.emplace_back(rgb * settings.emission, 1.0f);
     }
-    return colours;
 }
 
 }  // namespace Effects::fftrain

@@ -79,5 +79,8 @@ struct LevelColours {
 // level k >= 1 from low to high over colorRange levels (a range of 0 or less, or NaN, is the high
 // colour at once).
 LevelColours level_colours(int32_t levels, const LevelColourSettings& settings);
+// The same into two lists that keep their storage (for every frame's use).
+void level_colours(int32_t levels, const LevelColourSettings& settings, std::vector<glm::vec4>& base,
+                   std::vector<glm::vec4>& emission);
 
 }  // namespace Effects::fftrain

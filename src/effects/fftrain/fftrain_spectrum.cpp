@@ -26,13 +26,20 @@ int64_t truncate_index(double value) noexcept {
 }
 
 std::vector<int32_t> band_ends(int32_t bands) {
+    std::vector<int32_t> ends;
+    band_ends(bands, ends);
+    return ends;
+}
+
+void band_ends(int32_t bands, std::vector<int32_t>& ends) {
+    ends.clear();
     if (bands <= 0) {
-        return {};
+        return;
     }
     if (bands == 1) {
-        return {1};
+        ends.push_back(1);
+        return;
     }
-    std::vector<int32_t> ends;
     ends.reserve(static_cast<size_t>(bands));
     int32_t start = 0;
     for (int32_t band = 0; band < bands; ++band) {
@@ -41,7 +48,6 @@ std::vector<int32_t> band_ends(int32_t bands) {
         ends.push_back(end);
         start = end;
     }
-    return ends;
 }
 
 int32_t band_box_count(std::span<const float> bins, float factor, const BandScaling& scaling) noexcept {
@@ -55,9 +61,9 @@ int32_t band_box_count(std::span<const float> bins, float factor, const BandScal
     return truncate_clamped(std::ceil(static_cast<double>(v)), 0, kMaxBoxLevels);
 }
 
-std::vector<int32_t> band_box_counts(const Spectrum& spectrum, const std::vector<int32_t>& ends, float factor,
-                                     const BandScaling& scaling, int32_t& tallest) {
-    std::vector<int32_t> counts;
+void band_box_counts(const Spectrum& spectrum, const std::vector<int32_t>& ends, float factor,
+                     const BandScaling& scaling, int32_t& tallest, std::vector<int32_t>& counts) {
+    counts.clear();
     counts.reserve(ends.size());
     int32_t start = 0;
     for (const int32_t end : ends) {
@@ -66,7 +72,6 @@ std::vector<int32_t> band_box_counts(const Spectrum& spectrum, const std::vector
         tallest = std::max(tallest, counts.back());
         start = end;
     }
-    return counts;
 }
 
 void SnapshotTable::build(int32_t snapsPerBeat, int64_t count, bool silent,
@@ -96,21 +101,20 @@ int64_t snapshot_count(double seconds, double bpm, int32_t snapsPerBeat) noexcep
     return std::clamp<int64_t>(truncate_index(seconds * bpm * (snapsPerBeat / 60.0) + 1.0), 1, kMaxSnapshots);
 }
 
-std::vector<std::vector<int32_t>> history_rows(const SnapshotTable& table, int64_t current, int32_t rows,
-                                               const std::vector<int32_t>& ends, float fallOffPercent,
-                                               const BandScaling& scaling, int32_t& tallest) {
+void history_rows(const SnapshotTable& table, int64_t current, int32_t rows, const std::vector<int32_t>& ends,
+                  float fallOffPercent, const BandScaling& scaling, int32_t& tallest,
+                  std::vector<std::vector<int32_t>>& result) {
     const int64_t first = std::max<int64_t>(current - std::max(rows, 0), 0);
     if (current < first) {
-        return {};
+        result.clear();
+        return;
     }
-    std::vector<std::vector<int32_t>> result;
-    result.reserve(static_cast<size_t>(current - first + 1));
+    result.resize(static_cast<size_t>(current - first + 1));
     const float keep = 1.0f - fallOffPercent * 0.01f;
     for (int64_t row = 0; row <= current - first; ++row) {
         const float factor = std::pow(keep, static_cast<float>(row)) * 10.0f;
-        result.push_back(band_box_counts(table.at(current - row), ends, factor, scaling, tallest));
+        band_box_counts(table.at(current - row), ends, factor, scaling, tallest, result[static_cast<size_t>(row)]);
     }
-    return result;
 }
 
 std::vector<std::vector<int32_t>> point_heights(const SnapshotTable& table, size_t points, double totalBeats,
@@ -121,7 +125,7 @@ std::vector<std::vector<int32_t>> point_heights(const SnapshotTable& table, size
     for (size_t point = 0; point < points; ++point) {
         const float fraction = static_cast<float>(point) / static_cast<float>(points);
         const int64_t index = truncate_index(table.snapsPerBeat() * static_cast<double>(fraction) * totalBeats);
-        result.push_back(band_box_counts(table.at(index), ends, 10.0f, scaling, tallest));
+        band_box_counts(table.at(index), ends, 10.0f, scaling, tallest, result.emplace_back());
     }
     return result;
 }

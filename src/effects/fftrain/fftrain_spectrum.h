@@ -5,7 +5,8 @@
 //   table.build(8, count, music.dummy, [&](float beat, std::span<float> bins) { music.get_fft(beat, bins); });
 //   const std::vector<int32_t> ends = band_ends(16);          // 1, 2, 3, 4, 6, 10, ..., 1024
 //   int32_t tallest = 0;
-//   auto rows = history_rows(table, current, 64, ends, 2.0f, scaling, tallest);
+//   std::vector<std::vector<int32_t>> rows;
+//   history_rows(table, current, 64, ends, 2.0f, scaling, tallest, rows);
 //
 // Every count that comes from a track value goes through the track_* conversions, so NaN, negative
 // and huge values give a bounded count instead of an undefined conversion or a huge allocation.
@@ -40,6 +41,8 @@ int64_t truncate_index(double value) noexcept;
 // The end (exclusive) of each band's bins: band j ends at truncate(2 ^ (10 j / (B - 1))), at least
 // one bin after the band before and at most 1024; one band is bin 0 alone, no bands is empty.
 std::vector<int32_t> band_ends(int32_t bands);
+// The same into `ends`, which keeps its storage (for every frame's use).
+void band_ends(int32_t bands, std::vector<int32_t>& ends);
 
 // The tracks that scale loudness into boxes.
 struct BandScaling {
@@ -54,9 +57,10 @@ struct BandScaling {
 // above 0 (a step of no height stacks nothing: 0), at most kMaxBoxLevels.
 int32_t band_box_count(std::span<const float> bins, float factor, const BandScaling& scaling) noexcept;
 
-// The box count of every band of a spectrum; `tallest` becomes the largest count seen so far.
-std::vector<int32_t> band_box_counts(const Spectrum& spectrum, const std::vector<int32_t>& ends, float factor,
-                                     const BandScaling& scaling, int32_t& tallest);
+// The box count of every band of a spectrum into `counts` (which keeps its storage); `tallest`
+// becomes the largest count seen so far.
+void band_box_counts(const Spectrum& spectrum, const std::vector<int32_t>& ends, float factor,
+                     const BandScaling& scaling, int32_t& tallest, std::vector<int32_t>& counts);
 
 // The music's spectra, one every 1/snapsPerBeat beat from beat 0. Silent music holds no records;
 // every lookup outside the records (before 0, past the end, silent music) answers zeros.
@@ -81,11 +85,12 @@ private:
 // between 1 and kMaxSnapshots.
 int64_t snapshot_count(double seconds, double bpm, int32_t snapsPerBeat) noexcept;
 
-// The rows of the train: row r is snapshot current - r, for r = 0 .. current - max(current - rows, 0),
-// damped by (1 - fallOff / 100) ^ r (times 10); none when current is negative.
-std::vector<std::vector<int32_t>> history_rows(const SnapshotTable& table, int64_t current, int32_t rows,
-                                               const std::vector<int32_t>& ends, float fallOffPercent,
-                                               const BandScaling& scaling, int32_t& tallest);
+// The rows of the train into `result`: row r is snapshot current - r, for r = 0 .. current -
+// max(current - rows, 0), damped by (1 - fallOff / 100) ^ r (times 10); none when current is
+// negative. The rows keep their storage from one call to the next.
+void history_rows(const SnapshotTable& table, int64_t current, int32_t rows, const std::vector<int32_t>& ends,
+                  float fallOffPercent, const BandScaling& scaling, int32_t& tallest,
+                  std::vector<std::vector<int32_t>>& result);
 
 // The heights along a follow path of `points` points: point i shows the snapshot at fraction i / N
 // of the piece's `totalBeats` (loudness factor 10).

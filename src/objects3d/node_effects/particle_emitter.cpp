@@ -6,7 +6,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "objects3d/context/render_context_draw_mode.h"
-#include "objects3d/node_effects/particle_cloud.h"
 #include "util/camera/camera.h"
 #include "util/music/music.h"
 #include "util/shaderprogram/shaderprogram.h"
@@ -35,8 +34,7 @@ std::unique_ptr<Texture> LoadSprite(const std::string& path) {
 ParticleEmitter::ParticleEmitter(Music& music)
     : _music(music),
       _texture(LoadSprite(_params.texture)),
-      _program(CreateShader()),
-      _generator(std::make_unique<std::mt19937>()) {}
+      _program(CreateShader()) {}
 
 ParticleEmitter::~ParticleEmitter() = default;
 
@@ -58,7 +56,7 @@ void ParticleEmitter::Draw(RenderContext& /*context*/, RenderContextDrawMode mod
     if (!ParticlesActive(_params, beat)) return;
 
     const glm::mat4 modelView = view * matrices.front();
-    GenerateParticles(_params, beat, *_generator, _positions, _attributes);
+    _cloud.Generate(_params, beat, _positions, _attributes);
     if (_positions.empty()) return;
     const auto count = static_cast<uint32_t>(_positions.size());
     _mesh.set_attribute(VertexAttribPosition, 3, count * 3, glm::value_ptr(_positions.front()), 0);

@@ -7,14 +7,13 @@
 //   emitter->SetParams(params);                  // typically every frame, from sync tracks
 //   world->GetNode("nozzle")->effects.push_back(emitter);
 //
-// The particles are recomputed on the CPU at every draw from the parameters and the beat alone (the
-// generator is re-seeded each time, see particle_cloud.h), so scrubbing the music gives the same
-// picture. It is transparent and draws in the Normal and ShadowLighting passes only, once per
+// The particles are recomputed on the CPU at every draw from the parameters and the beat alone (as
+// if the generator were re-seeded each time, see particle_cloud.h), so scrubbing the music gives the
+// same picture. It is transparent and draws in the Normal and ShadowLighting passes only, once per
 // frame after the opaque geometry; its node must give it exactly one world matrix (fatal otherwise).
 #pragma once
 
 #include <memory>
-#include <random>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -22,6 +21,7 @@
 #include <glm/vec4.hpp>
 
 #include "objects3d/node_effects/node_effect.h"
+#include "objects3d/node_effects/particle_cloud.h"
 #include "objects3d/node_effects/particle_emitter_params.h"
 #include "util/easydraw/custom_mesh.h"
 
@@ -56,7 +56,8 @@ public:
     CustomMesh _mesh;
     std::vector<glm::vec3> _positions;
     std::vector<glm::vec4> _attributes;
-    std::unique_ptr<std::mt19937> _generator;
+    // The particle random source and what it gives, kept while the seed and geometry stay.
+    ParticleCloud _cloud;
 };
 
 }  // namespace NodeEffects

@@ -188,8 +188,10 @@ void GreetSpinner::update() {
         letters_.at(kWheelCharacters[k])->SetMatrix(0, letterMatrix(k, radius));
     }
     wheel_->local_matrices.resize(longest_);
-    const std::string current = paddedLine(lines_, lines.index, longest_);
-    const std::string next = paddedLine(lines_, lines.next, longest_);
+    paddedLine(lines_, lines.index, longest_, current_);
+    paddedLine(lines_, lines.next, longest_, next_);
+    const std::string& current = current_;
+    const std::string& next = next_;
     const uint32_t boxIndex = world_.GetMaterialIndex("box");
     const uint32_t glowIndex = world_.GetMaterialIndex("box_glow");
     for (const char c : kWheelCharacters) setLetterMaterial(c, box_, boxIndex);

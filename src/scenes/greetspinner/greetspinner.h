@@ -86,6 +86,8 @@ private:
     std::unordered_map<char, std::shared_ptr<SceneNode>> letters_;
     std::vector<std::string> lines_;
     size_t longest_ = 0;
+    std::string current_;  // this frame's line and the next, padded (kept: no allocation per frame)
+    std::string next_;
     std::array<std::shared_ptr<SceneNode>, 2> mounts_;
     std::array<glm::mat4, 2> mountBases_{};
     std::array<std::shared_ptr<SceneNode>, 2> dishNodes_;

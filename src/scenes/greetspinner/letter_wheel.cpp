@@ -60,12 +60,19 @@ size_t longestLine(const std::vector<std::string>& lines) {
 }
 
 std::string paddedLine(const std::vector<std::string>& lines, size_t j, size_t longest) {
+    std::string padded;
+    paddedLine(lines, j, longest, padded);
+    return padded;
+}
+
+void paddedLine(const std::vector<std::string>& lines, size_t j, size_t longest, std::string& padded) {
     const std::string& line = lines.at(j);
     const uint64_t m = static_cast<uint64_t>(longest) - line.size();
     const uint64_t d = m - 3;
     const uint64_t sum = 7 * m + (m + 8) * static_cast<uint64_t>(j);
     const uint64_t pad = (d == 0 ? 0 : sum % d) + 2;
-    return std::string(pad, ' ') + line;
+    padded.assign(pad, ' ');
+    padded += line;
 }
 
 LinePair selectLines(float group, size_t lineCount) {

@@ -46,6 +46,8 @@ size_t longestLine(const std::vector<std::string>& lines);
 // blanks, m = longest - length, in wrapping unsigned 64-bit arithmetic. A divisor of 0 (a line three
 // shorter than the longest) takes 0 for the remainder: two leading blanks.
 std::string paddedLine(const std::vector<std::string>& lines, size_t j, size_t longest);
+// The same into `padded`, which keeps its storage (for every frame's use).
+void paddedLine(const std::vector<std::string>& lines, size_t j, size_t longest, std::string& padded);
 
 // The line shown and the one the wheels turn to: group truncated, modulo the line count on its
 // unsigned 64-bit value.

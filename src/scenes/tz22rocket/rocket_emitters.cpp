@@ -1,8 +1,11 @@
 #include "scenes/tz22rocket/rocket_emitters.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "objects3d/node_effects/particle_emitter.h"
 #include "objects3d/scene_node.h"
@@ -18,8 +21,21 @@ const char* prefix(EmitterSet set) {
     }
 }
 
-std::string track(EmitterSet set, const char* name) {
-    return std::string(prefix(set)) + name;
+// A track's name, the set's prefix and the word, in the caller's buffer: reading the tracks every
+// frame builds no strings.
+using TrackNameBuffer = std::array<char, 32>;
+
+std::string_view track(EmitterSet set, std::string_view word, TrackNameBuffer& buffer) {
+    const std::string_view head = prefix(set);
+    const size_t length = std::min(head.size() + word.size(), buffer.size());
+    std::copy_n(head.begin(), head.size(), buffer.begin());
+    std::copy_n(word.begin(), length - head.size(), buffer.begin() + static_cast<ptrdiff_t>(head.size()));
+    return {buffer.data(), length};
+}
+
+std::string track(EmitterSet set, std::string_view word) {
+    TrackNameBuffer buffer;
+    return std::string(track(set, word, buffer));
 }
 
 }  // namespace
@@ -102,7 +118,8 @@ void openEmitterTracks(Music& music, EmitterSet set) {
 
 EmitterTrackValues readEmitterTracks(const Music& music, EmitterSet set) {
     const bool smoke = set == EmitterSet::Smoke;
-    const auto value = [&](const char* name) { return music.get_value(track(set, name)); };
+    TrackNameBuffer buffer;
+    const auto value = [&](std::string_view word) { return music.get_value(track(set, word, buffer)); };
     EmitterTrackValues values;
     values.source = smoke ? value("Source") : 0.0f;
     values.target = value("Target");
@@ -129,7 +146,7 @@ std::shared_ptr<NodeEffects::ParticleEmitter> attachEmitter(Music& music, SceneN
 
 void driveEmitter(NodeEffects::ParticleEmitter& emitter, EmitterSet set, const EmitterTrackValues& values,
                   bool keepAlpha) {
-    ParticleEmitterParams block = emitter._params;
-    applyEmitterTracks(block, set, values, keepAlpha);
-    emitter.SetParams(block);
+    // The tracks leave the sprite's path alone, so the block changes where it lies: handing back
+    // a changed copy would copy that path every frame for nothing.
+    applyEmitterTracks(emitter._params, set, values, keepAlpha);
 }

@@ -64,6 +64,6 @@ EmitterTrackValues readEmitterTracks(const Music& music, EmitterSet set);
 std::shared_ptr<NodeEffects::ParticleEmitter> attachEmitter(Music& music, SceneNode& node,
                                                             const ParticleEmitterParams& block, bool clearMeshes);
 
-// One frame's update: the emitter's current block with the tracks applied, handed back.
+// One frame's update: the tracks applied to the emitter's current block.
 void driveEmitter(NodeEffects::ParticleEmitter& emitter, EmitterSet set, const EmitterTrackValues& values,
                   bool keepAlpha);

@@ -1,6 +1,7 @@
 #include "util/ascii/asciiengine.h"
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -12,11 +13,24 @@
 #include "util/log/exit_msg.h"
 #include "util/shaderprogram/shaderprogram.h"
 
+namespace {
+
+// Made once: a name this long would be a new heap string at every render.
+const std::string kProjectionMatrix = "ProjectionMatrix";
+
+}  // namespace
+
 int32_t ascii_engine_instances = 0;
 std::shared_ptr<FBO> asciiSharedFbo;
 
 std::vector<uint8_t> asciiFrameTexels(const AsciiCells& cells) {
-    std::vector<uint8_t> texels(kAsciiCellCount * 4);
+    std::vector<uint8_t> texels;
+    asciiFrameTexels(cells, texels);
+    return texels;
+}
+
+void asciiFrameTexels(const AsciiCells& cells, std::vector<uint8_t>& texels) {
+    texels.resize(kAsciiCellCount * 4);
     for (int32_t y = 0; y < kAsciiRows; ++y) {
         for (int32_t x = 0; x < kAsciiColumns; ++x) {
             const size_t cell = AsciiCells::index(x, y);
@@ -27,7 +41,6 @@ std::vector<uint8_t> asciiFrameTexels(const AsciiCells& cells) {
             texels[texel + 3] = 0;
         }
     }
-    return texels;
 }
 
 AsciiEngine::AsciiEngine() {
@@ -89,11 +102,12 @@ void AsciiEngine::render(bool toScreen) {
     glBlendFunc(GL_ONE, GL_ONE);
     glViewport(0, 0, kAsciiFrameWidth, kAsciiFrameHeight);
 
-    frameTexture.upload(asciiFrameTexels(*this));
+    asciiFrameTexels(*this, frameTexels_);
+    frameTexture.upload(frameTexels_);
 
     const glm::mat4 unitSquare = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
     program->Bind();
-    program->SetUniformMat4("ProjectionMatrix", unitSquare);
+    program->SetUniformMat4(kProjectionMatrix, unitSquare);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, chartTexture._texture_id);
     program->SetUniformInt("Texture", 0);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "util/ascii/ascii_cells.h"
 #include "util/texture/texture.h"
@@ -54,8 +55,12 @@ public:
 
 private:
     void setUp();
+
+    std::vector<uint8_t> frameTexels_;  // refilled at every render
 };
 
 // The frame texture's texels for the cells: 80 x 50 x 4 bytes (character, foreground,
 // background, 0), texel row 0 holding the bottom row of cells.
 std::vector<uint8_t> asciiFrameTexels(const AsciiCells& cells);
+// The same into `texels`, which keeps its storage.
+void asciiFrameTexels(const AsciiCells& cells, std::vector<uint8_t>& texels);

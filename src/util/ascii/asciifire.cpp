@@ -1,7 +1,9 @@
 #include "util/ascii/asciifire.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/random/random.h"
 #include "util/ascii/step_clock.h"
@@ -26,11 +28,48 @@ uint8_t lowByteOfTruncated(double value) noexcept {
     if (!std::isfinite(value)) {
         return 0;
     }
+    if (std::fabs(value) < 0x1p62) {
+        // Truncated to an integer exactly; its low byte is its remainder modulo 256.
+        return static_cast<uint8_t>(static_cast<uint64_t>(static_cast<int64_t>(value)) & 0xFFu);
+    }
     double wrapped = std::fmod(std::trunc(value), 256.0);
     if (wrapped < 0.0) {
         wrapped += 256.0;
     }
     return static_cast<uint8_t>(wrapped);
+}
+
+// A cell's new value for every sum of its neighbours: a step divides by count + decay for three
+// counts only (8 inside the field, 5 along an edge or the floor, 3 at the floor's ends).
+template <int32_t Count>
+struct FireQuotients {
+    explicit FireQuotients(double decay) noexcept {
+        const double divisor = static_cast<double>(Count) + decay;
+        for (size_t sum = 0; sum < values.size(); ++sum) {
+            values[sum] = lowByteOfTruncated(static_cast<double>(sum) / divisor);
+        }
+    }
+    uint8_t operator[](int32_t sum) const noexcept { return values[static_cast<size_t>(sum)]; }
+    std::array<uint8_t, Count * 255 + 1> values;
+};
+
+// The sum and count of the cells around (row, column), the cell itself and cells outside the
+// field left out: for the field's edge columns.
+int32_t edgeSum(const FireHeat& heat, int32_t j, int32_t k, int32_t& count) noexcept {
+    int32_t sum = 0;
+    count = 0;
+    for (int32_t dj = -1; dj <= 1; ++dj) {
+        for (int32_t dk = -1; dk <= 1; ++dk) {
+            const int32_t row = j + dj;
+            const int32_t column = k + dk;
+            if ((dj == 0 && dk == 0) || row >= kFireHeight || column < 0 || column >= kFireWidth) {
+                continue;
+            }
+            sum += heat[static_cast<size_t>(row)][static_cast<size_t>(column)];
+            ++count;
+        }
+    }
+    return sum;
 }
 
 }  // namespace
@@ -47,24 +86,39 @@ double moveFireDecay(double decay, double target, double speed) noexcept {
 }
 
 void coolAndRiseFire(FireHeat& heat, double decay) noexcept {
+    const FireQuotients<8> inside(decay);
+    const FireQuotients<5> edge(decay);
+    const FireQuotients<3> corner(decay);
+    const auto atEdge = [&](int32_t j, int32_t k) {
+        int32_t count = 0;
+        const int32_t sum = edgeSum(heat, j, k, count);
+        return count == 8 ? inside[sum] : count == 5 ? edge[sum] : corner[sum];
+    };
+    constexpr size_t last = kFireWidth - 1;
+    // In place, in row order then column order: a cell's left neighbour in the row above already
+    // holds its new value. The other seven cells of each block are still old, so their sums come
+    // first, in a loop free of that chain.
+    std::array<int32_t, kFireWidth> oldSums{};
     for (int32_t j = 1; j < kFireHeight; ++j) {
-        for (int32_t k = 0; k < kFireWidth; ++k) {
-            int32_t sum = 0;
-            int32_t count = 0;
-            for (int32_t dj = -1; dj <= 1; ++dj) {
-                for (int32_t dk = -1; dk <= 1; ++dk) {
-                    const int32_t row = j + dj;
-                    const int32_t column = k + dk;
-                    if ((dj == 0 && dk == 0) || row >= kFireHeight || column < 0 || column >= kFireWidth) {
-                        continue;
-                    }
-                    sum += heat[static_cast<size_t>(row)][static_cast<size_t>(column)];
-                    ++count;
-                }
+        auto& up = heat[static_cast<size_t>(j - 1)];
+        const auto& row = heat[static_cast<size_t>(j)];
+        const bool floor = j + 1 == kFireHeight;
+        if (floor) {
+            for (size_t k = 1; k < last; ++k) oldSums[k] = up[k] + up[k + 1] + row[k - 1] + row[k + 1];
+        } else {
+            const auto& down = heat[static_cast<size_t>(j + 1)];
+            for (size_t k = 1; k < last; ++k) {
+                oldSums[k] = up[k] + up[k + 1] + row[k - 1] + row[k + 1] + down[k - 1] + down[k] + down[k + 1];
             }
-            heat[static_cast<size_t>(j - 1)][static_cast<size_t>(k)] =
-                lowByteOfTruncated(static_cast<double>(sum) / (static_cast<double>(count) + decay));
         }
+        uint8_t left = atEdge(j, 0);  // carried in a register: the chain runs through it
+        up[0] = left;
+        if (floor) {
+            for (size_t k = 1; k < last; ++k) up[k] = left = edge[left + oldSums[k]];
+        } else {
+            for (size_t k = 1; k < last; ++k) up[k] = left = inside[left + oldSums[k]];
+        }
+        up[last] = atEdge(j, kFireWidth - 1);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "util/log/log.h"
 
 #include <cstdio>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "platform/clock/clock.h"
 
@@ -13,15 +16,33 @@ std::string Timestamp() {
     return FormatTimestamp(now.hour, now.minute, now.second, now.millisecond);
 }
 
-void LogText(std::string_view text) {
-    const std::string line = Timestamp() + std::string(text);
+namespace {
+
+// Writes the time stamp and the text as one piece: scripts that drive the program wait for its
+// lines in a redirected log.
+void WriteStamped(std::string_view text) {
+    const std::string stamp = Timestamp();  // short enough to need no heap
+    fmt::memory_buffer line;
+    line.append(stamp.data(), stamp.data() + stamp.size());
+    line.append(text.data(), text.data() + text.size());
     std::fwrite(line.data(), 1, line.size(), stdout);
-    // Whole lines at once: scripts that drive the program wait for its lines in a redirected log.
     std::fflush(stdout);
 }
 
+}  // namespace
+
+void LogText(std::string_view text) { WriteStamped(text); }
+
 void LogLine(std::string_view message) {
-    std::string line(message);
-    line += '\n';
-    LogText(line);
+    fmt::memory_buffer line;
+    line.append(message.data(), message.data() + message.size());
+    line.push_back('\n');
+    WriteStamped({line.data(), line.size()});
+}
+
+void LogFormattedLine(fmt::string_view format, fmt::format_args arguments) {
+    fmt::memory_buffer line;
+    fmt::vformat_to(std::back_inserter(line), format, arguments);
+    line.push_back('\n');
+    WriteStamped({line.data(), line.size()});
 }

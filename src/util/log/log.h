@@ -32,11 +32,13 @@ void Log(fmt::format_string<Args...> format, Args&&... args) {
 // The message-only form: the message is printed unchanged, braces included.
 void LogLine(std::string_view message);
 
+// Formats the line into a buffer on the stack (a heap buffer only for a very long line) and
+// writes it with its line feed: logging every frame allocates nothing.
+void LogFormattedLine(fmt::string_view format, fmt::format_args arguments);
+
 template <typename First, typename... Rest>
 void LogLine(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
-    std::string line = fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...);
-    line += '\n';
-    LogText(line);
+    LogFormattedLine(format, fmt::make_format_args(first, rest...));
 }
 
 #ifdef BRV_VERBOSE_LOG

@@ -1,6 +1,7 @@
 #include "util/text/text.h"
 
 #include <cstdarg>
+#include <optional>
 
 #include <FTGL/ftgl.h>
 #include <GL/glew.h>
@@ -126,12 +127,12 @@ void Text::UnbindTextures() {
     glActiveTexture(GL_TEXTURE0);
 }
 
-std::optional<std::string> Text::BeginPrint(const char* format, va_list arguments) const {
+const std::string* Text::BeginPrint(const char* format, va_list arguments) {
     PrepareToPrint();
-    if (format == nullptr) return std::nullopt;
-    std::string text = FormatTextV(format, arguments);
+    if (format == nullptr) return nullptr;
+    FormatTextV(format, arguments, printed_);
     UnbindTextures();
-    return text;
+    return &printed_;
 }
 
 void Text::Render(const std::string& text) const {
@@ -141,7 +142,7 @@ void Text::Render(const std::string& text) const {
 void Text::Print(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::optional<std::string> formatted = BeginPrint(format, arguments);
+    const std::string* formatted = BeginPrint(format, arguments);
     va_end(arguments);
     if (!formatted) return;
     const std::string& text = *formatted;
@@ -155,7 +156,7 @@ void Text::Print(const char* format, ...) {
 void Text::PrintAt(float x, float y, float xScale, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::optional<std::string> formatted = BeginPrint(format, arguments);
+    const std::string* formatted = BeginPrint(format, arguments);
     va_end(arguments);
     if (!formatted) return;
     const std::string& text = *formatted;
@@ -170,7 +171,7 @@ void Text::PrintAt(float x, float y, float xScale, const char* format, ...) {
 void Text::PrintStyled(const TextStyle& style, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::optional<std::string> formatted = BeginPrint(format, arguments);
+    const std::string* formatted = BeginPrint(format, arguments);
     va_end(arguments);
     if (!formatted) return;
     const std::string& text = *formatted;
@@ -188,7 +189,7 @@ void Text::PrintLayout(float x, float y, float lineLength, float boxHeight, floa
                        int32_t vAlign, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::optional<std::string> formatted = BeginPrint(format, arguments);
+    const std::string* formatted = BeginPrint(format, arguments);
     va_end(arguments);
     if (!formatted) return;
     const std::string& text = *formatted;
@@ -220,7 +221,7 @@ void Text::PrintLayout(float x, float y, float lineLength, float boxHeight, floa
 void Text::PrintRaw(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::optional<std::string> formatted = BeginPrint(format, arguments);
+    const std::string* formatted = BeginPrint(format, arguments);
     va_end(arguments);
     if (!formatted) return;
     const std::string& text = *formatted;

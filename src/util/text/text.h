@@ -16,7 +16,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,9 +68,11 @@ private:
     // Printing needs a positive area (fatal otherwise).
     void PrepareToPrint() const;
     // The common start of every print: checks the area, formats the text (none for a null format)
-    // and unbinds the textures.
-    std::optional<std::string> BeginPrint(const char* format, va_list arguments) const;
+    // and unbinds the textures. The text lives in `printed_` until the next print.
+    const std::string* BeginPrint(const char* format, va_list arguments);
     // No 2D texture bound on units 0 to 7; unit 0 active.
     static void UnbindTextures();
     void Render(const std::string& text) const;
+
+    std::string printed_;  // the last print's text, kept so that printing every frame allocates nothing
 };

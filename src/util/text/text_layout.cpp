@@ -7,10 +7,19 @@
 float TextScale(int32_t width) { return static_cast<float>(width) / kTextVirtualWidth; }
 
 std::string FormatTextV(const char* format, va_list arguments) {
+    std::string text;
+    FormatTextV(format, arguments, text);
+    return text;
+}
+
+void FormatTextV(const char* format, va_list arguments, std::string& text) {
     std::array<char, kMaxTextLength + 1> buffer{};
     const int written = std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
-    if (written < 0) return {};
-    return std::string(buffer.data(), std::min(static_cast<size_t>(written), kMaxTextLength));
+    if (written < 0) {
+        text.clear();
+        return;
+    }
+    text.assign(buffer.data(), std::min(static_cast<size_t>(written), kMaxTextLength));
 }
 
 std::vector<TextPass> StyledTextPasses(const TextStyle& style, int32_t width, int32_t height) {

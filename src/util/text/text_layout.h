@@ -21,6 +21,8 @@ float TextScale(int32_t width);
 
 // printf-style formatting, cut to the first 255 characters.
 std::string FormatTextV(const char* format, va_list arguments);
+// The same into `text`, which keeps its storage (for every frame's prints).
+void FormatTextV(const char* format, va_list arguments, std::string& text);
 
 // What PrintStyled draws (eleven floats, in this order).
 struct TextStyle {

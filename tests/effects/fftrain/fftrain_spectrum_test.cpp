@@ -26,6 +26,11 @@ TEST(FFTrainBands, FewAndManyBands) {
     EXPECT_EQ(band_ends(2), (std::vector<int32_t>{1, 1024}));
     EXPECT_TRUE(band_ends(0).empty());
     EXPECT_TRUE(band_ends(-3).empty());
+    std::vector<int32_t> kept = band_ends(16);  // refilled in place, nothing left over
+    band_ends(2, kept);
+    EXPECT_EQ(kept, (std::vector<int32_t>{1, 1024}));
+    band_ends(0, kept);
+    EXPECT_TRUE(kept.empty());
     // As many bands as bins: every band one bin wide.
     const std::vector<int32_t> ends = band_ends(kMaxBands);
     ASSERT_EQ(ends.size(), static_cast<size_t>(kMaxBands));
@@ -54,7 +59,8 @@ TEST(FFTrainTrackValues, ConversionsClampNaNAndOutOfRangeValues) {
 
 TEST(FFTrainBoxes, SilenceShowsOneBoxPerBandAtDefaults) {
     int32_t tallest = -1;
-    const std::vector<int32_t> counts = band_box_counts(Spectrum{}, band_ends(16), 10.0f, BandScaling{}, tallest);
+    std::vector<int32_t> counts{7, 7, 7};  // what was there before is replaced
+    band_box_counts(Spectrum{}, band_ends(16), 10.0f, BandScaling{}, tallest, counts);
     EXPECT_EQ(counts, std::vector<int32_t>(16, 1));
     EXPECT_EQ(tallest, 1);
 }
@@ -114,23 +120,30 @@ TEST(FFTrainHistory, RowsRunBackFromTheCurrentSnapshotAndFade) {
     const std::vector<int32_t> ends = band_ends(1);
     int32_t tallest = -1;
 
-    EXPECT_TRUE(history_rows(table, -1, 64, ends, 0.0f, scaling, tallest).empty());
+    // One list of rows through every call, as the train keeps it from frame to frame.
+    std::vector<std::vector<int32_t>> rows;
+    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows);
+    EXPECT_TRUE(rows.empty());
 
-    auto rows = history_rows(table, 9, 3, ends, 0.0f, scaling, tallest);
+    history_rows(table, 9, 3, ends, 0.0f, scaling, tallest, rows);
     ASSERT_EQ(rows.size(), 4u);
     for (size_t row = 0; row < rows.size(); ++row) {
         EXPECT_EQ(rows[row], std::vector<int32_t>{static_cast<int32_t>(9 - row)}) << row;
     }
     EXPECT_EQ(tallest, 9);
 
-    rows = history_rows(table, 2, 64, ends, 50.0f, scaling, tallest);
+    history_rows(table, 2, 64, ends, 50.0f, scaling, tallest, rows);
     ASSERT_EQ(rows.size(), 3u);  // back to snapshot 0 only
     EXPECT_EQ(rows[0], std::vector<int32_t>{2});
     EXPECT_EQ(rows[1], std::vector<int32_t>{1});  // 1 x 0.5, rounded up
     EXPECT_EQ(rows[2], std::vector<int32_t>{1});  // silence still shows its box
 
-    rows = history_rows(table, 20, 3, ends, 0.0f, scaling, tallest);  // past the table: silence
+    history_rows(table, 20, 3, ends, 0.0f, scaling, tallest, rows);  // past the table: silence
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows.front(), std::vector<int32_t>{1});
+
+    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows);
+    EXPECT_TRUE(rows.empty());
 }
 
 TEST(FFTrainHistory, FollowPointsSpreadThePieceOverThePath) {

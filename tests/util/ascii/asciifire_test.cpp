@@ -1,5 +1,9 @@
 #include "util/ascii/asciifire.h"
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "platform/random/random.h"
@@ -51,6 +55,42 @@ TEST(FireCooling, MeansOfTheBlockAroundTheCellBelowInPlace) {
     EXPECT_EQ(floor[98][0], static_cast<int>(200 / 3.5));  // the ends of the floor row see 3 cells
     EXPECT_EQ(floor[98][1], static_cast<int>((57 + 400) / 5.5));
     EXPECT_EQ(floor[98][239], static_cast<int>((floor[98][238] + 200) / 3.5));
+}
+
+// The step as defined, cell by cell: the mean of the block around the cell below, written in place.
+void coolAndRiseSlowly(FireHeat& heat, double decay) {
+    for (int32_t j = 1; j < kFireHeight; ++j) {
+        for (int32_t k = 0; k < kFireWidth; ++k) {
+            int32_t sum = 0;
+            int32_t count = 0;
+            for (int32_t row = j - 1; row <= std::min(j + 1, kFireHeight - 1); ++row) {
+                for (int32_t column = std::max(k - 1, 0); column <= std::min(k + 1, kFireWidth - 1); ++column) {
+                    if (row == j && column == k) continue;
+                    sum += heat[static_cast<size_t>(row)][static_cast<size_t>(column)];
+                    ++count;
+                }
+            }
+            const double mean = static_cast<double>(sum) / (static_cast<double>(count) + decay);
+            const double low = std::isfinite(mean) ? std::fmod(std::trunc(mean), 256.0) : 0.0;
+            heat[static_cast<size_t>(j - 1)][static_cast<size_t>(k)] = static_cast<uint8_t>(low < 0.0 ? low + 256.0 : low);
+        }
+    }
+}
+
+TEST(FireCooling, EveryDecayGivesTheBlockMeansCellByCell) {
+    const double decays[] = {0.5,   0.25, 0.0,   0.002, -0.999, -2.5, -3.0, -5.0, -8.0, -7.9999999,
+                             -1e-9, 7.3,  1e300, -1e300, 1e-300, std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937 random(11);
+    for (const double decay : decays) {
+        FireHeat heat;
+        for (auto& row : heat) {
+            for (uint8_t& cell : row) cell = static_cast<uint8_t>(random() % 3 == 0 ? 255 : random() % 256);
+        }
+        FireHeat expected = heat;
+        coolAndRiseFire(heat, decay);
+        coolAndRiseSlowly(expected, decay);
+        EXPECT_EQ(heat, expected) << decay;
+    }
 }
 
 TEST(FireCooling, DecayThatEmptiesTheDivisorGivesZeroNotACrash) {
