@@ -62,14 +62,13 @@ bool SameBits(const auto& a, const auto& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
 }
 
-// The primitive's kept list of distinct counted positions, rebuilt when the positions, the indices
-// or the choice of vertices changed since it was taken.
-const BoxVertices& DistinctVertices(const Primitive& primitive, size_t vertexCount, bool allVertices) {
-    BoxVertices& kept = primitive.box_vertices;
-    const bool indicesMatch = allVertices ? kept.indices.empty() : SameBits(kept.indices, primitive.indices);
-    if (kept.built && kept.all_vertices == allVertices && indicesMatch && SameBits(kept.positions, primitive.positions)) {
-        return kept;
-    }
+// Walks in a row that must find the same positions and indices before they are sorted into a
+// list of distinct ones: geometry remade every frame never pays for the sort (a frame takes a box
+// at most twice).
+constexpr uint32_t kWalksBeforeKeeping = 3;
+
+// The distinct counted positions and, for a box's eight corners, their two values per axis.
+void KeepDistinct(BoxVertices& kept, const Primitive& primitive, size_t vertexCount, bool allVertices) {
     std::vector<uint32_t> counted;
     if (allVertices) {
         counted.resize(vertexCount);
@@ -89,30 +88,63 @@ const BoxVertices& DistinctVertices(const Primitive& primitive, size_t vertexCou
         std::memcpy(&position, key.data(), sizeof(Bits));
         kept.distinct.emplace_back(position, 1.0f);
     }
-    // The distinct points lie among the combinations of their axis values: as many points as
-    // combinations means they are all of them.
-    size_t combinations = 1;
+    // Eight distinct points with two values on every axis are all eight combinations of them.
+    bool corners = keys.size() == 8;
     for (size_t axis = 0; axis < 3; ++axis) {
-        std::vector<uint32_t> values;
-        for (const Bits& key : keys) values.push_back(key[axis]);
-        std::sort(values.begin(), values.end());
-        values.erase(std::unique(values.begin(), values.end()), values.end());
-        combinations *= values.size();
-        kept.grid[axis].resize(values.size());
-        std::memcpy(kept.grid[axis].data(), values.data(), values.size() * sizeof(float));
+        std::array<uint32_t, 8> values{};
+        size_t count = 0;
+        for (size_t k = 0; corners && k < keys.size(); ++k) {
+            if (std::find(values.begin(), values.begin() + count, keys[k][axis]) != values.begin() + count) continue;
+            if (count == 2) {
+                corners = false;
+                break;
+            }
+            values[count++] = keys[k][axis];
+        }
+        corners = corners && count == 2;
+        if (corners) std::memcpy(kept.corners[axis].data(), values.data(), 2 * sizeof(float));
     }
-    if (combinations != keys.size()) {
-        for (std::vector<float>& values : kept.grid) values.clear();
+    kept.box = corners;
+    kept.distinct_kept = true;
+}
+
+// The primitive's kept distinct positions when its positions and indices are those of the last
+// walks, else null (and they are remembered for the next).
+const BoxVertices* KeptVertices(const Primitive& primitive, size_t vertexCount, bool allVertices) {
+    BoxVertices& kept = primitive.box_vertices;
+    const bool same = kept.walks > 0 && kept.all_vertices == allVertices &&
+                      (allVertices ? kept.indices.empty() : SameBits(kept.indices, primitive.indices)) &&
+                      SameBits(kept.positions, primitive.positions);
+    if (!same) {
+        kept.positions = primitive.positions;
+        if (allVertices) {
+            kept.indices.clear();
+        } else {
+            kept.indices = primitive.indices;
+        }
+        kept.all_vertices = allVertices;
+        kept.walks = 1;
+        kept.distinct_kept = false;
+        return nullptr;
     }
-    kept.positions = primitive.positions;
+    if (!kept.distinct_kept && ++kept.walks >= kWalksBeforeKeeping) KeepDistinct(kept, primitive, vertexCount, allVertices);
+    return kept.distinct_kept ? &kept : nullptr;
+}
+
+// Every counted vertex as (x, y, z, 1), repeats included; fatal for an index past the last vertex.
+void CountedPointsInto(const Primitive& primitive, size_t vertexCount, bool allVertices, std::vector<glm::vec4>& points) {
+    points.clear();
     if (allVertices) {
-        kept.indices.clear();
-    } else {
-        kept.indices = primitive.indices;
+        for (size_t vertex = 0; vertex < vertexCount; ++vertex) points.emplace_back(VertexAt(primitive, vertex), 1.0f);
+        return;
     }
-    kept.all_vertices = allVertices;
-    kept.built = true;
-    return kept;
+    for (const uint32_t index : primitive.indices) {
+        if (index >= vertexCount) {
+            ExitMsg(__FILE__, __LINE__, "Index {} of '{}' is beyond its {} vertices", index, primitive.name,
+                    vertexCount);
+        }
+        points.emplace_back(VertexAt(primitive, index), 1.0f);
+    }
 }
 
 bool HasNaN(const glm::vec3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
@@ -154,7 +186,7 @@ struct AxisTerms {
 // (a <= b gives a + c <= b + c after rounding, likewise for products): the smallest coordinate over
 // the corners comes from the smallest of each term, computed with the same operations, and the
 // largest likewise. That holds while every term is finite, which the sum of all terms checks.
-bool GrowByCorners(Lanes& lo, Lanes& hi, const std::array<std::vector<float>, 3>& grid,
+bool GrowByCorners(Lanes& lo, Lanes& hi, const std::array<std::array<float, 2>, 3>& grid,
                    const std::vector<glm::mat4>& matrices) {
     const float x0 = grid[0][0], x1 = grid[0][1];
     const float y0 = grid[1][0], y1 = grid[1][1];
@@ -187,15 +219,16 @@ void GrowByCounted(BoundingBox& box, const Primitive& primitive, bool allVertice
                    const std::vector<glm::mat4>& matrices) {
     const size_t vertexCount = VertexCount(primitive);
     if (!allVertices && primitive.indices.empty()) return;
-    const BoxVertices& kept = DistinctVertices(primitive, vertexCount, allVertices);
-    if (kept.distinct.empty() || matrices.empty()) return;
+    const BoxVertices* kept = KeptVertices(primitive, vertexCount, allVertices);
+    thread_local std::vector<glm::vec4> counted;
+    if (kept == nullptr) CountedPointsInto(primitive, vertexCount, allVertices, counted);
+    const std::vector<glm::vec4>& points = kept != nullptr ? kept->distinct : counted;
+    if (points.empty() || matrices.empty()) return;
     if (!HasNaN(box.min) && !HasNaN(box.max)) {
         Lanes lo = ToLanes(glm::vec4(box.min, 0.0f));
         Lanes hi = ToLanes(glm::vec4(box.max, 0.0f));
-        const bool corners = kept.grid[0].size() == 2 && kept.grid[1].size() == 2 && kept.grid[2].size() == 2;
-        const bool finite = corners
-                                ? GrowByCorners(lo, hi, kept.grid, matrices)
-                                : GrowByPoints(lo, hi, kept.distinct, matrices);
+        const bool finite = kept != nullptr && kept->box ? GrowByCorners(lo, hi, kept->corners, matrices)
+                                                         : GrowByPoints(lo, hi, points, matrices);
         if (finite) {
             box.min = glm::vec3(FromLanes(lo));
             box.max = glm::vec3(FromLanes(hi));

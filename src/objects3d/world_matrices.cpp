@@ -11,31 +11,24 @@ std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& inc
 
 void CombineInstanceMatricesInto(const std::vector<glm::mat4>& incoming, const std::vector<glm::mat4>& local,
                                  std::vector<glm::mat4>& out) {
-    // Products as GLM computes them (see lane_math.h), the left matrix loaded once where it repeats,
-    // through plain pointers: the lists are long (one entry per instance) and made every frame.
+    // Products as GLM computes them (see lane_math.h), the left matrix loaded once where it repeats.
+    // Appended after clear(): the storage stays, and no entry is zeroed before it is written.
     const size_t incomingCount = incoming.size();
     const size_t localCount = local.size();
     const glm::mat4* in = incoming.data();
     const glm::mat4* own = local.data();
+    out.clear();
     if (localCount == 1) {
-        out.resize(incomingCount);
-        glm::mat4* result = out.data();
-        for (size_t k = 0; k < incomingCount; ++k) result[k] = LaneMatrix(in[k]).Times(own[0]);
-    } else if (incomingCount == 1 || incomingCount == localCount) {
-        out.resize(localCount);
-        glm::mat4* result = out.data();
-        if (incomingCount == 1) {
-            const LaneMatrix world(in[0]);
-            for (size_t k = 0; k < localCount; ++k) result[k] = world.Times(own[k]);
-        } else {
-            for (size_t k = 0; k < localCount; ++k) result[k] = LaneMatrix(in[k]).Times(own[k]);
-        }
+        for (size_t k = 0; k < incomingCount; ++k) out.push_back(LaneMatrix(in[k]).Times(own[0]));
+    } else if (incomingCount == 1) {
+        const LaneMatrix world(in[0]);
+        for (size_t k = 0; k < localCount; ++k) out.push_back(world.Times(own[k]));
+    } else if (incomingCount == localCount) {
+        for (size_t k = 0; k < localCount; ++k) out.push_back(LaneMatrix(in[k]).Times(own[k]));
     } else {
-        out.resize(incomingCount * localCount);
-        glm::mat4* result = out.data();
         for (size_t i = 0; i < incomingCount; ++i) {
             const LaneMatrix left(in[i]);
-            for (size_t k = 0; k < localCount; ++k) *result++ = left.Times(own[k]);
+            for (size_t k = 0; k < localCount; ++k) out.push_back(left.Times(own[k]));
         }
     }
 }

@@ -109,27 +109,29 @@ TEST(GraphWalkTest, BoxesOfRepeatedVerticesEqualThePlainWalkOverManyInstances) {
                                                                glm::vec3(1.0f));
     const std::vector<glm::mat4> instances = TurnedInstances(3000);
     const BoundingBox start = PlainBox(*Triangles({100, -3, 7}, {}, 0), true, {glm::mat4(1.0f)});
-    for (int round = 0; round < 3; ++round) {
-        if (round == 2) soup->positions[4] = 9.0f;  // moved behind the walk's back: the kept list follows
+    // Walks in a row over unchanged positions come to keep their distinct corners; a change
+    // behind the walks' back is followed at once.
+    for (int walk = 0; walk < 8; ++walk) {
+        if (walk == 5) soup->positions[4] = 9.0f;
         BoundingBox walked = start;
         GrowByPrimitive(walked, *soup, instances);
         const BoundingBox expected = PlainBox(*soup, true, instances, start);
-        EXPECT_EQ(walked.min, expected.min) << round;
-        EXPECT_EQ(walked.max, expected.max) << round;
+        EXPECT_EQ(walked.min, expected.min) << walk;
+        EXPECT_EQ(walked.max, expected.max) << walk;
     }
 
     // Indexed: repeated indices and a repeated position at two vertex numbers; an unnamed vertex stays out.
     const auto indexed = Triangles({1, 2, 3, -4, 5, 6, 1, 2, 3, 70, 80, 90, 0, -1, 0}, {0, 1, 2, 2, 1, 0, 4, 4, 1}, 1);
-    for (const bool culling : {false, true}) {
+    for (int walk = 0; walk < 6; ++walk) {
         BoundingBox walked;
-        if (culling) {
+        if (walk % 2 == 1) {
             GrowByIndexedVertices(walked, *indexed, instances);
         } else {
             GrowByPrimitive(walked, *indexed, instances);
         }
         const BoundingBox expected = PlainBox(*indexed, false, instances);
-        EXPECT_EQ(walked.min, expected.min) << culling;
-        EXPECT_EQ(walked.max, expected.max) << culling;
+        EXPECT_EQ(walked.min, expected.min) << walk;
+        EXPECT_EQ(walked.max, expected.max) << walk;
     }
     indexed->indices = {3};  // new indices, same positions
     BoundingBox walked;
@@ -166,11 +168,13 @@ TEST(GraphWalkTest, BoxesWithNaNFollowThePlainWalk) {
         {corners, {huge, glm::mat4(1.0f)}, {}},
         {corners, TurnedInstances(5), nanStart},
     };
-    for (size_t k = 0; k < cases.size(); ++k) {
-        BoundingBox walked = cases[k].start;
-        GrowByPrimitive(walked, *Triangles(cases[k].positions, {}, 0), cases[k].matrices);
-        const BoundingBox expected = PlainBox(*Triangles(cases[k].positions, {}, 0), true, cases[k].matrices,
-                                              cases[k].start);
+    std::shared_ptr<Primitive> primitive;
+    for (size_t k = 0; k < cases.size() * 4; ++k) {  // each case walked four times over the same primitive
+        const Case& c = cases[k / 4];
+        if (k % 4 == 0) primitive = Triangles(c.positions, {}, 0);
+        BoundingBox walked = c.start;
+        GrowByPrimitive(walked, *primitive, c.matrices);
+        const BoundingBox expected = PlainBox(*primitive, true, c.matrices, c.start);
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_EQ(std::isnan(walked.min[axis]), std::isnan(expected.min[axis])) << k;
             if (!std::isnan(expected.min[axis])) {
