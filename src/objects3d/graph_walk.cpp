@@ -1,9 +1,14 @@
 #include "objects3d/graph_walk.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "objects3d/lane_math.h"
 #include "util/log/exit_msg.h"
 
 namespace {
@@ -22,14 +27,10 @@ void GrowByVertex(BoundingBox& box, const glm::vec3& vertex, const std::vector<g
     for (const glm::mat4& matrix : matrices) box.Grow(glm::vec3(matrix * glm::vec4(vertex, 1.0f)));
 }
 
-// Each indexed vertex is transformed once, however many triangles share it (a cube's corner sits in
-// six of its indices): the box is the same, for a fraction of the work, which counts for a
-// primitive drawn as tens of thousands of instances every frame. The scratch lists are kept, so a
-// frame's walks allocate nothing once they have grown.
-void GrowByIndices(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices) {
-    const size_t vertexCount = VertexCount(primitive);
+// The vertices the indices name, each once, in the order of first mention; fatal for an index past
+// the last vertex.
+void IndexedVerticesInto(const Primitive& primitive, size_t vertexCount, std::vector<uint32_t>& used) {
     thread_local std::vector<uint8_t> seen;
-    thread_local std::vector<uint32_t> used;
     seen.assign(vertexCount, 0);
     used.clear();
     for (const uint32_t index : primitive.indices) {
@@ -42,7 +43,199 @@ void GrowByIndices(BoundingBox& box, const Primitive& primitive, const std::vect
             used.push_back(index);
         }
     }
+}
+
+// The plain walk: every counted vertex (indexed ones once each) under every matrix, in order. The
+// box of points that hold a NaN depends on that order, so such points take this way.
+void GrowInOrder(BoundingBox& box, const Primitive& primitive, size_t vertexCount, bool allVertices,
+                 const std::vector<glm::mat4>& matrices) {
+    if (allVertices) {
+        for (size_t vertex = 0; vertex < vertexCount; ++vertex) GrowByVertex(box, VertexAt(primitive, vertex), matrices);
+        return;
+    }
+    thread_local std::vector<uint32_t> used;
+    IndexedVerticesInto(primitive, vertexCount, used);
     for (const uint32_t index : used) GrowByVertex(box, VertexAt(primitive, index), matrices);
+}
+
+bool SameBits(const auto& a, const auto& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+}
+
+// Walks in a row that must find the same positions and indices before they are sorted into a
+// list of distinct ones: geometry remade every frame never pays for the sort (a frame takes a box
+// at most twice).
+constexpr uint32_t kWalksBeforeKeeping = 3;
+
+// The distinct counted positions and, for a box's eight corners, their two values per axis.
+void KeepDistinct(BoxVertices& kept, const Primitive& primitive, size_t vertexCount, bool allVertices) {
+    std::vector<uint32_t> counted;
+    if (allVertices) {
+        counted.resize(vertexCount);
+        for (size_t vertex = 0; vertex < vertexCount; ++vertex) counted[vertex] = static_cast<uint32_t>(vertex);
+    } else {
+        IndexedVerticesInto(primitive, vertexCount, counted);
+    }
+    // Equal bit patterns transform to equal points; different ones (0 and -0) stay apart.
+    using Bits = std::array<uint32_t, 3>;
+    std::vector<Bits> keys(counted.size());
+    for (size_t k = 0; k < counted.size(); ++k) std::memcpy(keys[k].data(), &primitive.positions[counted[k] * 3], sizeof(Bits));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    kept.distinct.clear();
+    for (const Bits& key : keys) {
+        glm::vec3 position;
+        std::memcpy(&position, key.data(), sizeof(Bits));
+        kept.distinct.emplace_back(position, 1.0f);
+    }
+    // Eight distinct points with two values on every axis are all eight combinations of them.
+    bool corners = keys.size() == 8;
+    for (size_t axis = 0; axis < 3; ++axis) {
+        std::array<uint32_t, 8> values{};
+        size_t count = 0;
+        for (size_t k = 0; corners && k < keys.size(); ++k) {
+            if (std::find(values.begin(), values.begin() + count, keys[k][axis]) != values.begin() + count) continue;
+            if (count == 2) {
+                corners = false;
+                break;
+            }
+            values[count++] = keys[k][axis];
+        }
+        corners = corners && count == 2;
+        if (corners) std::memcpy(kept.corners[axis].data(), values.data(), 2 * sizeof(float));
+    }
+    kept.box = corners;
+    kept.distinct_kept = true;
+}
+
+// The primitive's kept distinct positions when its positions and indices are those of the last
+// walks, else null (and they are remembered for the next).
+const BoxVertices* KeptVertices(const Primitive& primitive, size_t vertexCount, bool allVertices) {
+    BoxVertices& kept = primitive.box_vertices;
+    const bool same = kept.walks > 0 && kept.all_vertices == allVertices &&
+                      (allVertices ? kept.indices.empty() : SameBits(kept.indices, primitive.indices)) &&
+                      SameBits(kept.positions, primitive.positions);
+    if (!same) {
+        kept.positions = primitive.positions;
+        if (allVertices) {
+            kept.indices.clear();
+        } else {
+            kept.indices = primitive.indices;
+        }
+        kept.all_vertices = allVertices;
+        kept.walks = 1;
+        kept.distinct_kept = false;
+        return nullptr;
+    }
+    if (!kept.distinct_kept && ++kept.walks >= kWalksBeforeKeeping) KeepDistinct(kept, primitive, vertexCount, allVertices);
+    return kept.distinct_kept ? &kept : nullptr;
+}
+
+// Every counted vertex as (x, y, z, 1), repeats included; fatal for an index past the last vertex.
+void CountedPointsInto(const Primitive& primitive, size_t vertexCount, bool allVertices, std::vector<glm::vec4>& points) {
+    points.clear();
+    if (allVertices) {
+        for (size_t vertex = 0; vertex < vertexCount; ++vertex) points.emplace_back(VertexAt(primitive, vertex), 1.0f);
+        return;
+    }
+    for (const uint32_t index : primitive.indices) {
+        if (index >= vertexCount) {
+            ExitMsg(__FILE__, __LINE__, "Index {} of '{}' is beyond its {} vertices", index, primitive.name,
+                    vertexCount);
+        }
+        points.emplace_back(VertexAt(primitive, index), 1.0f);
+    }
+}
+
+bool HasNaN(const glm::vec3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+
+bool Finite(const Lanes& lanes) { return std::isfinite(lanes[0]) && std::isfinite(lanes[1]) && std::isfinite(lanes[2]); }
+
+// The box of every distinct point under every matrix, grown from `lo` and `hi`; false when a
+// coordinate is not a finite number (the running sum catches a NaN or an infinity, or an
+// overflow, on every axis).
+bool GrowByPoints(Lanes& lo, Lanes& hi, const std::vector<glm::vec4>& points, const std::vector<glm::mat4>& matrices) {
+    Lanes sum{};
+    for (const glm::mat4& matrix : matrices) {
+        const LaneMatrix columns(matrix);
+        for (const glm::vec4& point : points) {
+            const Lanes moved = columns.Apply(point.x, point.y, point.z, point.w);
+            lo = moved < lo ? moved : lo;  // BoundingBox::Grow's choice on equal values: the first
+            hi = hi < moved ? moved : hi;
+            sum += moved;
+        }
+    }
+    return Finite(sum);
+}
+
+// The smaller and larger of column x a and column x b, and both into `sum`.
+struct AxisTerms {
+    AxisTerms(const Lanes& column, float a, float b, Lanes& sum) {
+        const Lanes first = column * a;
+        const Lanes second = column * b;
+        sum += first + second;
+        low = second < first ? second : first;
+        high = first < second ? second : first;
+    }
+    Lanes low;
+    Lanes high;
+};
+
+// The same for the eight corners of a box: every combination of two values per axis. A
+// transformed coordinate is (c0 x + c1 y) + (c2 z + c3), and rounding never reverses an order
+// (a <= b gives a + c <= b + c after rounding, likewise for products): the smallest coordinate over
+// the corners comes from the smallest of each term, computed with the same operations, and the
+// largest likewise. That holds while every term is finite, which the sum of all terms checks.
+bool GrowByCorners(Lanes& lo, Lanes& hi, const std::array<std::array<float, 2>, 3>& grid,
+                   const std::vector<glm::mat4>& matrices) {
+    const float x0 = grid[0][0], x1 = grid[0][1];
+    const float y0 = grid[1][0], y1 = grid[1][1];
+    const float z0 = grid[2][0], z1 = grid[2][1];
+    Lanes sum{};
+    for (const glm::mat4& matrix : matrices) {
+        const LaneMatrix columns(matrix);
+        const AxisTerms x(columns.c0, x0, x1, sum);
+        const AxisTerms y(columns.c1, y0, y1, sum);
+        const AxisTerms z(columns.c2, z0, z1, sum);
+        const Lanes origin = columns.c3 * 1.0f;
+        const Lanes nearLow = x.low + y.low;
+        const Lanes nearHigh = x.high + y.high;
+        const Lanes farLow = z.low + origin;
+        const Lanes farHigh = z.high + origin;
+        sum += (nearLow + nearHigh) + (farLow + farHigh);
+        const Lanes low = nearLow + farLow;
+        const Lanes high = nearHigh + farHigh;
+        lo = low < lo ? low : lo;
+        hi = hi < high ? high : hi;
+    }
+    return Finite(sum);
+}
+
+// Grows the box by the counted vertices under every matrix. The smallest and largest coordinates
+// depend neither on the order the points come in nor on a point coming twice, unless one is a
+// NaN: the distinct positions go through a tight loop, and only when a coordinate is not finite
+// (in the box or a point) does the plain walk run instead.
+void GrowByCounted(BoundingBox& box, const Primitive& primitive, bool allVertices,
+                   const std::vector<glm::mat4>& matrices) {
+    const size_t vertexCount = VertexCount(primitive);
+    if (!allVertices && primitive.indices.empty()) return;
+    const BoxVertices* kept = KeptVertices(primitive, vertexCount, allVertices);
+    thread_local std::vector<glm::vec4> counted;
+    if (kept == nullptr) CountedPointsInto(primitive, vertexCount, allVertices, counted);
+    const std::vector<glm::vec4>& points = kept != nullptr ? kept->distinct : counted;
+    if (points.empty() || matrices.empty()) return;
+    if (!HasNaN(box.min) && !HasNaN(box.max)) {
+        Lanes lo = ToLanes(glm::vec4(box.min, 0.0f));
+        Lanes hi = ToLanes(glm::vec4(box.max, 0.0f));
+        const bool finite = kept != nullptr && kept->box ? GrowByCorners(lo, hi, kept->corners, matrices)
+                                                         : GrowByPoints(lo, hi, points, matrices);
+        if (finite) {
+            box.min = glm::vec3(FromLanes(lo));
+            box.max = glm::vec3(FromLanes(hi));
+            return;
+        }
+    }
+    GrowInOrder(box, primitive, vertexCount, allVertices, matrices);
 }
 
 }  // namespace
@@ -74,21 +267,21 @@ void ParentChainInto(const ModelData& model, uint32_t index, std::vector<const S
 
 void GrowByPrimitive(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices) {
     if (primitive.index_stride == 1) {
-        GrowByIndices(box, primitive, matrices);
+        GrowByCounted(box, primitive, false, matrices);
     } else if (primitive.index_stride == 0) {
-        const size_t vertexCount = VertexCount(primitive);
+        VertexCount(primitive);
         if (!primitive.indices.empty()) {
             ExitMsg(__FILE__, __LINE__, "Index stride of '{}' is 0 but primitive has {} indices?", primitive.name,
                     primitive.indices.size());
         }
-        for (size_t vertex = 0; vertex < vertexCount; ++vertex) GrowByVertex(box, VertexAt(primitive, vertex), matrices);
+        GrowByCounted(box, primitive, true, matrices);
     } else {
         ExitMsg(__FILE__, __LINE__, "Unexpected index stride {}!", primitive.index_stride);
     }
 }
 
 void GrowByIndexedVertices(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices) {
-    GrowByIndices(box, primitive, matrices);
+    GrowByCounted(box, primitive, false, matrices);
 }
 
 void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target, AnimationResult&& result) {

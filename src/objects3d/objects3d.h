@@ -163,12 +163,20 @@ public:
     std::shared_ptr<Objects3D> _light_marker;            // shared with the scene that set it
     bool _reverse_child_order = false;
     std::vector<std::shared_ptr<Objects3D>> _child_worlds;  // shared with their makers
-    std::unordered_map<const NodeEffects::NodeEffect*, std::vector<glm::mat4>> _deferred_effects;
-    // A blended mesh set aside for the end of the pass, with its node's matrices and morph weights.
+    // A blended mesh set aside for the end of the pass, with its node's matrices and morph weights,
+    // and a transparent effect with its node's matrices. Entries stay from frame to frame so that
+    // their lists keep their storage (an instanced node's matrices are large); `pending` says the
+    // item was set aside in this frame, and an entry idle for a whole frame is dropped.
     struct DeferredMesh {
         std::vector<glm::mat4> matrices;
         std::vector<float> weights;
+        bool pending = false;
     };
+    struct DeferredEffect {
+        std::vector<glm::mat4> matrices;
+        bool pending = false;
+    };
+    std::unordered_map<const NodeEffects::NodeEffect*, DeferredEffect> _deferred_effects;
     std::unordered_map<const Mesh*, DeferredMesh> _deferred_meshes;
 
 private:
@@ -180,6 +188,8 @@ private:
     // from the farthest to the nearest, then, when asked, the transparent effects.
     void DrawDeferred(RenderContextDrawMode mode, RenderContext& context, bool effects, uint32_t depth = 0);
     void ClearDeferred(uint32_t depth = 0);
+    // This world's transparent effects set aside in this frame (not those of its child worlds).
+    void DrawDeferredEffects(RenderContextDrawMode mode, RenderContext& context, const std::shared_ptr<Camera>& camera);
     // Makes the marker world draw plainly with this frame's camera.
     void PrepareMarkerWorld(const std::shared_ptr<Camera>& camera);
     void GlowComposite();

@@ -70,10 +70,11 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
         if (mesh->primitives.size() == 1 &&
             GetMaterialByIndex(mesh->primitives[0]->material_index)->alpha_mode == AlphaMode::Blend) {
             // The first node to set a mesh aside in a frame wins; later ones neither defer nor draw it.
-            const auto [entry, fresh] = _deferred_meshes.try_emplace(mesh.get());
-            if (fresh) {
-                entry->second.matrices = node.world_matrices;
-                entry->second.weights = node.morph_weights;
+            DeferredMesh& item = _deferred_meshes[mesh.get()];
+            if (!item.pending) {
+                item.pending = true;
+                item.matrices.assign(node.world_matrices.begin(), node.world_matrices.end());
+                item.weights.assign(node.morph_weights.begin(), node.morph_weights.end());
             }
             continue;
         }
@@ -91,7 +92,11 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
     }
     for (const std::shared_ptr<NodeEffects::NodeEffect>& effect : node.effects) {
         if (effect->IsTransparent()) {
-            _deferred_effects.try_emplace(effect.get(), node.world_matrices);
+            DeferredEffect& item = _deferred_effects[effect.get()];
+            if (!item.pending) {
+                item.pending = true;
+                item.matrices.assign(node.world_matrices.begin(), node.world_matrices.end());
+            }
             continue;
         }
         effect->Draw(context, mode, view, node.world_matrices, camera);
@@ -99,22 +104,22 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
 }
 
 void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context, bool effects, uint32_t depth) {
-    if (!_deferred_meshes.empty() || (effects && !_deferred_effects.empty())) {
+    // Blended surfaces blend correctly only from the farthest to the nearest.
+    _deferred_order.clear();
+    for (const auto& [mesh, item] : _deferred_meshes) {
+        if (item.pending) _deferred_order.emplace_back(ViewDepth(_view, item.matrices), mesh);
+    }
+    bool effectsPending = false;
+    for (const auto& [effect, item] : _deferred_effects) effectsPending = effectsPending || item.pending;
+    if (!_deferred_order.empty() || (effects && effectsPending)) {
         const std::shared_ptr<Camera>& camera = _model.cameras.at(static_cast<size_t>(_camera_number));
-        // Blended surfaces blend correctly only from the farthest to the nearest.
-        _deferred_order.clear();
-        for (const auto& [mesh, item] : _deferred_meshes) _deferred_order.emplace_back(ViewDepth(_view, item.matrices), mesh);
         std::sort(_deferred_order.begin(), _deferred_order.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [distance, mesh] : _deferred_order) {
             const DeferredMesh& item = _deferred_meshes.at(mesh);
             mesh->Draw(context, mode, _view, item.matrices, camera, item.weights, _force_double_sided);
         }
-        if (effects) {
-            for (const auto& [effect, matrices] : _deferred_effects) {
-                const_cast<NodeEffects::NodeEffect*>(effect)->Draw(context, mode, _view, matrices, camera);
-            }
-        }
+        if (effects) DrawDeferredEffects(mode, context, camera);
     }
     // Child worlds set their blended items aside in their own maps while this world's walk drew them.
     if (depth > 16) return;
@@ -125,9 +130,28 @@ void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context,
     }
 }
 
+namespace {
+
+// Forgets what the last frame set aside: entries it used keep their storage for the next, the
+// others go.
+template <typename Map>
+void ClearPending(Map& deferred) {
+    std::erase_if(deferred, [](const auto& entry) { return !entry.second.pending; });
+    for (auto& [key, item] : deferred) item.pending = false;
+}
+
+}  // namespace
+
+void Objects3D::DrawDeferredEffects(RenderContextDrawMode mode, RenderContext& context,
+                                    const std::shared_ptr<Camera>& camera) {
+    for (const auto& [effect, item] : _deferred_effects) {
+        if (item.pending) const_cast<NodeEffects::NodeEffect*>(effect)->Draw(context, mode, _view, item.matrices, camera);
+    }
+}
+
 void Objects3D::ClearDeferred(uint32_t depth) {
-    _deferred_meshes.clear();
-    _deferred_effects.clear();
+    ClearPending(_deferred_meshes);
+    ClearPending(_deferred_effects);
     if (depth > 16) return;
     for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
         if (world.get() != this) world->ClearDeferred(depth + 1);
@@ -166,11 +190,10 @@ void Objects3D::DrawSceneGraph() {
         ExitMsg(__FILE__, __LINE__, "cur_cam {} out of range for {} cameras!", _camera_number, cameraCount);
     }
 
-    glm::vec3 boxMin(0.0f);
-    glm::vec3 boxMax(0.0f);
-    GetBoundingBox("", boxMin, boxMax);
-    const float diagonal = glm::length(boxMax - boxMin);
-    const glm::vec3 centre = (boxMin + boxMax) * 0.5f;
+    // Lights placed by nodes are set by the world's box; it is taken once, and only when one is.
+    bool boxTaken = false;
+    float diagonal = 0.0f;
+    glm::vec3 centre(0.0f);
 
     std::vector<glm::mat4>& matrices = _placement_matrices;
     const bool freeCamera = FreeCamera();
@@ -186,6 +209,14 @@ void Objects3D::DrawSceneGraph() {
             _model.cameras[static_cast<size_t>(_camera_number)]->SetFromMatrix(matrices[0]);
         }
         if (node.light >= 0) {
+            if (!boxTaken) {
+                glm::vec3 boxMin(0.0f);
+                glm::vec3 boxMax(0.0f);
+                GetBoundingBox("", boxMin, boxMax);
+                diagonal = glm::length(boxMax - boxMin);
+                centre = (boxMin + boxMax) * 0.5f;
+                boxTaken = true;
+            }
             matrices.clear();
             GetNodeWorldMatrices(index, matrices);
             if (matrices.size() != 1) {

@@ -6,7 +6,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "objects3d/draw_steps.h"
-#include "objects3d/node_effects/node_effect.h"
 #include "objects3d/objects3d.h"
 #include "util/camera/camera.h"
 #include "util/easydraw/easydraw.h"
@@ -84,13 +83,8 @@ void Objects3D::DrawShadowed() {
             glDisable(GL_TEXTURE_CUBE_MAP);
             _render_context._shadow_map_bound = false;
         }
-        if (!_deferred_effects.empty()) {
-            for (const auto& [effect, matrices] : _deferred_effects) {
-                const_cast<NodeEffects::NodeEffect*>(effect)->Draw(_render_context, RenderContextDrawMode::ShadowLighting,
-                                                                   _view, matrices,
-                                                                   _model.cameras[static_cast<size_t>(_camera_number)]);
-            }
-        }
+        DrawDeferredEffects(RenderContextDrawMode::ShadowLighting, _render_context,
+                            _model.cameras[static_cast<size_t>(_camera_number)]);
     }
     glPopAttrib();
 }

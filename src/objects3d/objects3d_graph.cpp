@@ -124,7 +124,7 @@ void Objects3D::GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>&
     }
     for (auto link = _chain_scratch.rbegin(); link != _chain_scratch.rend(); ++link) {
         CombineInstanceMatricesInto(matrices, (*link)->local_matrices, _combine_scratch);
-        matrices.assign(_combine_scratch.begin(), _combine_scratch.end());
+        matrices.swap(_combine_scratch);  // both keep their storage: no copy, no allocation
     }
 }
 

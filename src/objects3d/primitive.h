@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "objects3d/box_vertices.h"
 #include "objects3d/morph_target.h"
 #include "util/easydraw/custom_mesh.h"
 
@@ -97,6 +98,8 @@ public:
     int32_t instance_count = 0;
     uint64_t instance_frame = std::numeric_limits<uint64_t>::max();
     std::vector<glm::mat4> instance_matrices;  // the matrix list of the last instance upload
+    // What the bounding-box walks keep between calls; it follows the positions by itself.
+    mutable BoxVertices box_vertices;
 };
 
 // One per-vertex array of a primitive and the attribute slot it feeds.

@@ -1,5 +1,7 @@
 #include "objects3d/world_matrices.h"
 
+#include "objects3d/lane_math.h"
+
 std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& incoming,
                                                const std::vector<glm::mat4>& local) {
     std::vector<glm::mat4> result;
@@ -9,16 +11,24 @@ std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& inc
 
 void CombineInstanceMatricesInto(const std::vector<glm::mat4>& incoming, const std::vector<glm::mat4>& local,
                                  std::vector<glm::mat4>& out) {
+    // Products as GLM computes them (see lane_math.h), the left matrix loaded once where it repeats.
+    // Appended after clear(): the storage stays, and no entry is zeroed before it is written.
+    const size_t incomingCount = incoming.size();
+    const size_t localCount = local.size();
+    const glm::mat4* in = incoming.data();
+    const glm::mat4* own = local.data();
     out.clear();
-    if (local.size() == 1) {
-        for (const glm::mat4& world : incoming) out.push_back(world * local[0]);
-    } else if (incoming.size() == 1 || incoming.size() == local.size()) {
-        for (size_t k = 0; k < local.size(); ++k) {
-            out.push_back(incoming[incoming.size() == 1 ? 0 : k] * local[k]);
-        }
+    if (localCount == 1) {
+        for (size_t k = 0; k < incomingCount; ++k) out.push_back(LaneMatrix(in[k]).Times(own[0]));
+    } else if (incomingCount == 1) {
+        const LaneMatrix world(in[0]);
+        for (size_t k = 0; k < localCount; ++k) out.push_back(world.Times(own[k]));
+    } else if (incomingCount == localCount) {
+        for (size_t k = 0; k < localCount; ++k) out.push_back(LaneMatrix(in[k]).Times(own[k]));
     } else {
-        for (const glm::mat4& world : incoming) {
-            for (const glm::mat4& matrix : local) out.push_back(world * matrix);
+        for (size_t i = 0; i < incomingCount; ++i) {
+            const LaneMatrix left(in[i]);
+            for (size_t k = 0; k < localCount; ++k) out.push_back(left.Times(own[k]));
         }
     }
 }
@@ -32,6 +42,7 @@ void DrawWorldMatrices(const std::vector<glm::mat4>& parent, const std::vector<g
     out.resize(parent.size() * local.size());
     size_t entry = 0;
     for (const glm::mat4& p : parent) {
-        for (const glm::mat4& l : local) out[entry++] = p * l;
+        const LaneMatrix left(p);
+        for (const glm::mat4& l : local) out[entry++] = left.Times(l);
     }
 }

@@ -1,4 +1,6 @@
 // The checked steps of graph walks: loops and stray indices are refused, never followed.
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include <glm/ext/matrix_transform.hpp>
@@ -72,6 +74,118 @@ TEST(GraphWalkTest, SharedCornersGiveTheBoxOfEveryIndexedCornerOfEveryInstance) 
     }
     EXPECT_EQ(walked.min, expected.min);
     EXPECT_EQ(walked.max, expected.max);
+}
+
+// The box of every counted vertex under every matrix, one Grow at a time: what the walks must
+// give, however they get there.
+BoundingBox PlainBox(const Primitive& primitive, bool allVertices, const std::vector<glm::mat4>& matrices,
+                     BoundingBox box = {}) {
+    const size_t count = allVertices ? primitive.positions.size() / 3 : primitive.indices.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t vertex = allVertices ? k : primitive.indices[k];
+        const glm::vec3 local(primitive.positions[vertex * 3], primitive.positions[vertex * 3 + 1],
+                              primitive.positions[vertex * 3 + 2]);
+        for (const glm::mat4& matrix : matrices) box.Grow(glm::vec3(matrix * glm::vec4(local, 1.0f)));
+    }
+    return box;
+}
+
+std::vector<glm::mat4> TurnedInstances(size_t count) {
+    std::vector<glm::mat4> instances;
+    for (size_t k = 0; k < count; ++k) {
+        const auto f = static_cast<float>(k);
+        const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(std::sin(f) * 40.0f, f * 0.01f, -f * 0.3f));
+        instances.push_back(glm::scale(glm::rotate(moved, f * 0.37f, glm::normalize(glm::vec3(1.0f, f, 2.0f))),
+                                       glm::vec3(1.0f + f * 0.001f, 0.5f, 2.0f)));
+    }
+    return instances;
+}
+
+// A box without indices repeats each corner in several triangles; the walks count each distinct
+// position once per matrix and must still give exactly the box of every vertex of every instance,
+// also after the positions change under them, and for the indexed vertices when culling asks.
+TEST(GraphWalkTest, BoxesOfRepeatedVerticesEqualThePlainWalkOverManyInstances) {
+    const std::shared_ptr<Primitive> soup = Primitive::MakeBox(glm::vec3(0.5f, -1.0f, 0.0f), glm::vec3(0.5f, 0.1f, 0.1f),
+                                                               glm::vec3(1.0f));
+    const std::vector<glm::mat4> instances = TurnedInstances(3000);
+    const BoundingBox start = PlainBox(*Triangles({100, -3, 7}, {}, 0), true, {glm::mat4(1.0f)});
+    // Walks in a row over unchanged positions come to keep their distinct corners; a change
+    // behind the walks' back is followed at once.
+    for (int walk = 0; walk < 8; ++walk) {
+        if (walk == 5) soup->positions[4] = 9.0f;
+        BoundingBox walked = start;
+        GrowByPrimitive(walked, *soup, instances);
+        const BoundingBox expected = PlainBox(*soup, true, instances, start);
+        EXPECT_EQ(walked.min, expected.min) << walk;
+        EXPECT_EQ(walked.max, expected.max) << walk;
+    }
+
+    // Indexed: repeated indices and a repeated position at two vertex numbers; an unnamed vertex stays out.
+    const auto indexed = Triangles({1, 2, 3, -4, 5, 6, 1, 2, 3, 70, 80, 90, 0, -1, 0}, {0, 1, 2, 2, 1, 0, 4, 4, 1}, 1);
+    for (int walk = 0; walk < 6; ++walk) {
+        BoundingBox walked;
+        if (walk % 2 == 1) {
+            GrowByIndexedVertices(walked, *indexed, instances);
+        } else {
+            GrowByPrimitive(walked, *indexed, instances);
+        }
+        const BoundingBox expected = PlainBox(*indexed, false, instances);
+        EXPECT_EQ(walked.min, expected.min) << walk;
+        EXPECT_EQ(walked.max, expected.max) << walk;
+    }
+    indexed->indices = {3};  // new indices, same positions
+    BoundingBox walked;
+    GrowByPrimitive(walked, *indexed, {glm::mat4(1.0f)});
+    EXPECT_EQ(walked.min, glm::vec3(70, 80, 90));
+}
+
+// A NaN makes the box depend on the order of the points (a NaN coordinate is replaced by the next
+// point's): such input gives what the plain walk gives, NaN or not.
+TEST(GraphWalkTest, BoxesWithNaNFollowThePlainWalk) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::vector<float> positions;
+        std::vector<glm::mat4> matrices;
+        BoundingBox start;
+    };
+    BoundingBox nanStart;
+    nanStart.min.y = nan;
+    glm::mat4 infinite(1.0f);
+    infinite[0][0] = inf;  // 0 x inf: a NaN from finite-looking vertices
+    std::vector<float> corners;  // a box's corners: every combination of two values per axis
+    for (int corner = 0; corner < 8; ++corner) {
+        corners.insert(corners.end(), {corner & 1 ? 2.0f : 0.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 3.0f : 0.5f});
+    }
+    glm::mat4 huge(1.0f);
+    huge[0][0] = 3.0e38f;  // 2 x 3e38 overflows, and the sum with -inf below is a NaN
+    huge[1][0] = -inf;
+    const std::vector<Case> cases = {
+        {{1, 2, 3, nan, 0, 0, 5, 5, 5, 1, 2, 3}, TurnedInstances(4), {}},
+        {{1, 2, 3, 5, 5, 5, 1, 2, 3}, TurnedInstances(4), nanStart},
+        {{0, 2, 3, 5, 5, 5, 1, 2, 3}, {glm::mat4(1.0f), infinite, glm::mat4(2.0f)}, {}},
+        {corners, {glm::mat4(1.0f), infinite, glm::mat4(2.0f)}, {}},
+        {corners, {huge, glm::mat4(1.0f)}, {}},
+        {corners, TurnedInstances(5), nanStart},
+    };
+    std::shared_ptr<Primitive> primitive;
+    for (size_t k = 0; k < cases.size() * 4; ++k) {  // each case walked four times over the same primitive
+        const Case& c = cases[k / 4];
+        if (k % 4 == 0) primitive = Triangles(c.positions, {}, 0);
+        BoundingBox walked = c.start;
+        GrowByPrimitive(walked, *primitive, c.matrices);
+        const BoundingBox expected = PlainBox(*primitive, true, c.matrices, c.start);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(std::isnan(walked.min[axis]), std::isnan(expected.min[axis])) << k;
+            if (!std::isnan(expected.min[axis])) {
+                EXPECT_EQ(walked.min[axis], expected.min[axis]) << k;
+            }
+            EXPECT_EQ(std::isnan(walked.max[axis]), std::isnan(expected.max[axis])) << k;
+            if (!std::isnan(expected.max[axis])) {
+                EXPECT_EQ(walked.max[axis], expected.max[axis]) << k;
+            }
+        }
+    }
 }
 
 TEST(GraphWalkTest, AnimationResultsGoToTheNodeOrItsInstanceSlot) {

@@ -274,6 +274,35 @@ TEST_F(SceneGraphDrawTest, BlendedMeshesKeepTheirMorphWeightsAndChildWorldsDrawT
     EXPECT_GT(picture.at(shown.x, shown.y).b, 150);
 }
 
+// A blended mesh's set-aside entry lives from frame to frame: each frame draws it where its node
+// is in that frame, not where it was, and not at all in a frame that leaves it out.
+TEST_F(SceneGraphDrawTest, BlendedMeshesFollowTheirNodeFromFrameToFrame) {
+    auto red = Plain(glm::vec4(1.0f, 0.0f, 0.0f, 0.8f), true);
+    red->alpha_mode = AlphaMode::Blend;
+    const std::shared_ptr<SceneNode> node = Show(Square(1.0f), red, {Move(-2.0f, 2.0f), Move(-2.0f, -2.0f)});
+    struct Frame {
+        std::vector<glm::mat4> matrices;
+        bool visible;
+        bool atLeft;
+        bool atRight;
+    };
+    const std::vector<Frame> frames = {
+        {{Move(-2.0f, 2.0f), Move(-2.0f, -2.0f)}, true, true, false},
+        {{Move(2.0f, -2.0f)}, true, false, true},
+        {{Move(2.0f, -2.0f)}, false, false, false},
+        {{Move(-2.0f, -2.0f), Move(2.0f, -2.0f), Move(0.0f, 2.0f)}, true, true, true},
+    };
+    for (size_t k = 0; k < frames.size(); ++k) {
+        node->local_matrices = frames[k].matrices;
+        node->visible = frames[k].visible;
+        const Picture picture = Draw();
+        const glm::ivec2 left = PixelOf({-2.0f, -2.0f, 0.0f});
+        const glm::ivec2 right = PixelOf({2.0f, -2.0f, 0.0f});
+        EXPECT_EQ(picture.at(left.x, left.y).r > 150, frames[k].atLeft) << k;
+        EXPECT_EQ(picture.at(right.x, right.y).r > 150, frames[k].atRight) << k;
+    }
+}
+
 TEST_F(SceneGraphDrawTest, LightMarkersAndTheDebugBoxAreDrawn) {
     Show(Primitive::MakeCube({0, 0}, {1, 1}), Plain(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true), {Move(2.0f, 2.0f)});
     AddPointLight({-2.0f, -2.0f, 0.0f}, glm::vec3(0.0f, 1.0f, 0.0f));

@@ -1,4 +1,9 @@
 // Instanced transforms down the graph: fan-out, pairing and the mixed counts drawing also meets.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include <glm/ext/matrix_transform.hpp>
@@ -46,6 +51,48 @@ TEST(WorldMatricesTest, ParentTimesLocalNotTheOtherWayRound) {
     const glm::vec3 origin = Origin(result[0]);
     EXPECT_NEAR(origin.x, 0.0f, 1e-6f);
     EXPECT_NEAR(origin.y, 1.0f, 1e-6f);
+}
+
+
+// Whether two matrices hold the same floats bit for bit, a NaN matching any NaN: which NaN an
+// operation passes on depends on its operand order, which the compiler may swap even in GLM's own
+// code.
+bool SameBits(const glm::mat4& a, const glm::mat4& b) {
+    for (int entry = 0; entry < 16; ++entry) {
+        const float x = a[entry / 4][entry % 4];
+        const float y = b[entry / 4][entry % 4];
+        if (std::isnan(x) != std::isnan(y) || (!std::isnan(x) && std::memcmp(&x, &y, sizeof(x)) != 0)) return false;
+    }
+    return true;
+}
+
+// The per-instance products are GLM's own, bit for bit (the same operations in the same order),
+// also for the awkward values: negative zero, infinities, NaN, denormals, rounding-sensitive
+// fractions.
+TEST(WorldMatricesTest, ProductsEqualGlmBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> values = {0.1f, -0.0f, 3.0e38f, 1e-40f, -7.25f, 0.3333333f, inf, 1.0f, 0.0f,
+                                       std::numeric_limits<float>::quiet_NaN(), -inf, 2.0f, 1e-7f, -3.0f, 5.5f};
+    std::vector<glm::mat4> matrices;
+    for (size_t start = 0; start < values.size(); ++start) {
+        glm::mat4 m;
+        for (int entry = 0; entry < 16; ++entry) m[entry / 4][entry % 4] = values[(start + entry * 7) % values.size()];
+        matrices.push_back(m);
+        matrices.push_back(glm::rotate(Move(values[start] * 0.01f, 1.5f), 0.1f * static_cast<float>(start),
+                                       glm::vec3(1.0f, 2.0f, 3.0f)));
+    }
+    const std::vector<glm::mat4> one{matrices[3]};
+    std::vector<glm::mat4> out;
+    for (const auto& [incoming, local] : {std::pair{one, matrices}, std::pair{matrices, one},
+                                          std::pair{matrices, matrices}}) {
+        CombineInstanceMatricesInto(incoming, local, out);
+        ASSERT_EQ(out.size(), std::max(incoming.size(), local.size()));
+        for (size_t k = 0; k < out.size(); ++k) {
+            EXPECT_TRUE(SameBits(out[k], incoming[incoming.size() == 1 ? 0 : k] * local[local.size() == 1 ? 0 : k])) << k;
+        }
+    }
+    DrawWorldMatrices(one, matrices, out);
+    for (size_t k = 0; k < out.size(); ++k) EXPECT_TRUE(SameBits(out[k], one[0] * matrices[k])) << k;
 }
 
 }  // namespace

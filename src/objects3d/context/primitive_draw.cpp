@@ -1,5 +1,5 @@
 // Primitive::Draw: one primitive in one pass of the 3D renderer.
-#include <algorithm>
+#include <cstring>
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -20,8 +20,10 @@ bool skipsPass(const Material& material, RenderContextDrawMode mode) {
     }
 }
 
+// Bit for bit: what was uploaded is exactly what would be (an instanced node's list is long, and
+// comparing bytes is the quick way through it).
 bool sameMatrices(const std::vector<glm::mat4>& a, const std::vector<glm::mat4>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::mat4)) == 0);
 }
 
 }  // namespace
