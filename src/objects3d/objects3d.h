@@ -164,9 +164,12 @@ public:
     std::vector<std::shared_ptr<Objects3D>> _child_worlds;  // shared with their makers
     std::unordered_map<const NodeEffects::NodeEffect*, std::vector<glm::mat4>> _deferred_effects;
     // A blended mesh set aside for the end of the pass, with its node's matrices and morph weights.
+    // Entries outlive the frame, so that their lists keep their storage: only the live ones are
+    // this frame's.
     struct DeferredMesh {
         std::vector<glm::mat4> matrices;
         std::vector<float> weights;
+        bool live = false;
     };
     std::unordered_map<const Mesh*, DeferredMesh> _deferred_meshes;
 

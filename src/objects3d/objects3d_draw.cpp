@@ -70,10 +70,11 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
         if (mesh->primitives.size() == 1 &&
             GetMaterialByIndex(mesh->primitives[0]->material_index)->alpha_mode == AlphaMode::Blend) {
             // The first node to set a mesh aside in a frame wins; later ones neither defer nor draw it.
-            const auto [entry, fresh] = _deferred_meshes.try_emplace(mesh.get());
-            if (fresh) {
-                entry->second.matrices = node.world_matrices;
-                entry->second.weights = node.morph_weights;
+            DeferredMesh& entry = _deferred_meshes[mesh.get()];
+            if (!entry.live) {
+                entry.matrices.assign(node.world_matrices.begin(), node.world_matrices.end());
+                entry.weights.assign(node.morph_weights.begin(), node.morph_weights.end());
+                entry.live = true;
             }
             continue;
         }
@@ -103,7 +104,9 @@ void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context,
         const std::shared_ptr<Camera>& camera = _model.cameras.at(static_cast<size_t>(_camera_number));
         // Blended surfaces blend correctly only from the farthest to the nearest.
         _deferred_order.clear();
-        for (const auto& [mesh, item] : _deferred_meshes) _deferred_order.emplace_back(ViewDepth(_view, item.matrices), mesh);
+        for (const auto& [mesh, item] : _deferred_meshes) {
+            if (item.live) _deferred_order.emplace_back(ViewDepth(_view, item.matrices), mesh);
+        }
         std::sort(_deferred_order.begin(), _deferred_order.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [distance, mesh] : _deferred_order) {
@@ -126,7 +129,7 @@ void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context,
 }
 
 void Objects3D::ClearDeferred(uint32_t depth) {
-    _deferred_meshes.clear();
+    for (auto& [mesh, item] : _deferred_meshes) item.live = false;
     _deferred_effects.clear();
     if (depth > 16) return;
     for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
