@@ -135,9 +135,9 @@ constexpr size_t kGreetzCubeLimit = 100000;
 constexpr int32_t kTestShadowSize = 256;
 constexpr int32_t kTestFlameSize = 128;
 // They also take coarser spheres and fewer glow taps. A software renderer shades vertices on one
-// thread: the 32 light spheres alone, at 1280 triangles each, drawn in seven passes twice a frame,
-// cost more than the rest of the world; in a 320 x 180 capture they are a few pixels wide. The
-// glow composite reads every tap of every pixel twice a frame.
+// thread: the 32 light spheres alone, at 1280 triangles each, drawn in three passes of each of the
+// two world drawings a frame, cost more than the rest of the world; in a 320 x 180 capture they are
+// a few pixels wide. The glow composite reads every tap of every pixel twice a frame.
 constexpr int32_t kTestSmallSphereDepth = 1;  // light spheres and projectiles: 80 triangles
 constexpr int32_t kTestSphereDepth = 2;       // the three spheres and the core: 320 triangles
 constexpr int32_t kTestGlowSamples = 12;
