@@ -251,10 +251,9 @@ TEST_F(SceneGraphDrawTest, BlendedMeshesFollowTheirNodeFromFrameToFrame) {
     auto red = Plain(glm::vec4(1.0f, 0.0f, 0.0f, 0.8f), true);
     red->alpha_mode = AlphaMode::Blend;
     const std::shared_ptr<SceneNode> node = Show(Square(1.0f), red, {Move(-2.0f)});
+    const Picture first = Draw();
     const glm::ivec2 left = PixelOf({-2.0f, 0.0f, 0.0f});
     const glm::ivec2 right = PixelOf({2.0f, 0.0f, 0.0f});
-
-    const Picture first = Draw();
     EXPECT_GT(first.at(left.x, left.y).r, 150);
     node->local_matrices = {Move(2.0f)};
     const Picture moved = Draw();
