@@ -1,5 +1,7 @@
 #include "effects/fire.h"
 
+#include <string>
+
 #include <GL/glew.h>
 
 #include "effects/postproc_uniforms.h"
@@ -9,6 +11,15 @@
 #include "util/texture/texture.h"
 
 namespace Effects {
+
+namespace {
+
+// Uniform names longer than a string keeps inline: made once, not in every pass.
+const std::string kImageShineThrough = "image_shinethrough";
+const std::string kSamplesMultiplier = "samples_multiplier";
+const std::string kProjectionMatrix = "ProjectionMatrix";
+
+}  // namespace
 
 std::optional<FirePreset> fire_preset(int32_t mode) {
     switch (mode) {
@@ -59,17 +70,17 @@ void Fire::renderFlames(double beats) {
     program_->Bind();
     program_->SetUniformFloat("time", static_cast<float>(beats));
     program_->SetUniformFloat("image_factor", imageFactor);
-    program_->SetUniformFloat("image_shinethrough", imageShineThrough);
+    program_->SetUniformFloat(kImageShineThrough, imageShineThrough);
     program_->SetUniformInt("texPrevious", 0);
     program_->SetUniformInt("texImage", 1);
     program_->SetUniformInt("texSpark", 2);
-    program_->SetUniformMat4("ProjectionMatrix", projection);
+    program_->SetUniformMat4(kProjectionMatrix, projection);
     program_->SetUniformInt("mode", mode_);
     if (const std::optional<FirePreset> preset = fire_preset(mode_)) {
         program_->SetUniform2f("offset", preset->offset.x, preset->offset.y);
         program_->SetUniform2f("flicker", preset->flicker.x, preset->flicker.y);
         program_->SetUniformFloat("size", preset->size);
-        program_->SetUniformFloat("samples_multiplier", preset->samplesMultiplier);
+        program_->SetUniformFloat(kSamplesMultiplier, preset->samplesMultiplier);
     }
 
     if (imageTexture) {
@@ -89,7 +100,7 @@ void Fire::render(double beats) {
     static ShaderProgram program(MakeTexture2DColorConstructor("EffectsFire"));
     static const glm::mat4 projection = unit_square_projection();
     program.Bind();
-    program.SetUniformMat4("ProjectionMatrix", projection);
+    program.SetUniformMat4(kProjectionMatrix, projection);
     program.SetUniformVec4("Color", colour);
     program.SetUniformInt("Texture", 0);
     Texture::draw_unit_square(*flameImage());

@@ -134,8 +134,20 @@ constexpr size_t kGreetzCubeLimit = 100000;
 // frame, and the two 512 float flame buffers, a whole production takes minutes under software GL.
 constexpr int32_t kTestShadowSize = 256;
 constexpr int32_t kTestFlameSize = 128;
+// They also take coarser spheres and fewer glow taps. A software renderer shades vertices on one
+// thread: the 32 light spheres alone, at 1280 triangles each, drawn in three passes of each of the
+// two world drawings a frame, cost more than the rest of the world; in a 320 x 180 capture they are
+// a few pixels wide. The glow composite reads every tap of every pixel twice a frame.
+constexpr int32_t kTestSmallSphereDepth = 1;  // light spheres and projectiles: 80 triangles
+constexpr int32_t kTestSphereDepth = 2;       // the three spheres and the core: 320 triangles
+constexpr int32_t kTestGlowSamples = 12;
 
 int32_t flameSize() { return use_test_sizes() ? kTestFlameSize : Effects::Fire::kBufferSize; }
+
+// An icosahedron's subdivision depth: as given, or at most the test depth in a capture test.
+int32_t sphereDepth(int32_t depth, int32_t testDepth) {
+    return use_test_sizes() ? std::min(depth, testDepth) : depth;
+}
 
 }  // namespace
 
@@ -196,7 +208,7 @@ void GlowBlobs::setupFloor() {
 
 void GlowBlobs::setupSphere() {
     sphereMaterial_ = glowMaterial("SphereMaterial", blue_);
-    const std::shared_ptr<Primitive> sphere = Primitive::MakeIcosahedron(2.0f, 3);
+    const std::shared_ptr<Primitive> sphere = Primitive::MakeIcosahedron(2.0f, sphereDepth(3, kTestSphereDepth));
     sphere->name = "Sphere";
     spheres_ = addPart(world_, sphere, sphereMaterial_, "SphereNode");
 }
@@ -222,7 +234,7 @@ GlowBlobs::CraftKind GlowBlobs::makeCraftParts(const std::shared_ptr<SceneNode>&
     CraftKind kind;
     kind.node = craft;
     kind.lights = glowMaterial(prefix + "SphereMaterial", colour);
-    const std::shared_ptr<Primitive> sphere = Primitive::MakeIcosahedron(1.0f, 3);
+    const std::shared_ptr<Primitive> sphere = Primitive::MakeIcosahedron(1.0f, sphereDepth(3, kTestSmallSphereDepth));
     sphere->name = prefix + "Sphere";
     const std::shared_ptr<SceneNode> lights = addPart(world_, sphere, kind.lights, prefix + "SphereNode", craft);
     lights->local_matrices.assign(8, glm::mat4(1.0f));
@@ -233,7 +245,7 @@ GlowBlobs::CraftKind GlowBlobs::makeCraftParts(const std::shared_ptr<SceneNode>&
     }
     for (glm::mat4& matrix : lights->local_matrices) matrix = glm::scale(matrix, glm::vec3(0.14f));
 
-    const std::shared_ptr<Primitive> projectile = Primitive::MakeIcosahedron(0.2f, 3);
+    const std::shared_ptr<Primitive> projectile = Primitive::MakeIcosahedron(0.2f, sphereDepth(3, kTestSmallSphereDepth));
     projectile->name = prefix + "Projectile";
     kind.projectiles = addPart(world_, projectile, glowMaterial(prefix + "ProjectileMaterial", colour),
                                prefix + "ProjectileNode");
@@ -282,7 +294,7 @@ void GlowBlobs::setupGreetz() {
 void GlowBlobs::setupCore() {
     openRange(*music, kCoreEnabled, kTrackCount);
     auto material = glowMaterial("CoreMaterial", glm::vec4(1.0f, 1.0f, 1.0f, 0.5f));
-    const std::shared_ptr<Primitive> sphere = Primitive::MakeIcosahedron(2.0f, 4);
+    const std::shared_ptr<Primitive> sphere = Primitive::MakeIcosahedron(2.0f, sphereDepth(4, kTestSphereDepth));
     sphere->name = "Core";
     core_ = addPart(world_, sphere, material, "CoreNode");
 }
@@ -300,6 +312,7 @@ void GlowBlobs::draw() {
 
     SceneNode& master = *world_.GetMasterNode();
     world_._glow_pass = true;
+    if (use_test_sizes()) world_._glow_samples = std::min(world_._glow_samples, kTestGlowSamples);
     world_._shadows = true;
     for (const std::shared_ptr<Light>& light : world_._model.lights) {
         light->castShadows = true;
