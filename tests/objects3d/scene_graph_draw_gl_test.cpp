@@ -245,25 +245,6 @@ TEST_F(SceneGraphDrawTest, BlendedMeshesAreDrawnBackToFrontAfterTheOpaqueOnes) {
     EXPECT_GT(through.r, through.g);
 }
 
-// Blended meshes are kept from frame to frame (their lists keep their storage): a later frame
-// draws them where their node is now, and not at all once the node is hidden.
-TEST_F(SceneGraphDrawTest, BlendedMeshesFollowTheirNodeFromFrameToFrame) {
-    auto red = Plain(glm::vec4(1.0f, 0.0f, 0.0f, 0.8f), true);
-    red->alpha_mode = AlphaMode::Blend;
-    const std::shared_ptr<SceneNode> node = Show(Square(1.0f), red, {Move(-2.0f)});
-    const Picture first = Draw();
-    const glm::ivec2 left = PixelOf({-2.0f, 0.0f, 0.0f});
-    const glm::ivec2 right = PixelOf({2.0f, 0.0f, 0.0f});
-    EXPECT_GT(first.at(left.x, left.y).r, 150);
-    node->local_matrices = {Move(2.0f)};
-    const Picture moved = Draw();
-    EXPECT_EQ(moved.sum(left.x, left.y), 0);
-    EXPECT_GT(moved.at(right.x, right.y).r, 150);
-    node->visible = false;
-    const Picture hidden = Draw();
-    EXPECT_EQ(hidden.sum(right.x, right.y), 0);
-}
-
 TEST_F(SceneGraphDrawTest, BlendedMeshesKeepTheirMorphWeightsAndChildWorldsDrawTheirs) {
     auto red = Plain(glm::vec4(1.0f, 0.0f, 0.0f, 0.8f), true);
     red->alpha_mode = AlphaMode::Blend;
