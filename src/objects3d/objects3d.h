@@ -166,15 +166,18 @@ public:
     // A blended mesh set aside for the end of the pass, with its node's matrices and morph weights,
     // and a transparent effect with its node's matrices. Entries stay from frame to frame so that
     // their lists keep their storage (an instanced node's matrices are large); `pending` says the
-    // item was set aside in this frame, and an entry idle for a whole frame is dropped.
+    // item was set aside in this pass. An entry stays while idle for a few passes, as a scene's
+    // passes and world drawings need not all reach the same items, and is dropped after that.
     struct DeferredMesh {
         std::vector<glm::mat4> matrices;
         std::vector<float> weights;
         bool pending = false;
+        uint32_t idle_passes = 0;
     };
     struct DeferredEffect {
         std::vector<glm::mat4> matrices;
         bool pending = false;
+        uint32_t idle_passes = 0;
     };
     std::unordered_map<const NodeEffects::NodeEffect*, DeferredEffect> _deferred_effects;
     std::unordered_map<const Mesh*, DeferredMesh> _deferred_meshes;

@@ -132,12 +132,21 @@ void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context,
 
 namespace {
 
-// Forgets what the last frame set aside: entries it used keep their storage for the next, the
-// others go.
+// Passes an entry may sit idle before it goes: enough for the passes of a few frames of worlds
+// drawn more than once a frame (mirrors, glow pre-passes, shadow faces).
+constexpr uint32_t kDeferredIdlePassesKept = 64;
+
+// Forgets what the last pass set aside. Entries keep their storage for the next passes; one idle
+// for longer than the passes above goes.
 template <typename Map>
 void ClearPending(Map& deferred) {
-    std::erase_if(deferred, [](const auto& entry) { return !entry.second.pending; });
-    for (auto& [key, item] : deferred) item.pending = false;
+    std::erase_if(deferred, [](const auto& entry) {
+        return !entry.second.pending && entry.second.idle_passes >= kDeferredIdlePassesKept;
+    });
+    for (auto& [key, item] : deferred) {
+        item.idle_passes = item.pending ? 0 : item.idle_passes + 1;
+        item.pending = false;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include <FTGL/ftgl.h>
 #include <GL/glew.h>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr uint32_t kFontLoadSize = 512;
 constexpr int32_t kBufferSize = 512;
+// A uniform name longer than a string keeps inline: made once, not in every frame.
+const std::string kMaterialSampler = "u_MaterialSampler";
 
 struct TrackDefault {
     std::string name;
@@ -98,9 +101,10 @@ void GlowText::drawCaptions(int32_t id) {
     text.SetGLState();
     text.SetFaceSize(static_cast<uint32_t>(std::max(truncate_to_int(value(*music, kSize)), 1)));
     glColor4f(rgb.r * fade, rgb.g * fade, rgb.b * fade, fade);
-    const std::string line(first ? line1 : line2);
-    text.PrintAt(value(*music, first ? kX : kX2), value(*music, first ? kY : kY2), value(*music, kScaleX), "%s",
-                 line.c_str());
+    // Printed by length: the caption's view is not terminated, and a copy would allocate every frame.
+    const std::string_view line = first ? line1 : line2;
+    text.PrintAt(value(*music, first ? kX : kX2), value(*music, first ? kY : kY2), value(*music, kScaleX), "%.*s",
+                 static_cast<int>(line.size()), line.data());
 }
 
 void GlowText::draw() {
@@ -119,7 +123,7 @@ void GlowText::draw() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glowTextProgram_->Bind();
     glowTextProgram_->SetUniformInt("u_TextSampler", 0);
-    glowTextProgram_->SetUniformInt("u_MaterialSampler", 1);
+    glowTextProgram_->SetUniformInt(kMaterialSampler, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, material_._texture_id);
     Effects::draw_buffer_quad(lineOne);
