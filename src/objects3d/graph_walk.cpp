@@ -27,6 +27,13 @@ void GrowByVertex(BoundingBox& box, const glm::vec3& vertex, const std::vector<g
     for (const glm::mat4& matrix : matrices) box.Grow(glm::vec3(matrix * glm::vec4(vertex, 1.0f)));
 }
 
+// Fatal for an index past the last vertex.
+void CheckIndex(const Primitive& primitive, uint32_t index, size_t vertexCount) {
+    if (index >= vertexCount) {
+        ExitMsg(__FILE__, __LINE__, "Index {} of '{}' is beyond its {} vertices", index, primitive.name, vertexCount);
+    }
+}
+
 // The vertices the indices name, each once, in the order of first mention; fatal for an index past
 // the last vertex.
 void IndexedVerticesInto(const Primitive& primitive, size_t vertexCount, std::vector<uint32_t>& used) {
@@ -34,10 +41,7 @@ void IndexedVerticesInto(const Primitive& primitive, size_t vertexCount, std::ve
     seen.assign(vertexCount, 0);
     used.clear();
     for (const uint32_t index : primitive.indices) {
-        if (index >= vertexCount) {
-            ExitMsg(__FILE__, __LINE__, "Index {} of '{}' is beyond its {} vertices", index, primitive.name,
-                    vertexCount);
-        }
+        CheckIndex(primitive, index, vertexCount);
         if (seen[index] == 0) {
             seen[index] = 1;
             used.push_back(index);
@@ -139,10 +143,7 @@ void CountedPointsInto(const Primitive& primitive, size_t vertexCount, bool allV
         return;
     }
     for (const uint32_t index : primitive.indices) {
-        if (index >= vertexCount) {
-            ExitMsg(__FILE__, __LINE__, "Index {} of '{}' is beyond its {} vertices", index, primitive.name,
-                    vertexCount);
-        }
+        CheckIndex(primitive, index, vertexCount);
         points.emplace_back(VertexAt(primitive, index), 1.0f);
     }
 }
