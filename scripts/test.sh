@@ -19,7 +19,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run_tests=(ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600)
 
+# The server never resets (-noreset), so tests that come and go do not make it rebuild its screen.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" "${run_tests[@]}"
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24 -noreset" "${run_tests[@]}"
 fi
 exec "${run_tests[@]}"

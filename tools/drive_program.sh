@@ -4,7 +4,8 @@
 #   on_private_display <W>x<H>          starts a private Xvfb display of that size for the rest of
 #                                       the script (and the scripts it runs); stopped at exit
 #   at_exit <command>                   runs the command when the script ends (in order)
-#   start_program <binary> <log file>   starts it in the background; sets PROGRAM_PID
+#   start_program <binary> <log file>   starts it in the background and waits until it shows a
+#                                       window or ends; sets PROGRAM_PID
 #   enter_work_folder <project root>    moves to a fresh folder (removed at exit) that sees data/
 #   enter_production_folder <project root> <production>
 #                                       the same, where data/sync_tracker holds the production's own
@@ -34,6 +35,8 @@ at_exit() {
 # Xvfb picks a free display number itself and writes it once it accepts connections (-displayfd):
 # choosing the number from lock files races with a server of the previous test that is still going
 # away. The server is waited for at exit, so the next test never meets it.
+# It never resets (-noreset): by default it tears down and rebuilds its screens and keymap each time
+# its last client leaves, which is between any two programs of a test.
 # A program started as soon as the display's number was out once found no screen, so a client
 # must be served first. Waits up to 30 s.
 _wait_for_display_answer() {
@@ -46,13 +49,28 @@ _wait_for_display_answer() {
   exit 1
 }
 
+# Xvfb ends with status 0 when it is stopped; any other status means it failed on its own, and what
+# it said is shown.
+_stop_private_display() {
+  local status
+  kill "$_xvfb_pid" 2>/dev/null
+  wait "$_xvfb_pid" 2>/dev/null
+  status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 143 ]; then
+    echo "Xvfb on ${DISPLAY:-its display} failed (status $status); it said:" >&2
+    cat "$_xvfb_log" >&2
+  fi
+  rm -f "$_xvfb_log"
+}
+
 on_private_display() {
   local size=$1 number_file
   [ -z "${BRV_PRIVATE_DISPLAY:-}" ] || return 0
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number_file" 2>/dev/null &
+  _xvfb_log=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number_file" 2>"$_xvfb_log" &
   _xvfb_pid=$!
-  at_exit 'kill "$_xvfb_pid" 2>/dev/null; wait "$_xvfb_pid" 2>/dev/null'
+  at_exit _stop_private_display
   for _ in $(seq 1 600); do
     if grep -q '^[0-9][0-9]*$' "$number_file"; then
       export DISPLAY=":$(cat "$number_file")" BRV_PRIVATE_DISPLAY=1
@@ -69,9 +87,30 @@ on_private_display() {
   exit 1
 }
 
+# Twice, the program found no X display on a private display that had just answered, and no cause
+# was found; a program that ends so is started once more, since what the tests check comes later.
 start_program() {
-  "$1" >"$2" 2>&1 &
-  PROGRAM_PID=$!
+  local attempt
+  for attempt in 1 2; do
+    "$1" >"$2" 2>&1 &
+    PROGRAM_PID=$!
+    _wait_for_window_or_exit
+    if [ "$attempt" -eq 1 ] && ! kill -0 "$PROGRAM_PID" 2>/dev/null &&
+      grep -qF "No X display is available" "$2" && xdotool getdisplaygeometry >/dev/null 2>&1; then
+      wait "$PROGRAM_PID"
+      echo "The program found no X display on $DISPLAY, which answers; it is started again." >&2
+      continue
+    fi
+    return 0
+  done
+}
+
+_wait_for_window_or_exit() {
+  for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --pid "$PROGRAM_PID" >/dev/null 2>&1 && return 0
+    kill -0 "$PROGRAM_PID" 2>/dev/null || return 0
+    sleep 0.1
+  done
 }
 
 # The id of the program's newest visible window, waiting up to 60 s for one.
