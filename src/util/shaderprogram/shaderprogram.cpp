@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
 #include <GL/glew.h>
-#include <fmt/core.h>
+#include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "util/data/data.h"
@@ -291,29 +292,29 @@ void ShaderProgram::Bind() {
     _bound = true;
 }
 
-int32_t ShaderProgram::GetUniformLocation(const std::string& name) const {
+int32_t ShaderProgram::GetUniformLocation(UniformName name) const {
     const GLint location = glGetUniformLocation(_program_id, name.c_str());
     if (location == -1 && _warn_missing_uniforms) {
-        LogVerbose("GetUniformLocation-{}-{}", _program_id, name);
+        LogVerbose("GetUniformLocation-{}-{}", _program_id, name.c_str());
     }
     return location;
 }
 
-void ShaderProgram::SetUniformInt(const std::string& name, int value) const {
+void ShaderProgram::SetUniformInt(UniformName name, int value) const {
     const GLint location = GetUniformLocation(name);
     if (location >= 0) {
         glUniform1i(location, value);
     }
 }
 
-void ShaderProgram::SetUniformFloat(const std::string& name, float value) const {
+void ShaderProgram::SetUniformFloat(UniformName name, float value) const {
     const GLint location = GetUniformLocation(name);
     if (location >= 0) {
         glUniform1f(location, value);
     }
 }
 
-void ShaderProgram::SetUniformFloatArray(const std::string& name, const std::vector<float>& values) const {
+void ShaderProgram::SetUniformFloatArray(UniformName name, const std::vector<float>& values) const {
     const GLint location = GetUniformLocation(name);
     if (location < 0) {
         return;
@@ -324,25 +325,25 @@ void ShaderProgram::SetUniformFloatArray(const std::string& name, const std::vec
     glUniform1fv(location, static_cast<GLsizei>(values.size()), values.data());
 }
 
-void ShaderProgram::SetUniform2f(const std::string& name, float x, float y) const {
+void ShaderProgram::SetUniform2f(UniformName name, float x, float y) const {
     const GLint location = GetUniformLocation(name);
     if (location >= 0) {
         glUniform2f(location, x, y);
     }
 }
 
-void ShaderProgram::SetUniform3f(const std::string& name, float x, float y, float z) const {
+void ShaderProgram::SetUniform3f(UniformName name, float x, float y, float z) const {
     const GLint location = GetUniformLocation(name);
     if (location >= 0) {
         glUniform3f(location, x, y, z);
     }
 }
 
-void ShaderProgram::SetUniformVec3(const std::string& name, const glm::vec3& value) const {
+void ShaderProgram::SetUniformVec3(UniformName name, const glm::vec3& value) const {
     SetUniform3f(name, value.x, value.y, value.z);
 }
 
-void ShaderProgram::SetUniformVec3Array(const std::string& name, const std::vector<glm::vec3>& values) const {
+void ShaderProgram::SetUniformVec3Array(UniformName name, const std::vector<glm::vec3>& values) const {
     const GLint location = GetUniformLocation(name);
     if (location >= 0) {
         glUniform3fv(location, static_cast<GLsizei>(values.size()),
@@ -350,27 +351,32 @@ void ShaderProgram::SetUniformVec3Array(const std::string& name, const std::vect
     }
 }
 
-void ShaderProgram::SetUniform4f(const std::string& name, float x, float y, float z, float w) const {
+void ShaderProgram::SetUniform4f(UniformName name, float x, float y, float z, float w) const {
     const GLint location = GetUniformLocation(name);
     if (location >= 0) {
         glUniform4f(location, x, y, z, w);
     }
 }
 
-void ShaderProgram::SetUniformVec4(const std::string& name, const glm::vec4& value) const {
+void ShaderProgram::SetUniformVec4(UniformName name, const glm::vec4& value) const {
     SetUniform4f(name, value.x, value.y, value.z, value.w);
 }
 
-void ShaderProgram::SetUniformMat4(const std::string& name, const glm::mat4& value) const {
+void ShaderProgram::SetUniformMat4(UniformName name, const glm::mat4& value) const {
     const GLint location = GetUniformLocation(name);
     if (location >= 0) {
         glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
     }
 }
 
-void ShaderProgram::SetUniformMat4Array(const std::string& name, const std::vector<glm::mat4>& values) const {
+void ShaderProgram::SetUniformMat4Array(UniformName name, const std::vector<glm::mat4>& values) const {
+    // Element names are formatted in room on the stack.
+    fmt::basic_memory_buffer<char, 128> element;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const GLint location = GetUniformLocation(name + "[" + std::to_string(i) + "]");
+        element.clear();
+        fmt::format_to(std::back_inserter(element), "{}[{}]", name.c_str(), i);
+        element.push_back('\0');
+        const GLint location = GetUniformLocation(element.data());
         if (location < 0) {
             return;
         }

@@ -32,6 +32,19 @@ enum class ShaderType : int32_t { VertFrag = 0, Compute = 1, VertGeomFrag = 2, N
 // std::runtime_error with the driver's log (generated variants whose caller reports the failure).
 enum class ShaderBuildFailure : int32_t { Fatal = 0, Throw = 1 };
 
+// A uniform's name as GL reads it: a zero-terminated string that stays where it stands for the
+// call. A literal or a std::string is taken without a copy, so that setting uniforms every frame
+// builds no string, whatever the name's length.
+class UniformName {
+public:
+    UniformName(const char* name) noexcept : name_(name) {}                 // NOLINT(google-explicit-constructor)
+    UniformName(const std::string& name) noexcept : name_(name.c_str()) {}  // NOLINT(google-explicit-constructor)
+    const char* c_str() const noexcept { return name_; }
+
+private:
+    const char* name_;
+};
+
 class ShaderProgram {
 public:
     // Vertex and fragment files, used as given.
@@ -59,22 +72,22 @@ public:
     void Bind();
 
     // glGetUniformLocation on every call; -1 for a uniform the program does not have.
-    int32_t GetUniformLocation(const std::string& name) const;
+    int32_t GetUniformLocation(UniformName name) const;
 
     // Setters of the program in use (bind first). A missing uniform makes them do nothing.
-    void SetUniformInt(const std::string& name, int value) const;
-    void SetUniformFloat(const std::string& name, float value) const;
+    void SetUniformInt(UniformName name, int value) const;
+    void SetUniformFloat(UniformName name, float value) const;
     // The list must hold at least one value (std::out_of_range otherwise).
-    void SetUniformFloatArray(const std::string& name, const std::vector<float>& values) const;
-    void SetUniform2f(const std::string& name, float x, float y) const;
-    void SetUniform3f(const std::string& name, float x, float y, float z) const;
-    void SetUniformVec3(const std::string& name, const glm::vec3& value) const;
-    void SetUniformVec3Array(const std::string& name, const std::vector<glm::vec3>& values) const;
-    void SetUniform4f(const std::string& name, float x, float y, float z, float w) const;
-    void SetUniformVec4(const std::string& name, const glm::vec4& value) const;
-    void SetUniformMat4(const std::string& name, const glm::mat4& value) const;
+    void SetUniformFloatArray(UniformName name, const std::vector<float>& values) const;
+    void SetUniform2f(UniformName name, float x, float y) const;
+    void SetUniform3f(UniformName name, float x, float y, float z) const;
+    void SetUniformVec3(UniformName name, const glm::vec3& value) const;
+    void SetUniformVec3Array(UniformName name, const std::vector<glm::vec3>& values) const;
+    void SetUniform4f(UniformName name, float x, float y, float z, float w) const;
+    void SetUniformVec4(UniformName name, const glm::vec4& value) const;
+    void SetUniformMat4(UniformName name, const glm::mat4& value) const;
     // Elements name[0], name[1], ... one by one, stopping at the first one the program lacks.
-    void SetUniformMat4Array(const std::string& name, const std::vector<glm::mat4>& values) const;
+    void SetUniformMat4Array(UniformName name, const std::vector<glm::mat4>& values) const;
 
     const std::string& name() const noexcept { return _name; }
     uint32_t program_id() const noexcept { return _program_id; }
