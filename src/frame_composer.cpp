@@ -23,7 +23,7 @@ void setWindowArea(const Letterbox& view) {
     glScissor(view.x, view.y, view.width, view.height);
 }
 
-void drawScenes(const std::vector<size_t>& scenes, const FrameRequest& request, const FBO& buffer) {
+void drawScenes(std::span<const size_t> scenes, const FrameRequest& request, const FBO& buffer) {
     for (const size_t scene : scenes) {
         resetGLState();
         request.drawScene(scene, buffer._width, buffer._height);
@@ -75,8 +75,8 @@ void FrameComposer::compose(const CompositionTargets& targets, const FrameReques
     FBO& chainStart = *targets.buffers.at(1);
     size_t image = 1;  // the buffer that holds the image the chain starts from
     const auto planChain = [&] {
-        return Effects::plan_postproc_chain(Effects::postproc_chain_values(targets.effects, request.track),
-                                            targets.buffers.size());
+        Effects::read_postproc_chain_values(targets.effects, request.track, chainValues_);
+        return Effects::plan_postproc_chain(chainValues_, targets.buffers.size());
     };
 
     // Window clears take colour alone: nothing reads the window's depth, and it has no stencil or
@@ -137,7 +137,8 @@ void FrameComposer::drawOverlay(const CompositionTargets& targets, const FrameRe
     }
     FBO& sceneBuffer = *targets.buffers.at(0);
     sceneBuffer.bind(true);
-    drawScenes({*request.overlay}, request, sceneBuffer);
+    const size_t overlay = *request.overlay;
+    drawScenes(std::span(&overlay, 1), request, sceneBuffer);
     sceneBuffer.unbind();
     const FBO& overlayImage = *targets.buffers.at(sceneImage(targets));
     resetGLState();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ struct CompositionTargets {
 
 // What one frame shows.
 struct FrameRequest {
-    std::vector<size_t> scenes;     // drawn into buffer 0 in this order (repeats draw again)
-    std::optional<size_t> overlay;  // drawn once more over the post-processed image
+    std::span<const size_t> scenes;  // drawn into buffer 0 in this order (repeats draw again)
+    std::optional<size_t> overlay;   // drawn once more over the post-processed image
     // Draws a scene into the bound buffer of that size (the caller resets the GL state first).
     std::function<void(size_t scene, int32_t width, int32_t height)> drawScene;
     std::function<float(const std::string&)> track;  // current sync-track values by name
@@ -66,4 +67,5 @@ private:
     void drawOverlay(const CompositionTargets& targets, const FrameRequest& request);
 
     std::unique_ptr<ShaderProgram> program_;  // the built-in textured program, made on first use
+    std::vector<float> chainValues_;          // the effects' chain places, kept for their storage
 };

@@ -68,14 +68,17 @@ void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& 
     }
 }
 
-std::vector<size_t> selected_scenes(const std::array<int32_t, 4>& trackValues, size_t sceneCount) {
-    std::vector<size_t> selected;
+bool selects_scene(int32_t trackValue, size_t sceneCount) noexcept {
+    return trackValue >= 0 && static_cast<size_t>(trackValue) < sceneCount;
+}
+
+void select_scenes(const std::array<int32_t, 4>& trackValues, size_t sceneCount, std::vector<size_t>& selected) {
+    selected.clear();
     for (const int32_t value : trackValues) {
-        if (value >= 0 && static_cast<size_t>(value) < sceneCount) {
+        if (selects_scene(value, sceneCount)) {
             selected.push_back(static_cast<size_t>(value));
         }
     }
-    return selected;
 }
 
 const std::vector<CommonTrack>& common_tracks() {
@@ -334,11 +337,11 @@ void Scenes::drawFrame() {
     for (size_t index = 0; index < trackValues.size(); ++index) {
         trackValues[index] = music_->get_int(kActiveSceneTracks[index]);
     }
+    select_scenes(trackValues, scenes_.size(), selectedScenes_);
     FrameRequest request;
-    request.scenes = selected_scenes(trackValues, scenes_.size());
-    const std::vector<size_t> overlay = selected_scenes({trackValues[3], -1, -1, -1}, scenes_.size());
-    if (!overlay.empty()) {
-        request.overlay = overlay.front();
+    request.scenes = selectedScenes_;
+    if (selects_scene(trackValues[3], scenes_.size())) {
+        request.overlay = static_cast<size_t>(trackValues[3]);
     }
     // Heap allocations of the scenes' own work, for the capture build's frame report.
     uint64_t sceneAllocations = 0;

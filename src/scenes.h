@@ -33,9 +33,13 @@ namespace Effects {
 class PostProc;
 }
 
-// The scene indices that the four ActiveScene track values select, in track order: values are
-// truncated toward zero and those outside 0 .. sceneCount - 1 are skipped; repeats stay.
-std::vector<size_t> selected_scenes(const std::array<int32_t, 4>& trackValues, size_t sceneCount);
+// Whether an ActiveScene track value (truncated toward zero) selects one of sceneCount scenes.
+bool selects_scene(int32_t trackValue, size_t sceneCount) noexcept;
+
+// Fills `selected` with the scene indices that the four ActiveScene track values select, in track
+// order: values outside 0 .. sceneCount - 1 are skipped; repeats stay. The caller keeps the list,
+// so that a frame's selection allocates nothing.
+void select_scenes(const std::array<int32_t, 4>& trackValues, size_t sceneCount, std::vector<size_t>& selected);
 
 // The names of the tracks every production has, with their defaults, in opening order.
 struct CommonTrack {
@@ -112,6 +116,7 @@ private:
     uint64_t startMs_ = 0;  // when start() ended, for the average frame rate
     bool quitPosted_ = false;
     FrameComposer composer_;
+    std::vector<size_t> selectedScenes_;  // this frame's scenes, kept for its storage
 
     // AVI capture.
     bool capturing_ = false;

@@ -1,6 +1,8 @@
 #include "effects/particles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -57,14 +59,19 @@ std::pair<glm::vec3, glm::vec3> billboard_axes(const glm::mat4& modelView) {
     return {glm::vec3(m[0], m[4], m[8]), glm::vec3(m[1], m[5], m[9])};
 }
 
-std::vector<size_t> back_to_front_order(const std::vector<glm::vec3>& positions, const glm::mat4& modelView) {
-    std::vector<float> depths(positions.size());
-    std::transform(positions.begin(), positions.end(), depths.begin(),
-                   [&](const glm::vec3& position) { return (modelView * glm::vec4(position, 1.0f)).z; });
-    std::vector<size_t> order(positions.size());
+void back_to_front_order(const std::vector<glm::vec3>& positions, const glm::mat4& modelView,
+                         std::vector<float>& depths, std::vector<size_t>& order) {
+    depths.resize(positions.size());
+    std::transform(positions.begin(), positions.end(), depths.begin(), [&](const glm::vec3& position) {
+        const float depth = (modelView * glm::vec4(position, 1.0f)).z;
+        return std::isnan(depth) ? std::numeric_limits<float>::infinity() : depth;
+    });
+    order.resize(positions.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depths[a] < depths[b]; });
-    return order;
+    // An unstable sort with the index as the tie-break gives the stable order without the buffer a
+    // stable sort takes from the heap.
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return depths[a] < depths[b] || (depths[a] == depths[b] && a < b); });
 }
 
 void fill_particle_vertices(const std::vector<glm::vec3>& centres, const glm::vec3& colour,
@@ -126,23 +133,24 @@ void Particles::init(const std::string& texturePath) {
     glGenBuffers(1, &vertexBuffer_);
 }
 
-std::vector<glm::vec3> Particles::drawnCentres(const glm::mat4& modelView, std::vector<float>& orderedAlphas) const {
-    std::vector<glm::vec3> centres(particles_.size());
-    std::transform(particles_.begin(), particles_.end(), centres.begin(),
-                   [&](const Particle& particle) { return glm::vec3(modelMatrix * glm::vec4(particle.position, 1.0f)); });
-    orderedAlphas = alphas;
+const std::vector<glm::vec3>& Particles::placeDrawnCentres(const glm::mat4& modelView) {
+    centres_.resize(particles_.size());
+    std::transform(particles_.begin(), particles_.end(), centres_.begin(), [&](const Particle& particle) {
+        return glm::vec3(modelMatrix * glm::vec4(particle.position, 1.0f));
+    });
+    orderedAlphas_.assign(alphas.begin(), alphas.end());
     if (!depthSort) {
-        return centres;
+        return centres_;
     }
-    const std::vector<size_t> order = back_to_front_order(centres, modelView);
-    std::vector<glm::vec3> sorted(order.size());
-    for (size_t slot = 0; slot < order.size(); ++slot) {
-        sorted[slot] = centres[order[slot]];
+    back_to_front_order(centres_, modelView, depths_, order_);
+    sortedCentres_.resize(order_.size());
+    for (size_t slot = 0; slot < order_.size(); ++slot) {
+        sortedCentres_[slot] = centres_[order_[slot]];
         if (!alphas.empty()) {
-            orderedAlphas[slot] = alphas[order[slot]];
+            orderedAlphas_[slot] = alphas[order_[slot]];
         }
     }
-    return sorted;
+    return sortedCentres_;
 }
 
 void Particles::render(double /*beats*/) {
@@ -167,8 +175,8 @@ void Particles::render(double /*beats*/) {
     } else {
         glDisable(GL_DEPTH_TEST);
     }
-    std::vector<float> orderedAlphas;
-    fill_particle_vertices(drawnCentres(modelView, orderedAlphas), colour_, orderedAlphas, vertexData_);
+    const std::vector<glm::vec3>& centres = placeDrawnCentres(modelView);
+    fill_particle_vertices(centres, colour_, orderedAlphas_, vertexData_);
 
     const size_t count = particles_.size();
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);

@@ -45,9 +45,12 @@ ParticleRange particle_draw_range(uint64_t drawStart, uint64_t drawEnd, uint64_t
 // matrix's rotation part.
 std::pair<glm::vec3, glm::vec3> billboard_axes(const glm::mat4& modelView);
 
-// The order that draws the positions (already through the model matrix) back to front: ascending
-// eye-space z, since the eye looks down negative z. Equal depths keep their order.
-std::vector<size_t> back_to_front_order(const std::vector<glm::vec3>& positions, const glm::mat4& modelView);
+// Fills `order` with the order that draws the positions (already through the model matrix) back to
+// front: ascending eye-space z, since the eye looks down negative z. Equal depths keep their order;
+// a position without a depth (NaN) is drawn last. `depths` is working room: the caller keeps both
+// lists so that sorting a frame allocates nothing once they have grown.
+void back_to_front_order(const std::vector<glm::vec3>& positions, const glm::mat4& modelView,
+                         std::vector<float>& depths, std::vector<size_t>& order);
 
 // The vertex data of `centres` (one per drawn slot): four vertices per slot in three sections,
 // positions (3 floats), texture coordinates (2: (0, 0), (1, 0), (1, 1), (0, 1)) and colours
@@ -93,9 +96,9 @@ public:
 
 private:
     void init(const std::string& texturePath);
-    // The drawn positions through the model matrix, in the order they are drawn, and the alphas
-    // that go with them.
-    std::vector<glm::vec3> drawnCentres(const glm::mat4& modelView, std::vector<float>& orderedAlphas) const;
+    // Places the drawn positions through the model matrix in the order they are drawn, and the
+    // alphas that go with them, into lists kept from frame to frame; returns the positions.
+    const std::vector<glm::vec3>& placeDrawnCentres(const glm::mat4& modelView);
 
     Texture sprite_;
     std::shared_ptr<ShaderProgram> program_;
@@ -103,6 +106,11 @@ private:
     glm::vec3 colour_;
     GLuint vertexBuffer_ = 0;
     std::vector<float> vertexData_;
+    std::vector<glm::vec3> centres_;
+    std::vector<glm::vec3> sortedCentres_;
+    std::vector<float> orderedAlphas_;
+    std::vector<float> depths_;
+    std::vector<size_t> order_;
 };
 
 }  // namespace Effects

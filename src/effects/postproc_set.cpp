@@ -39,14 +39,12 @@ std::vector<PostProcTrack> postproc_tracks(const PostProc& effect) {
     return tracks;
 }
 
-std::vector<float> postproc_chain_values(const std::vector<std::unique_ptr<PostProc>>& effects,
-                                         const TrackReader& read) {
-    std::vector<float> values;
-    values.reserve(effects.size());
+void read_postproc_chain_values(const std::vector<std::unique_ptr<PostProc>>& effects, const TrackReader& read,
+                                std::vector<float>& values) {
+    values.clear();
     for (const std::unique_ptr<PostProc>& effect : effects) {
         values.push_back(read("pp" + effect->name()));
     }
-    return values;
 }
 
 void load_postproc_params(PostProc& effect, const TrackReader& read) {

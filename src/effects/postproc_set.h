@@ -27,9 +27,10 @@ std::vector<PostProcTrack> postproc_tracks(const PostProc& effect);
 // The current value of a sync track by name.
 using TrackReader = std::function<float(const std::string&)>;
 
-// Each effect's chain place, "pp" + its name, in list order.
-std::vector<float> postproc_chain_values(const std::vector<std::unique_ptr<PostProc>>& effects,
-                                         const TrackReader& read);
+// Fills `values` with each effect's chain place, "pp" + its name, in list order (the caller keeps
+// the list, so that a frame's reading allocates nothing).
+void read_postproc_chain_values(const std::vector<std::unique_ptr<PostProc>>& effects, const TrackReader& read,
+                                std::vector<float>& values);
 
 // The effect's parameters from the tracks "pp" + each full parameter name, index by index.
 void load_postproc_params(PostProc& effect, const TrackReader& read);

@@ -1,5 +1,9 @@
 // The billboard particles' pure parts: the draw range, the camera axes, back-to-front order and
 // the vertex data layout.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include <glm/ext/matrix_transform.hpp>
@@ -41,12 +45,30 @@ TEST(BillboardAxes, AreTheModelViewRotationRows) {
     EXPECT_NEAR(glm::dot(turnedRight, glm::vec3(turned[0][2], turned[1][2], turned[2][2])), 0.0f, 1e-6f);
 }
 
-TEST(BackToFrontOrder, MostDistantFirstAndTiesInListOrder) {
+TEST(BackToFrontOrder, MostDistantFirstTiesInListOrderAndNoDepthLast) {
     const std::vector<glm::vec3> positions{{0, 0, -1}, {0, 0, -5}, {1, 0, -3}, {2, 0, -5}, {0, 0, 2}};
-    EXPECT_EQ(back_to_front_order(positions, glm::mat4(1.0f)), (std::vector<size_t>{1, 3, 2, 0, 4}));
+    std::vector<float> depths;
+    std::vector<size_t> order{9, 9, 9, 9, 9, 9, 9};  // a longer list from an earlier frame
+    back_to_front_order(positions, glm::mat4(1.0f), depths, order);
+    EXPECT_EQ(order, (std::vector<size_t>{1, 3, 2, 0, 4}));
     // Looking the other way reverses the depths.
     const glm::mat4 turned = glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(back_to_front_order(positions, turned), (std::vector<size_t>{4, 0, 2, 1, 3}));
+    back_to_front_order(positions, turned, depths, order);
+    EXPECT_EQ(order, (std::vector<size_t>{4, 0, 2, 1, 3}));
+    // Positions without a depth go last, in list order, whatever the sort compares them with.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<glm::vec3> spoiled(40, glm::vec3(0.0f));
+    for (size_t index = 0; index < spoiled.size(); ++index) {
+        spoiled[index].z = index % 3 == 0 ? nan : -static_cast<float>(index % 7);
+    }
+    back_to_front_order(spoiled, glm::mat4(1.0f), depths, order);
+    ASSERT_EQ(order.size(), spoiled.size());
+    const auto firstWithoutDepth = std::find_if(order.begin(), order.end(), [&](size_t i) { return std::isnan(spoiled[i].z); });
+    EXPECT_EQ(std::distance(firstWithoutDepth, order.end()), 14);
+    EXPECT_TRUE(std::all_of(firstWithoutDepth, order.end(), [&](size_t i) { return std::isnan(spoiled[i].z); }));
+    EXPECT_TRUE(std::is_sorted(firstWithoutDepth, order.end()));
+    EXPECT_TRUE(std::is_sorted(order.begin(), firstWithoutDepth,
+                               [&](size_t a, size_t b) { return spoiled[a].z < spoiled[b].z; }));
 }
 
 TEST(ParticleVertices, ThreeSectionsOfFourVerticesPerParticle) {

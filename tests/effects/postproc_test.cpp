@@ -142,7 +142,9 @@ TEST(PostProc, ChainPlacesAndParametersAreReadFromTheirTracks) {
         read.push_back(name);
         return tracks.at(name);
     };
-    EXPECT_EQ(postproc_chain_values(effects, reader), (std::vector<float>{0.5f, -1.0f}));
+    std::vector<float> values{9.0f, 9.0f, 9.0f};  // a longer list from an earlier frame
+    read_postproc_chain_values(effects, reader, values);
+    EXPECT_EQ(values, (std::vector<float>{0.5f, -1.0f}));
     EXPECT_EQ(read, (std::vector<std::string>{"ppFade", "ppBlur"}));
     read.clear();
     load_postproc_params(*effects[1], reader);

@@ -21,6 +21,10 @@
 
 namespace {
 
+// The scene lists of the requests.
+constexpr size_t kFirstScene[] = {0};
+constexpr size_t kBothScenes[] = {0, 1};
+
 // A 16:9 view in the square test window: bars of 14 rows below and above.
 constexpr Letterbox kView{0, 14, kGlTestWidth, 36};
 
@@ -101,7 +105,7 @@ protected:
 };
 
 TEST_F(FrameComposerTest, BarsAreBlackAndTheViewShowsTheScenes) {
-    request.scenes = {0};
+    request.scenes = kFirstScene;
     const Pixels window = compose();
     for (const int32_t y : {0, 13, 50, 63}) {
         EXPECT_EQ(rgb(window, 5, y), glm::ivec3(0, 0, 0)) << "bar row " << y;
@@ -167,7 +171,7 @@ TEST_F(FrameComposerTest, AFrameWithNothingToDrawShowsWhatTheLongWayGives) {
 TEST_F(FrameComposerTest, TheOverlaySceneGoesOverThePostProcessedImage) {
     tracks["ppFade"] = 0.0f;
     tracks["ppFadeValue"] = 0.5f;
-    request.scenes = {0};
+    request.scenes = kFirstScene;
     request.overlay = 1;
     const Pixels window = compose();
     const glm::ivec3 faded = rgb(window, 10, 30);
@@ -185,7 +189,7 @@ TEST_F(FrameComposerTest, WhatTheBuffersHeldBeforeChangesNoPixel) {
     tracks["ppFadeValue"] = 0.3f;
     tracks["ppKaleidoscope"] = 1.0f;
     tracks["ppFilm"] = 2.0f;
-    request.scenes = {0, 1};
+    request.scenes = kBothScenes;
     request.overlay = 1;
     const auto fill = [this](const std::function<glm::vec4(int32_t, int32_t)>& image) {
         for (const std::shared_ptr<FBO>& buffer : buffers) {
@@ -221,7 +225,7 @@ TEST_F(FrameComposerTest, ASingleSampledSceneBufferGivesWhatItsResolveGives) {
         {"overlay over the chain", {{"ppFade", 0.0f}, {"ppFilm", 1.0f}}, 1},
     };
     tracks["ppFadeValue"] = 0.3f;
-    request.scenes = {0};
+    request.scenes = kFirstScene;
     const std::shared_ptr<FBO> multisampled = buffers[0];
     const std::shared_ptr<FBO> singleSampled = makeCompositionBuffer(kView.width, kView.height);
     for (const Frame& frame : frames) {

@@ -37,6 +37,7 @@
 namespace {
 
 constexpr int32_t kAntiAliasingSamples = 4;  // the configuration's default
+constexpr size_t kFirstScene[] = {0};
 
 struct Size {
     int32_t width;
@@ -192,7 +193,7 @@ void compositionCase(benchmark::State& state, Case frameCase, Size size) {
 
     FrameRequest request;
     if (frameCase.scene) {
-        request.scenes = {0};
+        request.scenes = kFirstScene;
     }
     if (frameCase.overlay) {
         request.overlay = 0;

@@ -22,8 +22,10 @@ TEST(SceneSelection, TruncatedValuesInsideTheListInTrackOrder) {
         {{3, 7, -2, 2}, 3, {2}},      // outside the list: skipped
         {{0, 0, 0, 0}, 0, {}},        // no scenes at all
     };
+    std::vector<size_t> selected{5, 5, 5, 5, 5};  // a longer list from an earlier frame
     for (const auto& row : rows) {
-        EXPECT_EQ(selected_scenes(row.values, row.sceneCount), row.expected);
+        select_scenes(row.values, row.sceneCount, selected);
+        EXPECT_EQ(selected, row.expected);
     }
 }
 
