@@ -23,8 +23,6 @@ void CombineInstanceMatricesInto(const std::vector<glm::mat4>& incoming, const s
     } else if (incomingCount == 1) {
         const LaneMatrix world(in[0]);
         for (size_t k = 0; k < localCount; ++k) out.push_back(world.Times(own[k]));
-    } else if (incomingCount == localCount) {
-        for (size_t k = 0; k < localCount; ++k) out.push_back(LaneMatrix(in[k]).Times(own[k]));
     } else {
         for (size_t i = 0; i < incomingCount; ++i) {
             const LaneMatrix left(in[i]);

@@ -9,9 +9,9 @@
 // Applies a node's local matrices to the incoming world matrices (both lists non-empty):
 // - one local matrix: every incoming matrix times it;
 // - n local matrices and one incoming: n copies of the incoming matrix, each times its own local;
-// - n local matrices and n incoming: pairwise;
-// - n local and m incoming, both above 1 and different: every incoming matrix times every local,
-//   incoming-major (entry i x n + l), as drawing combines them.
+// - n local and m incoming, both above 1: every incoming matrix times every local, incoming-major
+//   (entry i x n + l), as drawing combines them, also when the counts are equal: boxes, culling
+//   and node-placed lights then see every instance that is drawn.
 // Returns the new list.
 std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& incoming,
                                                const std::vector<glm::mat4>& local);

@@ -33,9 +33,15 @@ TEST(WorldMatricesTest, SeveralLocalMatricesFanOutFromOne) {
     EXPECT_EQ(Origins(result), (std::vector<glm::vec3>{{1, 5, 0}, {2, 5, 0}, {3, 5, 0}, {4, 5, 0}}));
 }
 
-TEST(WorldMatricesTest, EqualCountsPairUp) {
-    const auto result = CombineInstanceMatrices({Move(0, 1), Move(0, 2)}, {Move(10), Move(20)});
-    EXPECT_EQ(Origins(result), (std::vector<glm::vec3>{{10, 1, 0}, {20, 2, 0}}));
+TEST(WorldMatricesTest, EqualCountsCombineEveryPairAsDrawingDoes) {
+    // Pairing them up instead would leave half of the drawn instances out of boxes and culling.
+    const std::vector<glm::mat4> parents{Move(0, 1), Move(0, 2)};
+    const std::vector<glm::mat4> locals{Move(10), Move(20)};
+    const auto result = CombineInstanceMatrices(parents, locals);
+    EXPECT_EQ(Origins(result), (std::vector<glm::vec3>{{10, 1, 0}, {20, 1, 0}, {10, 2, 0}, {20, 2, 0}}));
+    std::vector<glm::mat4> drawn;
+    DrawWorldMatrices(parents, locals, drawn);
+    EXPECT_EQ(result, drawn);
 }
 
 TEST(WorldMatricesTest, DifferentCountsCombineEveryPairParentMajor) {
@@ -86,9 +92,9 @@ TEST(WorldMatricesTest, ProductsEqualGlmBitForBit) {
     for (const auto& [incoming, local] : {std::pair{one, matrices}, std::pair{matrices, one},
                                           std::pair{matrices, matrices}}) {
         CombineInstanceMatricesInto(incoming, local, out);
-        ASSERT_EQ(out.size(), std::max(incoming.size(), local.size()));
+        ASSERT_EQ(out.size(), incoming.size() * local.size());
         for (size_t k = 0; k < out.size(); ++k) {
-            EXPECT_TRUE(SameBits(out[k], incoming[incoming.size() == 1 ? 0 : k] * local[local.size() == 1 ? 0 : k])) << k;
+            EXPECT_TRUE(SameBits(out[k], incoming[k / local.size()] * local[k % local.size()])) << k;
         }
     }
     DrawWorldMatrices(one, matrices, out);
