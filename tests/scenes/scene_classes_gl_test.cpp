@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -510,6 +511,13 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
     EXPECT_FALSE(world.GetNode("SphereNode")->visible);
     EXPECT_TRUE(world.GetNode("FloorNode")->visible);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Each kind of craft switches its light spheres with its own track.
+    EXPECT_NE(world.GetMaterial("EvilSphereMaterial")->emissive, glm::vec3(0.0f));
+    holdTrack("gblbRedLights", 0.0f);
+    drawAt(26.0);
+    EXPECT_EQ(world.GetMaterial("EvilSphereMaterial")->emissive, glm::vec3(0.0f));
+    EXPECT_NE(world.GetMaterial("RoswellSphereMaterial")->emissive, glm::vec3(0.0f));
 }
 
 TEST_F(GlowScenesGlTest, GlowTextAddsBothCaptionsAndNothingWhenFadedOut) {
@@ -606,7 +614,15 @@ protected:
     const char* trackFolder() const override { return "data/sync_tracker/set7/"; }
 
     // The scene makes its shadow map in init; a small one keeps the software renderer quick.
-    void beforeInit(Scene& train) override { static_cast<ZRTTrain&>(train).shadowSize = 64; }
+    void beforeInit(Scene& scene) override {
+        ZRTTrain& train = static_cast<ZRTTrain&>(scene);
+        train.shadowSize = 64;
+        if (modelCameraPosition) {
+            // What a model that brings its own camera leaves in the world before the scene's own.
+            train.world()._model.AddCamera()->LookAt(*modelCameraPosition, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        }
+    }
+    std::optional<glm::vec3> modelCameraPosition;
 
     ZRTTrain& buildTrain() {
         build("ZRTTrain");
@@ -689,6 +705,25 @@ TEST_F(ZrtTrainGlTest, InitBuildsBothWorldsAndEveryFrameModeDrawsItsLayers) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GT(litPixels(past), 0);
     EXPECT_GE(bars.local_matrices.size(), 16u * 48u);
+}
+
+TEST_F(ZrtTrainGlTest, BothWorldsLookThroughTheSceneCameraWhenAModelBringsOne) {
+    modelCameraPosition = glm::vec3(500.0f, 500.0f, 500.0f);
+    ZRTTrain& train = buildTrain();
+    Objects3D& world = train.world();
+    ASSERT_EQ(world._model.cameras.size(), 2u);
+    const std::shared_ptr<Camera> modelCamera = world._model.cameras.front();
+    EXPECT_NE(modelCamera, train.sceneCamera());
+    EXPECT_EQ(world._model.cameras.at(static_cast<size_t>(world._camera_number)), train.sceneCamera());
+    EXPECT_EQ(train.spriteWorld()._model.cameras.at(0), train.sceneCamera());
+
+    // The camera tracks drive the camera both worlds draw through; the model's stays where it was.
+    holdTrack("shadowEnabled", 0.0f);
+    EXPECT_GT(litPixels(drawAt(8.0)), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(world._model.cameras.at(static_cast<size_t>(world._camera_number)), train.sceneCamera());
+    EXPECT_EQ(modelCamera->eye, glm::vec3(500.0f, 500.0f, 500.0f));
+    EXPECT_NE(train.sceneCamera()->eye, glm::vec3(500.0f, 500.0f, 500.0f));
 }
 
 // Production 8's rocket scenes, probe and Earth with its music: 400 beats a minute, 0.15 s a beat.

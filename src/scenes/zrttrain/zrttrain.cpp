@@ -56,7 +56,10 @@ void ZRTTrain::init() {
     open_scene_tracks(*music, kTracks);
 
     // After every model, so that the scene camera and the main light follow anything a model brings.
+    // The main world looks through the scene camera, as the sprite world does, even when a model
+    // has brought cameras of its own: otherwise the two worlds would be seen from different places.
     camera_ = world_._model.AddCamera();
+    world_._camera_number = static_cast<int32_t>(world_._model.cameras.size() - 1);
     camera_->LookAt({-3.899f, 16.361f, 76.495f}, {-3.415f, 16.145f, 75.647f}, {-0.042f, 0.962f, -0.269f});
     camera_->SetNearFar(kNear, kFar);
     light_ = world_._model.AddLight();
@@ -95,7 +98,7 @@ void ZRTTrain::resize(int newWidth, int newHeight) {
 }
 
 void ZRTTrain::updateFocus() {
-    Camera& camera = *world_._model.cameras.at(0);
+    Camera& camera = *camera_;
     camera.SetNearFar(kNear, kFar);
     camera.Update(*keyboard, *mouse, kCameraSpeed, *music);
     camera.focusPoint = music->get_value("focusPoint");

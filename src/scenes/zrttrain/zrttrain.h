@@ -42,7 +42,7 @@ public:
     void draw() override;
     void resize(int width, int height) override;
 
-    // Camera 0 of the main world from the camera tracks, with the focus from the scene's tracks.
+    // The scene camera from the camera tracks, with the focus from the scene's tracks.
     void updateFocus();
     // The main light from the scene's light tracks.
     void updateLight();
