@@ -116,7 +116,8 @@ void ParticleCloud::Generate(const ParticleEmitterParams& params, float beat, st
         const float travelled = (params.vel_min + spread * course.speed) * time;
         glm::vec3& position = positions[k];
         glm::vec4& attribute = attributes[k];
-        if (travelled / course.length >= 1.0f) {
+        bool onItsWay = travelled / course.length >= 1.0f;
+        if (onItsWay) {
             const float f = PathRemainder(travelled, course.length);
             const float bend = f * f;
             position = params.source + course.run * (f / course.length);
@@ -124,8 +125,11 @@ void ParticleCloud::Generate(const ParticleEmitterParams& params, float beat, st
             position.y -= gravity * bend + centering * course.offset.y * bend;
             position.z -= centering * course.offset.z * bend;
             attribute.y = f / course.length;
-        } else {
-            position = params.source;  // not on its way yet
+            onItsWay = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+                       std::isfinite(attribute.y);
+        }
+        if (!onItsWay) {
+            position = params.source;  // not on its way yet, or with no finite place on its path
             attribute.y = 1.0f;
         }
         attribute.x = 1.2f * static_cast<float>(k) + swing * spins_[k];

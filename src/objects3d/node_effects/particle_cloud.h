@@ -15,7 +15,9 @@
 // change: the result is the same, bit for bit, as drawing everything afresh.
 //
 // All arithmetic is in 32-bit floats. Degenerate parameters (source on the target, a top speed of
-// 0) give non-finite positions; nothing guards them.
+// 0, a cone axis along a particle's random direction) leave a particle without a finite place on
+// its path: it stays parked at the source, as before it sets out, instead of reaching the GPU as
+// a non-finite point.
 #pragma once
 
 #include <array>

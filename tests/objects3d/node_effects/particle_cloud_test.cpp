@@ -294,6 +294,40 @@ TEST(ParticleCloud, TheParticleCountIsCapped) {
     EXPECT_TRUE(Generate(params, 3.0f).positions.empty());
 }
 
+TEST(ParticleCloud, DegenerateParametersParkTheParticlesAtTheSource) {
+    const auto sourceOnTarget = [](ParticleEmitterParams& p) { p.target = p.source; };
+    const auto sourceOnTargetInACone = [](ParticleEmitterParams& p) {
+        p.target = p.source;
+        p.angle = 25.0f;
+    };
+    const auto noSpeedAtAll = [](ParticleEmitterParams& p) { p.vel_min = p.vel_max = 0.0f; };
+    const auto noTopSpeed = [](ParticleEmitterParams& p) { p.vel_max = 0.0f; };  // the slowest still moves
+    const std::function<void(ParticleEmitterParams&)> cases[] = {sourceOnTarget, sourceOnTargetInACone, noSpeedAtAll,
+                                                                 noTopSpeed};
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        ParticleEmitterParams params = Straight();
+        params.source = {1.0f, 2.0f, 3.0f};
+        cases[index](params);
+        ParticleCloud reused;
+        Cloud cloud;
+        for (const float beat : {params.start_beat, params.start_beat + 3.0f, params.start_beat + 40.0f}) {
+            // A reused cloud first holds finite particles, which must not stay behind.
+            reused.Generate(Straight(), beat, cloud.positions, cloud.attributes);
+            reused.Generate(params, beat, cloud.positions, cloud.attributes);
+            ASSERT_EQ(cloud.positions.size(), params.num_particles);
+            for (size_t k = 0; k < cloud.positions.size(); ++k) {
+                const glm::vec3& position = cloud.positions[k];
+                ASSERT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z))
+                    << "case " << index << " beat " << beat << " particle " << k;
+                ASSERT_TRUE(std::isfinite(cloud.attributes[k].y)) << "case " << index << " particle " << k;
+                if (cloud.attributes[k].y == 1.0f) {
+                    EXPECT_EQ(position, params.source);
+                }
+            }
+        }
+    }
+}
+
 TEST(ParticleCloudDeathTest, AnEmitterNeedsExactlyOneWorldMatrix) {
     CheckEmitterMatrixCount(1);
     EXPECT_EXIT(DieWithStdoutOnStderr([] { CheckEmitterMatrixCount(2); }), testing::ExitedWithCode(1),
