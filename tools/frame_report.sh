@@ -9,6 +9,14 @@
 #   PRODUCTION=4 tools/frame_report.sh build/optimised/brumvale_capture4 RtGlowShapes,RtBoxes,VantorText,HypnoTunnel,RtBalls
 #
 # PRODUCTION names the production the program plays (11 when unset), so that it reads its own tracks.
+#
+# The CPU column is the time from the frame's start until its commands are given. A software renderer
+# does much of its drawing inside those calls (vertex work, flushes when a pass reads the buffer
+# another one wrote), so on such a machine the column is mostly the renderer's. Mesa's no-op driver
+# discards the drawing and leaves the engine's own time and the GL front end's, which a hardware
+# driver also takes; the pictures captured are then empty:
+#
+#   GALLIUM_NOOP=1 PRODUCTION=8 tools/frame_report.sh build/optimised/brumvale_capture8 <scene names> --check-cpu-ms 2
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
