@@ -16,6 +16,7 @@
 #include "objects3d/world_matrices.h"
 #include "util/camera/camera.h"
 #include "util/fbo/fbo.h"
+#include "util/growing_list.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 
@@ -73,8 +74,8 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
             DeferredMesh& item = _deferred_meshes[mesh.get()];
             if (!item.pending) {
                 item.pending = true;
-                item.matrices.assign(node.world_matrices.begin(), node.world_matrices.end());
-                item.weights.assign(node.morph_weights.begin(), node.morph_weights.end());
+                assign_growing(item.matrices, node.world_matrices.begin(), node.world_matrices.end());
+                assign_growing(item.weights, node.morph_weights.begin(), node.morph_weights.end());
             }
             continue;
         }
@@ -95,7 +96,7 @@ void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
             DeferredEffect& item = _deferred_effects[effect.get()];
             if (!item.pending) {
                 item.pending = true;
-                item.matrices.assign(node.world_matrices.begin(), node.world_matrices.end());
+                assign_growing(item.matrices, node.world_matrices.begin(), node.world_matrices.end());
             }
             continue;
         }

@@ -1,6 +1,7 @@
 #include "objects3d/world_matrices.h"
 
 #include "objects3d/lane_math.h"
+#include "util/growing_list.h"
 
 std::vector<glm::mat4> CombineInstanceMatrices(const std::vector<glm::mat4>& incoming,
                                                const std::vector<glm::mat4>& local) {
@@ -34,10 +35,10 @@ void CombineInstanceMatricesInto(const std::vector<glm::mat4>& incoming, const s
 void DrawWorldMatrices(const std::vector<glm::mat4>& parent, const std::vector<glm::mat4>& local,
                        std::vector<glm::mat4>& out) {
     if (parent.empty()) {
-        out.assign(local.begin(), local.end());
+        assign_growing(out, local.begin(), local.end());
         return;
     }
-    out.resize(parent.size() * local.size());
+    resize_growing(out, parent.size() * local.size());
     size_t entry = 0;
     for (const glm::mat4& p : parent) {
         const LaneMatrix left(p);

@@ -7,6 +7,7 @@
 #include "objects3d/context/render_context.h"
 #include "objects3d/material.h"
 #include "objects3d/primitive.h"
+#include "util/growing_list.h"
 #include "util/log/exit_msg.h"
 #include "util/shaderprogram/vertex_attrib.h"
 
@@ -51,7 +52,7 @@ void Primitive::Draw(RenderContext& context, RenderContextDrawMode mode, const g
     // context, a counter that went round) never leaves stale ones behind.
     if (instance_frame != context._frame || !sameMatrices(instance_matrices, matrices)) {
         const std::size_t n = matrices.size();
-        instance_matrices.assign(matrices.begin(), matrices.end());
+        assign_growing(instance_matrices, matrices.begin(), matrices.end());
         if (n > 0) {
             instance_count = static_cast<int32_t>(n);
             gpu_mesh.set_instance_matrices(static_cast<uint32_t>(n * 16), glm::value_ptr(instance_matrices.front()));
