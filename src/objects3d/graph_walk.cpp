@@ -27,6 +27,33 @@ void GrowByVertex(BoundingBox& box, const glm::vec3& vertex, const std::vector<g
     for (const glm::mat4& matrix : matrices) box.Grow(glm::vec3(matrix * glm::vec4(vertex, 1.0f)));
 }
 
+// Each world matrix's columns, in order, for the tight loops below.
+template <typename Visit>
+void ForEachWorld(const std::vector<glm::mat4>& matrices, Visit&& visit) {
+    for (const glm::mat4& matrix : matrices) visit(LaneMatrix(matrix));
+}
+
+template <typename Visit>
+void ForEachWorld(const ParentTimesLocals& matrices, Visit&& visit) {
+    const LaneMatrix parent(matrices.parent);
+    for (const glm::mat4& local : matrices.locals) visit(LaneMatrix(parent.Times(local)));
+}
+
+bool NoWorlds(const std::vector<glm::mat4>& matrices) { return matrices.empty(); }
+bool NoWorlds(const ParentTimesLocals& matrices) { return matrices.locals.empty(); }
+
+// The matrices as a list, for the plain walk; a product is written into `room`.
+const std::vector<glm::mat4>& WrittenOut(const std::vector<glm::mat4>& matrices, std::vector<glm::mat4>& /*room*/) {
+    return matrices;
+}
+
+const std::vector<glm::mat4>& WrittenOut(const ParentTimesLocals& matrices, std::vector<glm::mat4>& room) {
+    const LaneMatrix parent(matrices.parent);
+    room.clear();
+    for (const glm::mat4& local : matrices.locals) room.push_back(parent.Times(local));
+    return room;
+}
+
 // Fatal for an index past the last vertex.
 void CheckIndex(const Primitive& primitive, uint32_t index, size_t vertexCount) {
     if (index >= vertexCount) {
@@ -155,17 +182,17 @@ bool Finite(const Lanes& lanes) { return std::isfinite(lanes[0]) && std::isfinit
 // The box of every distinct point under every matrix, grown from `lo` and `hi`; false when a
 // coordinate is not a finite number (the running sum catches a NaN or an infinity, or an
 // overflow, on every axis).
-bool GrowByPoints(Lanes& lo, Lanes& hi, const std::vector<glm::vec4>& points, const std::vector<glm::mat4>& matrices) {
+template <typename Matrices>
+bool GrowByPoints(Lanes& lo, Lanes& hi, const std::vector<glm::vec4>& points, const Matrices& matrices) {
     Lanes sum{};
-    for (const glm::mat4& matrix : matrices) {
-        const LaneMatrix columns(matrix);
+    ForEachWorld(matrices, [&](const LaneMatrix& columns) {
         for (const glm::vec4& point : points) {
             const Lanes moved = columns.Apply(point.x, point.y, point.z, point.w);
             lo = moved < lo ? moved : lo;  // BoundingBox::Grow's choice on equal values: the first
             hi = hi < moved ? moved : hi;
             sum += moved;
         }
-    }
+    });
     return Finite(sum);
 }
 
@@ -187,14 +214,13 @@ struct AxisTerms {
 // (a <= b gives a + c <= b + c after rounding, likewise for products): the smallest coordinate over
 // the corners comes from the smallest of each term, computed with the same operations, and the
 // largest likewise. That holds while every term is finite, which the sum of all terms checks.
-bool GrowByCorners(Lanes& lo, Lanes& hi, const std::array<std::array<float, 2>, 3>& grid,
-                   const std::vector<glm::mat4>& matrices) {
+template <typename Matrices>
+bool GrowByCorners(Lanes& lo, Lanes& hi, const std::array<std::array<float, 2>, 3>& grid, const Matrices& matrices) {
     const float x0 = grid[0][0], x1 = grid[0][1];
     const float y0 = grid[1][0], y1 = grid[1][1];
     const float z0 = grid[2][0], z1 = grid[2][1];
     Lanes sum{};
-    for (const glm::mat4& matrix : matrices) {
-        const LaneMatrix columns(matrix);
+    ForEachWorld(matrices, [&](const LaneMatrix& columns) {
         const AxisTerms x(columns.c0, x0, x1, sum);
         const AxisTerms y(columns.c1, y0, y1, sum);
         const AxisTerms z(columns.c2, z0, z1, sum);
@@ -208,7 +234,7 @@ bool GrowByCorners(Lanes& lo, Lanes& hi, const std::array<std::array<float, 2>, 
         const Lanes high = nearHigh + farHigh;
         lo = low < lo ? low : lo;
         hi = hi < high ? high : hi;
-    }
+    });
     return Finite(sum);
 }
 
@@ -216,15 +242,15 @@ bool GrowByCorners(Lanes& lo, Lanes& hi, const std::array<std::array<float, 2>, 
 // depend neither on the order the points come in nor on a point coming twice, unless one is a
 // NaN: the distinct positions go through a tight loop, and only when a coordinate is not finite
 // (in the box or a point) does the plain walk run instead.
-void GrowByCounted(BoundingBox& box, const Primitive& primitive, bool allVertices,
-                   const std::vector<glm::mat4>& matrices) {
+template <typename Matrices>
+void GrowByCounted(BoundingBox& box, const Primitive& primitive, bool allVertices, const Matrices& matrices) {
     const size_t vertexCount = VertexCount(primitive);
     if (!allVertices && primitive.indices.empty()) return;
     const BoxVertices* kept = KeptVertices(primitive, vertexCount, allVertices);
     thread_local std::vector<glm::vec4> counted;
     if (kept == nullptr) CountedPointsInto(primitive, vertexCount, allVertices, counted);
     const std::vector<glm::vec4>& points = kept != nullptr ? kept->distinct : counted;
-    if (points.empty() || matrices.empty()) return;
+    if (points.empty() || NoWorlds(matrices)) return;
     if (!HasNaN(box.min) && !HasNaN(box.max)) {
         Lanes lo = ToLanes(glm::vec4(box.min, 0.0f));
         Lanes hi = ToLanes(glm::vec4(box.max, 0.0f));
@@ -236,7 +262,24 @@ void GrowByCounted(BoundingBox& box, const Primitive& primitive, bool allVertice
             return;
         }
     }
-    GrowInOrder(box, primitive, vertexCount, allVertices, matrices);
+    thread_local std::vector<glm::mat4> writtenOut;
+    GrowInOrder(box, primitive, vertexCount, allVertices, WrittenOut(matrices, writtenOut));
+}
+
+template <typename Matrices>
+void GrowByPrimitiveUnder(BoundingBox& box, const Primitive& primitive, const Matrices& matrices) {
+    if (primitive.index_stride == 1) {
+        GrowByCounted(box, primitive, false, matrices);
+    } else if (primitive.index_stride == 0) {
+        VertexCount(primitive);
+        if (!primitive.indices.empty()) {
+            ExitMsg(__FILE__, __LINE__, "Index stride of '{}' is 0 but primitive has {} indices?", primitive.name,
+                    primitive.indices.size());
+        }
+        GrowByCounted(box, primitive, true, matrices);
+    } else {
+        ExitMsg(__FILE__, __LINE__, "Unexpected index stride {}!", primitive.index_stride);
+    }
 }
 
 }  // namespace
@@ -267,18 +310,11 @@ void ParentChainInto(const ModelData& model, uint32_t index, std::vector<const S
 }
 
 void GrowByPrimitive(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices) {
-    if (primitive.index_stride == 1) {
-        GrowByCounted(box, primitive, false, matrices);
-    } else if (primitive.index_stride == 0) {
-        VertexCount(primitive);
-        if (!primitive.indices.empty()) {
-            ExitMsg(__FILE__, __LINE__, "Index stride of '{}' is 0 but primitive has {} indices?", primitive.name,
-                    primitive.indices.size());
-        }
-        GrowByCounted(box, primitive, true, matrices);
-    } else {
-        ExitMsg(__FILE__, __LINE__, "Unexpected index stride {}!", primitive.index_stride);
-    }
+    GrowByPrimitiveUnder(box, primitive, matrices);
+}
+
+void GrowByPrimitive(BoundingBox& box, const Primitive& primitive, const ParentTimesLocals& matrices) {
+    GrowByPrimitiveUnder(box, primitive, matrices);
 }
 
 void GrowByIndexedVertices(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices) {

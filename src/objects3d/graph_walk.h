@@ -27,6 +27,17 @@ void ParentChainInto(const ModelData& model, uint32_t index, std::vector<const S
 // have three floats per vertex; indices must name existing vertices.
 void GrowByPrimitive(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices);
 
+// A node's world matrices as one parent matrix times each of its local matrices (entry k: parent x
+// local k, the product CombineInstanceMatrices gives), worked out as the walk reads them instead of
+// being written out first: a node of thousands of instances under one parent matrix is read once.
+struct ParentTimesLocals {
+    const glm::mat4& parent;
+    const std::vector<glm::mat4>& locals;
+};
+
+// The same box as GrowByPrimitive under the written-out matrices.
+void GrowByPrimitive(BoundingBox& box, const Primitive& primitive, const ParentTimesLocals& matrices);
+
 // The same for culling: only the indexed vertices, whatever the index stride.
 void GrowByIndexedVertices(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices);
 

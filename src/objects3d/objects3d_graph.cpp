@@ -144,11 +144,29 @@ void Objects3D::BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, 
     if (node.visible && node.enabled && (inside || node.name == walk.name)) {
         inside = true;
         walk.found = true;
+        // Instances under a single parent matrix are multiplied out as the box reads them.
         walk.matrices.clear();
-        GetNodeWorldMatrices(nodeIndex, walk.matrices);
-        for (const uint32_t meshIndex : node.meshes) {
-            for (const std::shared_ptr<Primitive>& primitive : GetMeshByIndex(meshIndex)->primitives) {
-                GrowByPrimitive(walk.box, *primitive, walk.matrices);
+        if (node.local_matrices.size() > 1) {
+            if (node.parent < 0) {
+                walk.matrices.emplace_back(1.0f);  // where a node's own world matrices start
+            } else {
+                GetNodeWorldMatrices(static_cast<uint32_t>(node.parent), walk.matrices);
+            }
+        }
+        if (walk.matrices.size() == 1) {
+            const ParentTimesLocals worlds{walk.matrices.front(), node.local_matrices};
+            for (const uint32_t meshIndex : node.meshes) {
+                for (const std::shared_ptr<Primitive>& primitive : GetMeshByIndex(meshIndex)->primitives) {
+                    GrowByPrimitive(walk.box, *primitive, worlds);
+                }
+            }
+        } else {
+            walk.matrices.clear();
+            GetNodeWorldMatrices(nodeIndex, walk.matrices);
+            for (const uint32_t meshIndex : node.meshes) {
+                for (const std::shared_ptr<Primitive>& primitive : GetMeshByIndex(meshIndex)->primitives) {
+                    GrowByPrimitive(walk.box, *primitive, walk.matrices);
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "objects3d/graph_walk.h"
+#include "objects3d/world_matrices.h"
 #include "support/fatal_exit.h"
 
 namespace {
@@ -183,6 +184,41 @@ TEST(GraphWalkTest, BoxesWithNaNFollowThePlainWalk) {
             EXPECT_EQ(std::isnan(walked.max[axis]), std::isnan(expected.max[axis])) << k;
             if (!std::isnan(expected.max[axis])) {
                 EXPECT_EQ(walked.max[axis], expected.max[axis]) << k;
+            }
+        }
+    }
+}
+
+// Instances under one parent matrix, multiplied out as the walk reads them, give the box of the
+// written-out product bit for bit on every path: kept corners, distinct points, and the plain walk
+// that a non-finite product takes.
+TEST(GraphWalkTest, InstancesUnderOneParentGiveTheBoxOfTheirWrittenOutProduct) {
+    const glm::mat4 parent = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, -2.0f, 1.0f)), 0.7f,
+                                         glm::normalize(glm::vec3(1.0f, 2.0f, 3.0f)));
+    const std::vector<glm::mat4> turned = TurnedInstances(500);
+    std::vector<glm::mat4> withInfinity = turned;
+    withInfinity[7][0][0] = std::numeric_limits<float>::infinity();
+    const std::shared_ptr<Primitive> soup = Primitive::MakeBox(glm::vec3(0.5f, -1.0f, 0.0f), glm::vec3(0.5f, 0.1f, 0.1f),
+                                                               glm::vec3(1.0f));
+    const auto indexed = Triangles({1, 2, 3, -4, 5, 6, 1, 2, 3, 70, 80, 90, 0, -1, 0}, {0, 1, 2, 2, 1, 0, 4, 4, 1}, 1);
+    for (const std::vector<glm::mat4>* locals : {&turned, static_cast<const std::vector<glm::mat4>*>(&withInfinity)}) {
+        const std::vector<glm::mat4> product = CombineInstanceMatrices({parent}, *locals);
+        for (const std::shared_ptr<Primitive>& primitive : {soup, indexed}) {
+            for (int walk = 0; walk < 5; ++walk) {  // later walks keep the distinct positions
+                BoundingBox fused;
+                BoundingBox written;
+                GrowByPrimitive(fused, *primitive, ParentTimesLocals{parent, *locals});
+                GrowByPrimitive(written, *primitive, product);
+                for (int axis = 0; axis < 3; ++axis) {
+                    EXPECT_EQ(std::isnan(fused.min[axis]), std::isnan(written.min[axis])) << walk;
+                    EXPECT_EQ(std::isnan(fused.max[axis]), std::isnan(written.max[axis])) << walk;
+                    if (!std::isnan(written.min[axis])) {
+                        EXPECT_EQ(fused.min[axis], written.min[axis]) << walk;
+                    }
+                    if (!std::isnan(written.max[axis])) {
+                        EXPECT_EQ(fused.max[axis], written.max[axis]) << walk;
+                    }
+                }
             }
         }
     }

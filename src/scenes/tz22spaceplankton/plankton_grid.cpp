@@ -13,25 +13,76 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 
-// The per-column turn axes of the two rods of a cell, normalised once per sheet.
-struct ColumnAxes {
-    std::array<glm::vec3, kPlanktonColumns> first;
-    std::array<glm::vec3, kPlanktonColumns> second;
+// A sine and cosine, kept together.
+struct SinCos {
+    float sin = 0.0f;
+    float cos = 1.0f;
 };
 
-const ColumnAxes& columnAxes() {
-    static const ColumnAxes kAxes = [] {
-        ColumnAxes axes;
+SinCos sinCos(float angle) { return {std::sin(angle), std::cos(angle)}; }
+
+// The sheet's wave terms are sines and cosines of a column part plus or minus a row part. Each part
+// is looked up once (the columns' and rows' positions never change) and the terms follow by the
+// angle-sum rules, so a pushed cell costs no trigonometric call of its own.
+struct ColumnTable {
+    std::array<glm::vec3, kPlanktonColumns> firstAxis;   // the two rods' turn axes, normalised
+    std::array<glm::vec3, kPlanktonColumns> secondAxis;
+    std::array<SinCos, kPlanktonColumns> pushX;     // 0.9 x
+    std::array<SinCos, kPlanktonColumns> liftX;     // 9.2 x
+    std::array<SinCos, kPlanktonColumns> swayX;     // x
+    std::array<SinCos, kPlanktonColumns> raiseX;    // 6.3 x
+    std::array<SinCos, kPlanktonColumns> turnX;     // 3.7 x
+    std::array<SinCos, kPlanktonColumns> spinX;     // 9.7 x
+};
+
+struct RowTable {
+    std::array<SinCos, kPlanktonRows> pushU;   // 1.3 u
+    std::array<SinCos, kPlanktonRows> liftU;   // 3.7 u
+    std::array<SinCos, kPlanktonRows> swayU;   // u
+    std::array<SinCos, kPlanktonRows> raiseU;  // 2.1 u
+};
+
+const ColumnTable& columnTable() {
+    static const ColumnTable kTable = [] {
+        ColumnTable table;
         for (int32_t column = 0; column < kPlanktonColumns; ++column) {
             const float x = planktonColumnX(column);
             const auto c = static_cast<size_t>(column);
-            axes.first[c] = glm::normalize(glm::vec3(std::sin(x), std::sin(187.3f * x), std::cos(13.7f * x)));
-            axes.second[c] = glm::normalize(glm::vec3(std::cos(9.1f * x), std::sin(-17.3f * x), std::sin(-3.7f * x)));
+            table.firstAxis[c] = glm::normalize(glm::vec3(std::sin(x), std::sin(187.3f * x), std::cos(13.7f * x)));
+            table.secondAxis[c] =
+                glm::normalize(glm::vec3(std::cos(9.1f * x), std::sin(-17.3f * x), std::sin(-3.7f * x)));
+            table.pushX[c] = sinCos(0.9f * x);
+            table.liftX[c] = sinCos(9.2f * x);
+            table.swayX[c] = sinCos(x);
+            table.raiseX[c] = sinCos(6.3f * x);
+            table.turnX[c] = sinCos(3.7f * x);
+            table.spinX[c] = sinCos(9.7f * x);
         }
-        return axes;
+        return table;
     }();
-    return kAxes;
+    return kTable;
 }
+
+const RowTable& rowTable() {
+    static const RowTable kTable = [] {
+        RowTable table;
+        for (int32_t row = 0; row < kPlanktonRows; ++row) {
+            const float u = 0.5f * static_cast<float>(row);
+            const auto r = static_cast<size_t>(row);
+            table.pushU[r] = sinCos(1.3f * u);
+            table.liftU[r] = sinCos(3.7f * u);
+            table.swayU[r] = sinCos(u);
+            table.raiseU[r] = sinCos(2.1f * u);
+        }
+        return table;
+    }();
+    return kTable;
+}
+
+// cos(a - b), sin(a - b), sin(a + b) and cos(a + b) from the parts' sines and cosines.
+float cosOfDifference(const SinCos& a, const SinCos& b) { return a.cos * b.cos + a.sin * b.sin; }
+float sinOfDifference(const SinCos& a, const SinCos& b) { return a.sin * b.cos - a.cos * b.sin; }
+SinCos ofSum(const SinCos& a, const SinCos& b) { return {a.sin * b.cos + a.cos * b.sin, a.cos * b.cos - a.sin * b.sin}; }
 
 // frame x T(position) x R, R the rotation part of `turn`: the frame's rotation columns times R, and
 // the frame's image of the position as the translation.
@@ -42,11 +93,10 @@ glm::mat4 placed(const glm::mat4& frame, const glm::vec3& position, const glm::m
     return m;
 }
 
-// The rotation about a unit axis by an angle (right-handed).
-glm::mat3 turnAbout(float angle, const glm::vec3& axis) {
-    if (angle == 0.0f) return glm::mat3(1.0f);
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
+// The rotation about a unit axis by the angle of that sine and cosine (right-handed).
+glm::mat3 turnAbout(const SinCos& angle, const glm::vec3& axis) {
+    const float c = angle.cos;
+    const float s = angle.sin;
     const glm::vec3 t = axis * (1.0f - c);
     return glm::mat3(t.x * axis.x + c, t.x * axis.y + s * axis.z, t.x * axis.z - s * axis.y,
                      t.y * axis.x - s * axis.z, t.y * axis.y + c, t.y * axis.z + s * axis.x,
@@ -69,8 +119,9 @@ void updatePlanktonRods(const PlanktonParams& p, const PlanktonRods& rods) {
     rods.emissionColours.resize(kPlanktonRods);
     const glm::vec4 insideColour(p.colour, p.alpha);
     const glm::vec3 glow = p.colour * p.emission;
-    const ColumnAxes& axes = columnAxes();
-    const glm::mat3 quarterAboutY = turnAbout(kHalfPi, glm::vec3(0.0f, 1.0f, 0.0f));
+    const ColumnTable& columns = columnTable();
+    const RowTable& rows = rowTable();
+    const glm::mat3 quarterAboutY = turnAbout(sinCos(kHalfPi), glm::vec3(0.0f, 1.0f, 0.0f));
     glm::mat4 frame = glm::translate(glm::mat4(1.0f), p.offset);
     const glm::mat4 rowStep = glm::translate(
         glm::rotate(glm::rotate(glm::mat4(1.0f), p.angle, glm::vec3(0.0f, 1.0f, 0.0f)), p.upAngle,
@@ -81,7 +132,11 @@ void updatePlanktonRods(const PlanktonParams& p, const PlanktonRods& rods) {
         const float v = u < p.progress ? p.progress - u : 0.0f;
         const float w = planktonChannelHalfWidth(p.progress, u, p.pow, p.xMul);
         const float wobble = (std::sin(0.13f * u * u) + 1.0f) * 0.5f * p.variance;
-        const float drift = std::sin(u) * v * p.drift * 0.001f;
+        const auto r = static_cast<size_t>(row);
+        const float drift = rows.swayU[r].sin * v * p.drift * 0.001f;
+        // The turns' row parts follow the front, so they are worked out for each sheet.
+        const SinCos turnV = sinCos(0.13f * v);
+        const SinCos spinV = sinCos(0.11f * v);
         for (int32_t column = 0; column < kPlanktonColumns; ++column) {
             const float x = planktonColumnX(column);
             const float ax = std::fabs(x);
@@ -106,15 +161,14 @@ void updatePlanktonRods(const PlanktonParams& p, const PlanktonRods& rods) {
             const float m = (w - ax) * k;
             const float d = m * sign;
             const float a = std::fabs(m);
-            const float t1 = 3.7f * x + 0.13f * v;
-            const float t2 = 9.7f * x + 0.11f * v;
             const auto c = static_cast<size_t>(column);
-            const glm::vec3 p1((std::cos(0.9f * x - 1.3f * u) * 0.5f + 1.0f) * d + x - drift,
-                               (std::sin(9.2f * x - 3.7f * u) * 0.5f + 1.0f) * p.yMul * a, 0.0f);
-            rods.matrices[i] = placed(frame, p1, turnAbout(t1, axes.first[c]));
-            const glm::vec3 p2((std::sin(x + u) * 0.7f + 1.0f) * d + x - drift,
-                               (std::cos(6.3f * x + 2.1f * u) * 0.5f + 1.0f) * p.yMul * a, 0.0f);
-            rods.matrices[i + 1] = placed(frame, p2, quarterAboutY * turnAbout(t2, axes.second[c]));
+            const glm::vec3 p1((cosOfDifference(columns.pushX[c], rows.pushU[r]) * 0.5f + 1.0f) * d + x - drift,
+                               (sinOfDifference(columns.liftX[c], rows.liftU[r]) * 0.5f + 1.0f) * p.yMul * a, 0.0f);
+            rods.matrices[i] = placed(frame, p1, turnAbout(ofSum(columns.turnX[c], turnV), columns.firstAxis[c]));
+            const glm::vec3 p2((ofSum(columns.swayX[c], rows.swayU[r]).sin * 0.7f + 1.0f) * d + x - drift,
+                               (ofSum(columns.raiseX[c], rows.raiseU[r]).cos * 0.5f + 1.0f) * p.yMul * a, 0.0f);
+            rods.matrices[i + 1] =
+                placed(frame, p2, quarterAboutY * turnAbout(ofSum(columns.spinX[c], spinV), columns.secondAxis[c]));
         }
         frame = frame * rowStep;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "scenes/tz22spaceplankton/plankton_grid.h"
@@ -60,6 +61,58 @@ TEST(PlanktonGridTest, AtProgressHundredTheChannelOfRowZeroHoldsTheMiddleColumns
     const size_t lastButOne = rod(199, 39);  // u = 99.5, v = 0.5
     EXPECT_LT(sheet.base[lastButOne].a, params.alpha);
     EXPECT_EQ(sheet.emission[lastButOne], glm::vec3(0.0f));
+}
+
+// A pushed rod as the sheet's rule gives it, worked out directly: its place in the row's frame and
+// its turn about the column's axis (the second rod also turned a quarter about y).
+glm::mat4 pushedRod(const PlanktonParams& p, int32_t row, int32_t column, bool second) {
+    const float u = 0.5f * static_cast<float>(row);
+    const float v = p.progress - u;
+    const float x = planktonColumnX(column);
+    const float ax = std::fabs(x);
+    const float w = planktonChannelHalfWidth(p.progress, u, p.pow, p.xMul);
+    const float m = (w - ax) * ((ax / w) * p.split + (1.0f - p.split));
+    const float d = x >= 0.0f ? m : -m;
+    const float drift = std::sin(u) * v * p.drift * 0.001f;
+    glm::mat4 frame(1.0f);  // no offset and no bend in these sheets
+    frame = glm::translate(frame, glm::vec3(0.0f, 0.0f, 0.5f * static_cast<float>(row)));
+    if (!second) {
+        const glm::vec3 place((std::cos(0.9f * x - 1.3f * u) * 0.5f + 1.0f) * d + x - drift,
+                              (std::sin(9.2f * x - 3.7f * u) * 0.5f + 1.0f) * p.yMul * std::fabs(m), 0.0f);
+        const glm::vec3 axis = glm::normalize(glm::vec3(std::sin(x), std::sin(187.3f * x), std::cos(13.7f * x)));
+        return glm::rotate(glm::translate(frame, place), 3.7f * x + 0.13f * v, axis);
+    }
+    const glm::vec3 place((std::sin(x + u) * 0.7f + 1.0f) * d + x - drift,
+                          (std::cos(6.3f * x + 2.1f * u) * 0.5f + 1.0f) * p.yMul * std::fabs(m), 0.0f);
+    const glm::vec3 axis =
+        glm::normalize(glm::vec3(std::cos(9.1f * x), std::sin(-17.3f * x), std::sin(-3.7f * x)));
+    return glm::rotate(glm::rotate(glm::translate(frame, place), 1.5707964f, glm::vec3(0.0f, 1.0f, 0.0f)),
+                       9.7f * x + 0.11f * v, axis);
+}
+
+TEST(PlanktonGridTest, PushedRodsLieAndTurnAsTheRuleGives) {
+    PlanktonParams params;
+    params.progress = 100.0f;
+    const Sheet sheet(params);
+    // Rows near and far behind the front, columns on both sides of the middle.
+    for (const int32_t row : {0, 37, 120, 180}) {
+        for (const int32_t column : {20, 33, 38, 39, 44, 57}) {
+            const float w = planktonChannelHalfWidth(params.progress, 0.5f * static_cast<float>(row), params.pow,
+                                                     params.xMul);
+            if (!(std::fabs(planktonColumnX(column)) < w)) continue;
+            for (const bool second : {false, true}) {
+                const glm::mat4 expected = pushedRod(params, row, column, second);
+                const glm::mat4& actual = sheet.matrices[rod(row, column) + (second ? 1 : 0)];
+                for (int c = 0; c < 4; ++c) {
+                    for (int r = 0; r < 3; ++r) {
+                        EXPECT_NEAR(actual[c][r], expected[c][r], 2e-4f * (1.0f + std::fabs(expected[c][r])))
+                            << "row " << row << " column " << column << (second ? " second" : " first") << " [" << c
+                            << "][" << r << "]";
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(PlanktonGridTest, ARodOnTheChannelEdgeIsColouredInsideButNotPushed) {
