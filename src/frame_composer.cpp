@@ -15,9 +15,6 @@
 
 namespace {
 
-// Made once: a name this long would be a new heap string at every frame.
-const std::string kProjectionMatrix = "ProjectionMatrix";
-
 void setWindowArea(const Letterbox& view) {
     glViewport(view.x, view.y, view.width, view.height);
     glScissor(view.x, view.y, view.width, view.height);
@@ -66,7 +63,7 @@ void FrameComposer::bindProgram() {
         program_ = std::make_unique<ShaderProgram>(MakeTexture2DConstructor("SceneManager"));
     }
     program_->Bind();
-    program_->SetUniformMat4(kProjectionMatrix, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f));
+    program_->SetUniformMat4("ProjectionMatrix", glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f));
     program_->SetUniformInt("Texture", 0);
 }
 

@@ -12,15 +12,6 @@
 
 namespace Effects {
 
-namespace {
-
-// Uniform names longer than a string keeps inline: made once, not in every pass.
-const std::string kImageShineThrough = "image_shinethrough";
-const std::string kSamplesMultiplier = "samples_multiplier";
-const std::string kProjectionMatrix = "ProjectionMatrix";
-
-}  // namespace
-
 std::optional<FirePreset> fire_preset(int32_t mode) {
     switch (mode) {
         case 0:
@@ -70,17 +61,17 @@ void Fire::renderFlames(double beats) {
     program_->Bind();
     program_->SetUniformFloat("time", static_cast<float>(beats));
     program_->SetUniformFloat("image_factor", imageFactor);
-    program_->SetUniformFloat(kImageShineThrough, imageShineThrough);
+    program_->SetUniformFloat("image_shinethrough", imageShineThrough);
     program_->SetUniformInt("texPrevious", 0);
     program_->SetUniformInt("texImage", 1);
     program_->SetUniformInt("texSpark", 2);
-    program_->SetUniformMat4(kProjectionMatrix, projection);
+    program_->SetUniformMat4("ProjectionMatrix", projection);
     program_->SetUniformInt("mode", mode_);
     if (const std::optional<FirePreset> preset = fire_preset(mode_)) {
         program_->SetUniform2f("offset", preset->offset.x, preset->offset.y);
         program_->SetUniform2f("flicker", preset->flicker.x, preset->flicker.y);
         program_->SetUniformFloat("size", preset->size);
-        program_->SetUniformFloat(kSamplesMultiplier, preset->samplesMultiplier);
+        program_->SetUniformFloat("samples_multiplier", preset->samplesMultiplier);
     }
 
     if (imageTexture) {
@@ -100,7 +91,7 @@ void Fire::render(double beats) {
     static ShaderProgram program(MakeTexture2DColorConstructor("EffectsFire"));
     static const glm::mat4 projection = unit_square_projection();
     program.Bind();
-    program.SetUniformMat4(kProjectionMatrix, projection);
+    program.SetUniformMat4("ProjectionMatrix", projection);
     program.SetUniformVec4("Color", colour);
     program.SetUniformInt("Texture", 0);
     Texture::draw_unit_square(*flameImage());

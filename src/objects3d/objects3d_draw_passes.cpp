@@ -18,8 +18,6 @@
 namespace {
 
 const std::vector<glm::mat4> kNoParents;
-// Longer than a string keeps inline: made once, not in every frame.
-const std::string kProjectionMatrix = "ProjectionMatrix";
 
 }  // namespace
 
@@ -108,7 +106,7 @@ void Objects3D::DrawLights(float size) {
     const glm::mat4 projection = camera->ApplyProjection(_width, _height, _aspect);
     ShaderProgram& program = *_shared_color_program;
     program.Bind();
-    program.SetUniformMat4(kProjectionMatrix, projection);
+    program.SetUniformMat4("ProjectionMatrix", projection);
     for (const std::shared_ptr<Light>& light : _model.lights) {
         if (!light->enabled || light->type == 3) continue;
         glm::mat4 modelView = glm::translate(_view, glm::vec3(light->position));
@@ -141,7 +139,7 @@ void Objects3D::DrawBoundingBox(const std::string& name) {
     ShaderProgram& program = *_shared_color_program;
     program.Bind();
     program.SetUniformVec4("Color", glm::vec4(0.0f, 0.5f, 1.0f, 0.3f));
-    program.SetUniformMat4(kProjectionMatrix, projection);
+    program.SetUniformMat4("ProjectionMatrix", projection);
     program.SetUniformMat4("ModelViewMatrix", glm::translate(_view, (boxMin + boxMax) * 0.5f));
     const glm::vec3 extents = glm::abs(boxMax - boxMin);
     glDisable(GL_DEPTH_TEST);
@@ -162,7 +160,7 @@ void Objects3D::GlowComposite() {
     glBlendFunc(GL_ONE, GL_ONE);
     ShaderProgram& program = *_shared_glow_program;
     program.Bind();
-    program.SetUniformMat4(kProjectionMatrix, _ortho_projection);
+    program.SetUniformMat4("ProjectionMatrix", _ortho_projection);
     program.SetUniformInt("u_Texture", 0);
     program.SetUniformInt("u_GlowSamples", _glow_samples);
     program.SetUniformFloat("u_GlowScale", _glow_scale);
@@ -182,7 +180,7 @@ void Objects3D::DepthOfFieldComposite(const Camera& camera) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ShaderProgram& program = *_shared_dof_program;
     program.Bind();
-    program.SetUniformMat4(kProjectionMatrix, _ortho_projection);
+    program.SetUniformMat4("ProjectionMatrix", _ortho_projection);
     program.SetUniformInt("tex_sharp", 0);
     program.SetUniformInt("tex_depth", 1);
     program.SetUniformFloat("focus_point", camera.focusPoint);

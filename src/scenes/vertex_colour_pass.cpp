@@ -16,17 +16,10 @@ void place_grid_camera(Camera& camera) {
     camera.SetNearFar(0.00001f, 500.0f);
 }
 
-namespace {
-
-// Longer than a string keeps in place: made once instead of on every frame.
-const std::string kProjectionMatrix = "ProjectionMatrix";
-
-}  // namespace
-
 void begin_vertex_colour_pass(Camera& camera, ShaderProgram& program, int32_t width, int32_t height, float aspect) {
     camera.ApplyProjection(width, height, aspect);
     program.Bind();
-    program.SetUniformMat4(kProjectionMatrix, camera.projection);
+    program.SetUniformMat4("ProjectionMatrix", camera.projection);
     program.SetUniformMat4("ModelViewMatrix", glm::translate(camera.view, camera.shakeOffset));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);

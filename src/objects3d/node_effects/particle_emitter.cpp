@@ -16,13 +16,6 @@ namespace NodeEffects {
 
 namespace {
 
-// Uniform names made once: the emitter draws every frame without building strings.
-const std::string kProjectionMatrix = "ProjectionMatrix";
-const std::string kModelViewMatrix = "ModelViewMatrix";
-const std::string kTexture = "Texture";
-const std::string kSize = "Size";
-const std::string kGlobalAlpha = "GlobalAlpha";
-
 std::unique_ptr<Texture> LoadSprite(const std::string& path) {
     auto texture = std::make_unique<Texture>();
     texture->load(path, true, true, GL_LINEAR, GL_LINEAR);
@@ -63,11 +56,11 @@ void ParticleEmitter::Draw(RenderContext& /*context*/, RenderContextDrawMode mod
     _mesh.set_attribute(VertexAttribTexCoord1, 4, count * 4, glm::value_ptr(_attributes.front()), 0);
 
     _program->Bind();
-    _program->SetUniformMat4(kProjectionMatrix, camera->projection);
-    _program->SetUniformMat4(kModelViewMatrix, modelView);
-    _program->SetUniformInt(kTexture, 0);
-    _program->SetUniformFloat(kSize, _params.size);
-    _program->SetUniformFloat(kGlobalAlpha, _params.alpha);
+    _program->SetUniformMat4("ProjectionMatrix", camera->projection);
+    _program->SetUniformMat4("ModelViewMatrix", modelView);
+    _program->SetUniformInt("Texture", 0);
+    _program->SetUniformFloat("Size", _params.size);
+    _program->SetUniformFloat("GlobalAlpha", _params.alpha);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _texture->_texture_id);
 

@@ -23,8 +23,6 @@ namespace {
 
 constexpr uint32_t kFontLoadSize = 512;
 constexpr int32_t kBufferSize = 512;
-// A uniform name longer than a string keeps inline: made once, not in every frame.
-const std::string kMaterialSampler = "u_MaterialSampler";
 
 struct TrackDefault {
     std::string name;
@@ -123,7 +121,7 @@ void GlowText::draw() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glowTextProgram_->Bind();
     glowTextProgram_->SetUniformInt("u_TextSampler", 0);
-    glowTextProgram_->SetUniformInt(kMaterialSampler, 1);
+    glowTextProgram_->SetUniformInt("u_MaterialSampler", 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, material_._texture_id);
     Effects::draw_buffer_quad(lineOne);

@@ -8,13 +8,6 @@
 #include "util/easydraw/easydraw.h"
 #include "util/shaderprogram/shaderprogram.h"
 
-namespace {
-
-// Longer than a string keeps in place: made once instead of on every frame.
-const std::string kProjectionMatrix = "ProjectionMatrix";
-
-}  // namespace
-
 HypnoTunnel::HypnoTunnel() = default;
 HypnoTunnel::~HypnoTunnel() = default;
 
@@ -47,7 +40,7 @@ void HypnoTunnel::draw() {
     program_->SetUniform2f("iOffset", u.offset.x, u.offset.y);
     program_->SetUniform2f("iScale", u.scale.x, u.scale.y);
     program_->SetUniform2f("iRotate", u.rotate.x, u.rotate.y);
-    program_->SetUniformMat4(kProjectionMatrix, hypno_projection());
+    program_->SetUniformMat4("ProjectionMatrix", hypno_projection());
     draw_fullscreen_quad();
 }
 

@@ -13,13 +13,6 @@
 #include "util/log/exit_msg.h"
 #include "util/shaderprogram/shaderprogram.h"
 
-namespace {
-
-// Made once: a name this long would be a new heap string at every render.
-const std::string kProjectionMatrix = "ProjectionMatrix";
-
-}  // namespace
-
 int32_t ascii_engine_instances = 0;
 std::shared_ptr<FBO> asciiSharedFbo;
 
@@ -107,7 +100,7 @@ void AsciiEngine::render(bool toScreen) {
 
     const glm::mat4 unitSquare = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
     program->Bind();
-    program->SetUniformMat4(kProjectionMatrix, unitSquare);
+    program->SetUniformMat4("ProjectionMatrix", unitSquare);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, chartTexture._texture_id);
     program->SetUniformInt("Texture", 0);
