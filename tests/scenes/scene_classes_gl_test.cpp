@@ -614,8 +614,8 @@ protected:
     const char* trackFolder() const override { return "data/sync_tracker/set7/"; }
 
     // The scene makes its shadow map in init; a small one keeps the software renderer quick.
-    void beforeInit(Scene& scene) override {
-        ZRTTrain& train = static_cast<ZRTTrain&>(scene);
+    void beforeInit(Scene& built) override {
+        ZRTTrain& train = static_cast<ZRTTrain&>(built);
         train.shadowSize = 64;
         if (modelCameraPosition) {
             // What a model that brings its own camera leaves in the world before the scene's own.
