@@ -144,6 +144,13 @@ void Objects3D::BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, 
     if (node.visible && node.enabled && (inside || node.name == walk.name)) {
         inside = true;
         walk.found = true;
+        const auto growBy = [&](const auto& worlds) {
+            for (const uint32_t meshIndex : node.meshes) {
+                for (const std::shared_ptr<Primitive>& primitive : GetMeshByIndex(meshIndex)->primitives) {
+                    GrowByPrimitive(walk.box, *primitive, worlds);
+                }
+            }
+        };
         // Instances under a single parent matrix are multiplied out as the box reads them.
         walk.matrices.clear();
         if (node.local_matrices.size() > 1) {
@@ -154,20 +161,11 @@ void Objects3D::BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, 
             }
         }
         if (walk.matrices.size() == 1) {
-            const ParentTimesLocals worlds{walk.matrices.front(), node.local_matrices};
-            for (const uint32_t meshIndex : node.meshes) {
-                for (const std::shared_ptr<Primitive>& primitive : GetMeshByIndex(meshIndex)->primitives) {
-                    GrowByPrimitive(walk.box, *primitive, worlds);
-                }
-            }
+            growBy(ParentTimesLocals{walk.matrices.front(), node.local_matrices});
         } else {
             walk.matrices.clear();
             GetNodeWorldMatrices(nodeIndex, walk.matrices);
-            for (const uint32_t meshIndex : node.meshes) {
-                for (const std::shared_ptr<Primitive>& primitive : GetMeshByIndex(meshIndex)->primitives) {
-                    GrowByPrimitive(walk.box, *primitive, walk.matrices);
-                }
-            }
+            growBy(walk.matrices);
         }
     }
     for (const uint32_t child : node.children) BoundingBoxWalk(walk, child, inside, depth + 1);
