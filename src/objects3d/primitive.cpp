@@ -63,6 +63,10 @@ std::vector<PrimitiveSlot> PrimitiveMorphSlots(const Primitive& primitive) {
 
 std::vector<float> PrimitiveMorphTexels(const Primitive& primitive) {
     constexpr std::size_t kTexelsPerVertex = 16;
+    // A vertex's texels hold the slots of four targets; a fifth target's slots lie past them.
+    if (primitive.morph_targets.size() > kMaxMorphTargets) {
+        ExitMsg(__FILE__, __LINE__, "Maximum 4 morph targets supported as of now!");
+    }
     const std::vector<PrimitiveSlot> slots = PrimitiveMorphSlots(primitive);
     if (slots.empty() || primitive.position_stride == 0) {
         return {};

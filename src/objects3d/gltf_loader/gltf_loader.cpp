@@ -15,6 +15,7 @@
 
 #include "objects3d/gltf_loader/gltf_accessors.h"
 #include "objects3d/model_data.h"
+#include "objects3d/primitive.h"
 #include "util/camera/camera.h"
 #include "util/data/data.h"
 #include "util/data/data_name.h"
@@ -322,6 +323,10 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
             primitive->index_stride = 1;
             primitive->indices_dirty = true;
 
+            // The renderer draws at most four targets (their offsets fill a vertex's texels).
+            if (source.targets.size() > kMaxMorphTargets)
+                ExitMsg(__FILE__, __LINE__, "GLTF mesh {} has {} morph targets, at most {} are supported ({})",
+                        sourceMesh.name, source.targets.size(), kMaxMorphTargets, _path);
             for (const auto& target : source.targets) {
                 MorphTarget& morph = primitive->morph_targets.emplace_back();
                 for (const auto& [name, accessor] : target) {

@@ -1,4 +1,5 @@
 // The morph offsets of a primitive laid out as vertex texels, without GL.
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,4 +51,20 @@ TEST(MorphTexelsDeathTest, AListOfAnotherLengthIsRefused) {
     primitive.positions = {0, 0, 0, 1, 1, 1};
     primitive.morph_targets.push_back(MorphTarget{{1, 2, 3}, {}, {}});
     EXPECT_EXIT(PrimitiveMorphTexels(primitive), testing::ExitedWithCode(1), "Assert failed");
+}
+
+TEST(MorphTexelsDeathTest, MoreTargetsThanTheTexelsHoldAreRefused) {
+    // Five tangent targets or seventeen position targets would reach past a vertex's 16 texels.
+    for (const auto& [targets, tangents] : {std::pair{5U, true}, std::pair{17U, false}}) {
+        SCOPED_TRACE(targets);
+        Primitive primitive;
+        primitive.position_stride = 3;
+        primitive.tangent_stride = 3;
+        primitive.positions = {0, 0, 0};
+        primitive.tangents = {1, 0, 0};
+        for (unsigned k = 0; k < targets; ++k)
+            primitive.morph_targets.push_back(tangents ? MorphTarget{{}, {}, {0, 1, 0}} : MorphTarget{{0, 1, 0}, {}, {}});
+        EXPECT_EXIT(PrimitiveMorphTexels(primitive), testing::ExitedWithCode(1),
+                    "Maximum 4 morph targets supported as of now!");
+    }
 }

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "gltf_test_files.h"
+#include "support/fatal_exit.h"
 #include "objects3d/gltf_loader/gltf_loader.h"
 #include "objects3d/model_data.h"
 
@@ -31,7 +35,53 @@ void ExpectCleanImportOrRefusal(const std::filesystem::path& path) {
         CleanEnd, testing::Not(testing::ContainsRegex("Sanitizer|runtime error")));
 }
 
+// The triangle file with `from` replaced by `to` in its JSON (which must hold `from`).
+std::string Bent(std::string json, const std::string& from, const std::string& to) {
+    const size_t at = json.find(from);
+    if (at == std::string::npos) throw std::invalid_argument("no " + from);
+    return json.replace(at, from.size(), to);
+}
+
+// n morph targets that each move `what` by the triangle's own positions.
+std::string Targets(size_t n, const std::string& what) {
+    std::string list;
+    for (size_t k = 0; k < n; ++k) list += fmt::format(R"({}{{"{}": 0}})", k == 0 ? "" : ", ", what);
+    return fmt::format(R"(, "targets": [{}])", list);
+}
+
+struct HostileFile {
+    const char* name;
+    std::string json;
+    const char* message;  // what the refusal must say (the file's name is checked as well)
+};
+
+void ExpectRefusals(const std::string& dirName, const std::vector<HostileFile>& files) {
+    const auto dir = GltfTestDir(dirName);
+    for (const HostileFile& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = (dir / file.name).string();
+        WriteBytes(path, GlbBytes(file.json, TriangleBlob().bytes));
+        EXPECT_EXIT(DieWithStdoutOnStderr([&] {
+                        ModelData model;
+                        model.AddMasterNode();
+                        GLTF_Loader(path, model, true, 0);
+                    }),
+                    testing::ExitedWithCode(1),
+                    testing::AllOf(testing::HasSubstr(file.message), testing::HasSubstr(file.name)));
+    }
+}
+
 }  // namespace
+
+TEST(GltfLoaderFaultsDeathTest, MoreMorphTargetsThanTheRendererHoldsAreRefused) {
+    const std::string tangents = Bent(TriangleJson("", "", ""), R"("POSITION": 0})", R"("POSITION": 0, "TANGENT": 0})");
+    ExpectRefusals("morphs", {
+        {"tangents5.glb", Bent(tangents, R"("material": 1)", R"("material": 1)" + Targets(5, "TANGENT")),
+         "mesh Tri has 5 morph targets, at most 4 are supported"},
+        {"positions17.glb", TriangleJson("", "", "", Targets(17, "POSITION")),
+         "mesh Tri has 17 morph targets, at most 4 are supported"},
+    });
+}
 
 TEST(GltfLoaderFaultsDeathTest, DamagedGlbEndsCleanly) {
     const auto dir = GltfTestDir("faults");
