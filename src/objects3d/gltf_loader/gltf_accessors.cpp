@@ -3,7 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "util/log/exit_msg.h"
+#include "objects3d/gltf_loader/gltf_refusal.h"
 
 namespace {
 
@@ -18,35 +18,38 @@ struct AccessorSpan {
 
 AccessorSpan CheckedSpan(const tinygltf::Model& gltf, int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= gltf.accessors.size())
-        ExitMsg(__FILE__, __LINE__, "GLTF accessor {} does not exist", index);
+        RefuseGltf("GLTF accessor {} does not exist", index);
     const tinygltf::Accessor& accessor = gltf.accessors[static_cast<size_t>(index)];
-    if (accessor.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
+    if (accessor.sparse.isSparse) RefuseGltf("Panic! Sparse accessor, no clue what that means");
     if (accessor.bufferView < 0 || static_cast<size_t>(accessor.bufferView) >= gltf.bufferViews.size())
-        ExitMsg(__FILE__, __LINE__, "GLTF accessor {} names no buffer view", index);
+        RefuseGltf("GLTF accessor {} names no buffer view", index);
     const tinygltf::BufferView& view = gltf.bufferViews[static_cast<size_t>(accessor.bufferView)];
     if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= gltf.buffers.size())
-        ExitMsg(__FILE__, __LINE__, "GLTF buffer view {} names no buffer", accessor.bufferView);
+        RefuseGltf("GLTF buffer view {} names no buffer", accessor.bufferView);
     const std::vector<unsigned char>& data = gltf.buffers[static_cast<size_t>(view.buffer)].data;
 
     const int32_t componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType));
     const int32_t components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type));
     if (componentSize <= 0 || components <= 0)
-        ExitMsg(__FILE__, __LINE__, "Unknown GLTF component type {}", accessor.componentType);
+        RefuseGltf("Unknown GLTF component type {}", accessor.componentType);
     const size_t elementSize = static_cast<size_t>(componentSize) * static_cast<size_t>(components);
     const size_t stride = view.byteStride == 0 ? elementSize : view.byteStride;
     // Interleaved views are read element by element at the stride; a stride that cuts elements or
     // misaligns components is refused.
     if (stride < elementSize || stride % static_cast<size_t>(componentSize) != 0)
-        ExitMsg(__FILE__, __LINE__, "GLTF accessor {} has byte stride {} for elements of {} bytes", index, stride,
+        RefuseGltf("GLTF accessor {} has byte stride {} for elements of {} bytes", index, stride,
                 elementSize);
     if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
-        ExitMsg(__FILE__, __LINE__, "GLTF buffer view {} lies outside its buffer", accessor.bufferView);
+        RefuseGltf("GLTF buffer view {} lies outside its buffer", accessor.bufferView);
+    // The elements must fit in the room after the offset; every step subtracts only what is known
+    // to fit, so no sum can wrap whatever the file's numbers.
     const size_t count = accessor.count;
     if (count > 0) {
-        const size_t last = (count - 1);
-        const bool overflow = last > (SIZE_MAX - elementSize - accessor.byteOffset) / stride;
-        if (overflow || accessor.byteOffset + last * stride + elementSize > view.byteLength)
-            ExitMsg(__FILE__, __LINE__, "GLTF accessor {} ({} elements) lies outside its buffer view", index, count);
+        const bool fits = accessor.byteOffset <= view.byteLength &&
+                          elementSize <= view.byteLength - accessor.byteOffset &&
+                          count - 1 <= (view.byteLength - accessor.byteOffset - elementSize) / stride;
+        if (!fits)
+            RefuseGltf("GLTF accessor {} ({} elements) lies outside its buffer view", index, count);
     }
     return {data.data() + view.byteOffset + accessor.byteOffset, stride, count, static_cast<uint32_t>(components),
             accessor.componentType};
@@ -64,6 +67,7 @@ T ReadValue(const uint8_t* at) {
 template <typename T, typename Out, typename Convert>
 void CopyElements(const AccessorSpan& span, std::vector<Out>& out, Convert convert) {
     const size_t values = span.count * span.components;
+    if (values == 0) return;  // an empty list may have no storage to copy to or from
     const size_t first = out.size();
     out.resize(first + values);
     Out* to = out.data() + first;
@@ -93,7 +97,7 @@ void gltf_accessor_to_floats(const tinygltf::Model& gltf, int32_t accessor, std:
         CopyElements<double>(span, out, [](double v) { return static_cast<float>(v); });
         break;
     default:
-        ExitMsg(__FILE__, __LINE__, "GLTF refusing to cast integer type {} vector to floats", span.componentType);
+        RefuseGltf("GLTF refusing to cast integer type {} vector to floats", span.componentType);
     }
     components = span.components;
 }
@@ -115,7 +119,7 @@ void gltf_accessor_to_ints(const tinygltf::Model& gltf, int32_t accessor, std::v
         CopyElements<uint32_t>(span, out, [](uint32_t v) { return v; });
         break;
     default:
-        ExitMsg(__FILE__, __LINE__, "GLTF refusing to cast floating points to integers");
+        RefuseGltf("GLTF refusing to cast floating points to integers");
     }
     components = span.components;
 }

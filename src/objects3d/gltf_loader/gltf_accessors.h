@@ -1,5 +1,5 @@
 // Copies glTF accessor data into plain lists, with every offset, stride and count checked against
-// the buffers (a violation is fatal with the accessor's index).
+// the buffers (a violation throws a GltfRefusal naming the accessor).
 #pragma once
 
 #include <cstdint>

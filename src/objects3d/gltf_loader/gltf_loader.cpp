@@ -14,6 +14,7 @@
 #include <glm/gtx/transform.hpp>
 
 #include "objects3d/gltf_loader/gltf_accessors.h"
+#include "objects3d/gltf_loader/gltf_refusal.h"
 #include "objects3d/model_data.h"
 #include "objects3d/primitive.h"
 #include "util/camera/camera.h"
@@ -53,7 +54,7 @@ bool gltf_read_whole_file(std::vector<unsigned char>* out, std::string* err, con
 template <typename List>
 size_t CheckedIndex(int64_t index, int64_t offset, const List& list, const char* what) {
     if (index < 0 || static_cast<size_t>(index + offset) >= list.size())
-        ExitMsg(__FILE__, __LINE__, "GLTF {} index {} names nothing", what, index);
+        RefuseGltf("GLTF {} index {} names nothing", what, index);
     return static_cast<size_t>(index + offset);
 }
 
@@ -67,14 +68,14 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
     const tinygltf::Image& image = gltf.images[CheckedIndex(texture.source, 0, gltf.images, "image")];
     if (image.pixel_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
         image.pixel_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
-        ExitMsg(__FILE__, __LINE__, "Unexpected GLTF Texture component type {}", image.pixel_type);
-    if (image.image.empty()) ExitMsg(__FILE__, __LINE__, "Unexpected zero data size for image");
+        RefuseGltf("Unexpected GLTF Texture component type {}", image.pixel_type);
+    if (image.image.empty()) RefuseGltf("Unexpected zero data size for image");
     const int64_t channels = image.component;
     const int64_t bytesPerChannel = image.bits == 16 ? 2 : 1;
     if (image.width <= 0 || image.height <= 0 || (channels != 3 && channels != 4) ||
         (image.bits != 8 && image.bits != 16) ||
         static_cast<int64_t>(image.image.size()) != image.width * image.height * channels * bytesPerChannel)
-        ExitMsg(__FILE__, __LINE__, "GLTF image {} is not a decoded 8 or 16-bit RGB(A) image", texture.source);
+        RefuseGltf("GLTF image {} is not a decoded 8 or 16-bit RGB(A) image", texture.source);
     const std::string& name = image.name.empty() ? fallbackName : image.name;
     const auto make = [&](const std::vector<uint8_t>& pixels) {
         return std::make_shared<Texture>(name, pixels, static_cast<int32_t>(channels), image.width, image.height,
@@ -94,21 +95,21 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
 glm::mat4 NodeMatrix(const tinygltf::Node& node) {
     glm::mat4 matrix(1.0f);
     if (!node.matrix.empty()) {
-        if (node.matrix.size() != 16) ExitMsg(__FILE__, __LINE__, "GLTF: node matrix of {} numbers", node.matrix.size());
+        if (node.matrix.size() != 16) RefuseGltf("GLTF: node matrix of {} numbers", node.matrix.size());
         for (size_t i = 0; i < 16; ++i) glm::value_ptr(matrix)[i] = static_cast<float>(node.matrix[i]);
     }
     if (!node.translation.empty()) {
-        if (node.translation.size() != 3) ExitMsg(__FILE__, __LINE__, "Assert failed");
+        if (node.translation.size() != 3) RefuseGltf("Assert failed");
         matrix *= glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2]));
     }
     if (!node.rotation.empty()) {
-        if (node.rotation.size() != 4) ExitMsg(__FILE__, __LINE__, "Assert failed");
+        if (node.rotation.size() != 4) RefuseGltf("Assert failed");
         const glm::quat rotation(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
                                  static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
         matrix *= glm::mat4_cast(rotation);
     }
     if (!node.scale.empty()) {
-        if (node.scale.size() != 3) ExitMsg(__FILE__, __LINE__, "Assert failed");
+        if (node.scale.size() != 3) RefuseGltf("Assert failed");
         matrix *= glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2]));
     }
     return matrix;
@@ -118,16 +119,17 @@ int32_t NodeLight(const tinygltf::Node& node) {
     const auto it = node.extensions.find("KHR_lights_punctual");
     if (it == node.extensions.end() || !it->second.Has("light")) return -1;
     const tinygltf::Value& light = it->second.Get("light");
-    if (!light.IsNumber()) ExitMsg(__FILE__, __LINE__, "GLTF node light is not a number");
+    if (!light.IsNumber()) RefuseGltf("GLTF node light is not a number");
     return light.GetNumberAsInt();
 }
 
+// A step's refusal, or any other error it meets, ends the import naming the step and the file.
 template <typename Step>
-void RunStep(const char* name, Step step) {
+void RunStep(const char* name, const std::string& path, Step step) {
     try {
         step();
     } catch (const std::exception& error) {
-        ExitMsg(__FILE__, __LINE__, "{}() failed: {}", name, error.what());
+        ExitMsg(__FILE__, __LINE__, "{}() failed ({}): {}", name, path, error.what());
     }
 }
 
@@ -149,7 +151,7 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         if (extension == ".glb") {
             if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
                                              modelDir.string(), tinygltf::REQUIRE_VERSION))
-                ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}", _path);
+                ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}\nErr: {}\nWarn: {}", _path, err, warn);
         } else if (extension == ".gltf") {
             if (!parser.LoadASCIIFromFile(&gltf, &err, &warn, _path, check))
                 ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path, err, warn);
@@ -157,18 +159,19 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
             throw std::runtime_error("Unexpected GLTF file extension " + extension);
         }
         if (gltf.scenes.size() > 1)
-            ExitMsg(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file!", gltf.scenes.size());
+            ExitMsg(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file! ({})", gltf.scenes.size(),
+                    _path);
 
         _firstMesh = static_cast<int32_t>(model.meshes.size());
         _firstMaterial = static_cast<int32_t>(model.materials.size());
         _firstCamera = static_cast<int32_t>(model.cameras.size());
         _firstLight = static_cast<int32_t>(model.lights.size());
-        RunStep("get_cameras", [&] { get_cameras(gltf, model); });
-        RunStep("get_lights", [&] { get_lights(gltf, model); });
-        RunStep("get_materials", [&] { get_materials(gltf, model); });
-        RunStep("get_objects", [&] { get_objects(gltf, model); });
-        RunStep("get_nodes", [&] { get_nodes(gltf, model, addFileNode); });
-        RunStep("get_animations", [&] { get_animations(gltf, model); });
+        RunStep("get_cameras", _path, [&] { get_cameras(gltf, model); });
+        RunStep("get_lights", _path, [&] { get_lights(gltf, model); });
+        RunStep("get_materials", _path, [&] { get_materials(gltf, model); });
+        RunStep("get_objects", _path, [&] { get_objects(gltf, model); });
+        RunStep("get_nodes", _path, [&] { get_nodes(gltf, model, addFileNode); });
+        RunStep("get_animations", _path, [&] { get_animations(gltf, model); });
     } catch (const std::exception& error) {
         ExitMsg(__FILE__, __LINE__, "GLTF_Loader constructor failed ({}):\n{}", _path, error.what());
     }
@@ -266,7 +269,7 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
             const auto primitiveIndex = static_cast<uint32_t>(model.primitives.size() - 1);
             mesh->AddPrimitive(primitiveIndex, primitive);
             if (source.indices < 0)
-                ExitMsg(__FILE__, __LINE__, "GLTF Primitive indices is less than 0, don't know what to do");
+                RefuseGltf("GLTF Primitive indices is less than 0, don't know what to do");
             if (source.material < 0) {
                 auto [index, material] = model.GetDefaultMaterial();
                 primitive->material_index = static_cast<uint32_t>(index);
@@ -290,7 +293,7 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
                 } else if (name == "TANGENT") {
                     std::vector<float>& tangents = primitive->tangents;
                     gltf_accessor_to_floats(gltf, accessor, tangents, components);
-                    if (components != 3 && components != 4) ExitMsg(__FILE__, __LINE__, "Unexpected stride {}", components);
+                    if (components != 3 && components != 4) RefuseGltf("Unexpected stride {}", components);
                     if (components == 4) {  // drop the handedness sign, in place
                         size_t kept = 0;
                         for (size_t i = 0; i < tangents.size(); ++i)
@@ -306,26 +309,40 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
                 }
                 primitive->attributes_dirty = true;
             }
+            // Every attribute gives one element per vertex: the draw reads each list as far as the
+            // positions reach.
+            const size_t vertices = primitive->position_stride == 0 ? 0 : primitive->positions.size() / primitive->position_stride;
+            const std::pair<const char*, std::pair<const std::vector<float>*, uint32_t>> lists[] = {
+                {"COLOR_0", {&primitive->colors, primitive->color_stride}},
+                {"NORMAL", {&primitive->normals, primitive->normal_stride}},
+                {"TANGENT", {&primitive->tangents, primitive->tangent_stride}},
+                {"TEXCOORD_0", {&primitive->texcoords, primitive->texcoord_stride}},
+            };
+            for (const auto& [name, list] : lists) {
+                const auto& [values, stride] = list;
+                if (stride != 0 && values->size() != vertices * stride)
+                    RefuseGltf("GLTF mesh {} attribute {} has {} elements for {} vertices ({})",
+                            sourceMesh.name, name, values->size() / stride, vertices, _path);
+            }
             const int32_t mode = source.mode;
             if (mode != 0 && mode != 1 && mode != 2 && mode != 4 && mode != 5 && mode != 6)
-                ExitMsg(__FILE__, __LINE__, "Unexpected primitive mode: {}", mode);
+                RefuseGltf("Unexpected primitive mode: {}", mode);
             primitive->draw_mode = static_cast<uint32_t>(mode);
 
             uint32_t components = 0;
             gltf_accessor_to_ints(gltf, source.indices, primitive->indices, components);
-            if (components != 1) ExitMsg(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", components);
+            if (components != 1) RefuseGltf("GLTF indices have unexpected stride {}", components);
             // Every index must name a vertex (the draw would read past the vertex buffers).
-            const size_t vertices = primitive->position_stride == 0 ? 0 : primitive->positions.size() / primitive->position_stride;
             const auto highest = std::max_element(primitive->indices.begin(), primitive->indices.end());
             if (highest != primitive->indices.end() && *highest >= vertices)
-                ExitMsg(__FILE__, __LINE__, "GLTF index {} beyond the {} vertices of mesh {}", *highest, vertices,
+                RefuseGltf("GLTF index {} beyond the {} vertices of mesh {}", *highest, vertices,
                         sourceMesh.name);
             primitive->index_stride = 1;
             primitive->indices_dirty = true;
 
             // The renderer draws at most four targets (their offsets fill a vertex's texels).
             if (source.targets.size() > kMaxMorphTargets)
-                ExitMsg(__FILE__, __LINE__, "GLTF mesh {} has {} morph targets, at most {} are supported ({})",
+                RefuseGltf("GLTF mesh {} has {} morph targets, at most {} are supported ({})",
                         sourceMesh.name, source.targets.size(), kMaxMorphTargets, _path);
             for (const auto& target : source.targets) {
                 MorphTarget& morph = primitive->morph_targets.emplace_back();
@@ -334,11 +351,11 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
                                                       : name == "NORMAL" ? &morph.normals
                                                       : name == "TANGENT" ? &morph.tangents : nullptr;
                     if (destination == nullptr)
-                        ExitMsg(__FILE__, __LINE__, "Uaaah, not supporting morph vec type {} yet!", name);
+                        RefuseGltf("Uaaah, not supporting morph vec type {} yet!", name);
                     uint32_t targetComponents = 0;
                     gltf_accessor_to_floats(gltf, accessor, *destination, targetComponents);
                     if (targetComponents != 3 || destination->size() != vertices * 3)
-                        ExitMsg(__FILE__, __LINE__, "GLTF morph target {} does not match its {} vertices", name, vertices);
+                        RefuseGltf("GLTF morph target {} does not match its {} vertices", name, vertices);
                 }
             }
         }
@@ -371,12 +388,12 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
         const std::string base = source.name.empty() ? fmt::format("{}-{}", stem, n) : fmt::format("{}-{}", stem, source.name);
         const std::shared_ptr<SceneNode> node = model.AddNode(gltf_make_node_name(model, base));
         for (const int32_t child : source.children) {
-            if (child < 0 || child >= nodeCount) ExitMsg(__FILE__, __LINE__, "GLTF child node index {} names nothing", child);
+            if (child < 0 || child >= nodeCount) RefuseGltf("GLTF child node index {} names nothing", child);
         }
         if (source.mesh >= 0)
             node->meshes.push_back(static_cast<uint32_t>(CheckedIndex(source.mesh, _firstMesh, model.meshes, "mesh")));
         if (node->local_matrices.size() != 1)
-            ExitMsg(__FILE__, __LINE__, "GLTF: We have {} matrices", node->local_matrices.size());
+            RefuseGltf("GLTF: We have {} matrices", node->local_matrices.size());
         const glm::mat4 matrix = NodeMatrix(source);
         node->local_matrices[0] = matrix;
         for (const double weight : source.weights) node->morph_weights.push_back(static_cast<float>(weight));
@@ -409,7 +426,7 @@ AnimationPath gltf_check_target_path(const std::string& path) {
     if (path == "rotation") return AnimationPath::Rotation;
     if (path == "scale") return AnimationPath::Scale;
     if (path == "weights") return AnimationPath::Weights;
-    ExitMsg(__FILE__, __LINE__, "    Totally unexpected target path: {}", path);
+    RefuseGltf("    Totally unexpected target path: {}", path);
 }
 
 // The sampler's interpolation is kept in the channel, which evaluates steps and cubic splines
@@ -418,7 +435,7 @@ AnimationInterpolation gltf_interpolation(const std::string& interpolation) {
     if (interpolation.empty() || interpolation == "LINEAR") return AnimationInterpolation::Linear;
     if (interpolation == "STEP") return AnimationInterpolation::Step;
     if (interpolation == "CUBICSPLINE") return AnimationInterpolation::CubicSpline;
-    ExitMsg(__FILE__, __LINE__, "GLTF animation sampler interpolation {} is unknown", interpolation);
+    RefuseGltf("GLTF animation sampler interpolation {} is unknown", interpolation);
 }
 
 }  // namespace
@@ -434,11 +451,11 @@ void GLTF_Loader::get_animations(const tinygltf::Model& gltf, ModelData& model) 
             const tinygltf::AnimationSampler& sampler = source.samplers[static_cast<size_t>(sourceChannel.sampler)];
             uint32_t components = 0;
             gltf_accessor_to_floats(gltf, sampler.input, channel.times, components);
-            if (components != 1) ExitMsg(__FILE__, __LINE__, "Assert failed");
+            if (components != 1) RefuseGltf("Assert failed");
             gltf_accessor_to_floats(gltf, sampler.output, channel.values, components);
             channel.path = gltf_check_target_path(sourceChannel.target_path);
             if (sourceChannel.target_node < 0 || static_cast<size_t>(sourceChannel.target_node) >= gltf.nodes.size())
-                ExitMsg(__FILE__, __LINE__, "GLTF animation target node {} names nothing", sourceChannel.target_node);
+                RefuseGltf("GLTF animation target node {} names nothing", sourceChannel.target_node);
             channel.node = _firstNode + sourceChannel.target_node;
             // Weights keep one scalar per morph target per key; the channel counts them from the values.
             channel.stride = components;

@@ -83,6 +83,21 @@ TEST(GltfLoaderFaultsDeathTest, MoreMorphTargetsThanTheRendererHoldsAreRefused) 
     });
 }
 
+TEST(GltfLoaderFaultsDeathTest, AccessorsOutsideTheirViewOrShortOfTheVerticesAreRefused) {
+    const std::string json = TriangleJson("", "", "");
+    const std::string emptyAccessor = Bent(json, R"("count": 2, "type": "SCALAR"}])",
+                                           R"("count": 2, "type": "SCALAR"}, {"bufferView": 2, "componentType": 5126, "count": 0, "type": "VEC2"}])");
+    ExpectRefusals("accessors", {
+        // An offset 8 bytes short of 2^64: a range check in unsigned sums wraps and lets it pass.
+        {"wrap.glb", Bent(json, R"({"bufferView": 0, )", R"({"bufferView": 0, "byteOffset": 18446744073709551608, )"),
+         "accessor 0 (3 elements) lies outside its buffer view"},
+        {"texcoords0.glb", Bent(emptyAccessor, R"("POSITION": 0})", R"("POSITION": 0, "TEXCOORD_0": 3})"),
+         "attribute TEXCOORD_0 has 0 elements for 3 vertices"},
+        {"normals1.glb", Bent(json, R"("POSITION": 0})", R"("POSITION": 0, "NORMAL": 2})"),
+         "attribute NORMAL has 2 elements for 3 vertices"},
+    });
+}
+
 TEST(GltfLoaderFaultsDeathTest, DamagedGlbEndsCleanly) {
     const auto dir = GltfTestDir("faults");
     const std::vector<uint8_t> good = GlbBytes(TriangleJson("", "Body", ""), TriangleBlob().bytes);
