@@ -14,6 +14,7 @@
 #include <glm/gtx/transform.hpp>
 
 #include "objects3d/gltf_loader/gltf_accessors.h"
+#include "objects3d/gltf_loader/gltf_images.h"
 #include "objects3d/gltf_loader/gltf_refusal.h"
 #include "objects3d/model_data.h"
 #include "objects3d/primitive.h"
@@ -148,6 +149,7 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         // Every external file goes through the data layer, for binary files as well.
         parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr,
                                const_cast<std::filesystem::path*>(&modelDir)});
+        parser.SetImageLoader(gltf_decode_or_defer_image, nullptr);
         if (extension == ".glb") {
             if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
                                              modelDir.string(), tinygltf::REQUIRE_VERSION))
@@ -158,6 +160,7 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         } else {
             throw std::runtime_error("Unexpected GLTF file extension " + extension);
         }
+        gltf_decode_view_images(gltf);
         if (gltf.scenes.size() > 1)
             ExitMsg(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file! ({})", gltf.scenes.size(),
                     _path);

@@ -98,6 +98,21 @@ TEST(GltfLoaderFaultsDeathTest, AccessorsOutsideTheirViewOrShortOfTheVerticesAre
     });
 }
 
+TEST(GltfLoaderFaultsDeathTest, ImagesInViewsOutsideTheirBufferAreRefusedBeforeDecoding) {
+    const std::string views = R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}])";
+    const std::string image = R"(, "images": [{"bufferView": 3, "mimeType": "image/png"}])";
+    const std::string oneByte = R"(, "buffers": [{"byteLength": 48}, {"byteLength": 1, "uri": "data:application/octet-stream;base64,AA=="}])";
+    ExpectRefusals("images", {
+        {"far.glb", Bent(TriangleJson("", "", image), views,
+                         R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 0, "byteOffset": 4294967296, "byteLength": 67}])"),
+         "image 0 lies in buffer view 3 (67 bytes at offset 4294967296), outside its buffer of 48 bytes"},
+        {"short.glb", Bent(Bent(TriangleJson("", "", image), views,
+                                R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 1, "byteOffset": 0, "byteLength": 67}])"),
+                           R"("buffers": [{"byteLength": 48}],)", oneByte.substr(2) + ","),
+         "image 0 lies in buffer view 3 (67 bytes at offset 0), outside its buffer of 1 bytes"},
+    });
+}
+
 TEST(GltfLoaderFaultsDeathTest, DamagedGlbEndsCleanly) {
     const auto dir = GltfTestDir("faults");
     const std::vector<uint8_t> good = GlbBytes(TriangleJson("", "Body", ""), TriangleBlob().bytes);

@@ -1,0 +1,78 @@
+#include "objects3d/gltf_loader/gltf_images.h"
+
+#include <climits>
+#include <cstring>
+
+#include <fmt/format.h>
+#include <stb_image.h>
+
+#include "objects3d/gltf_loader/gltf_refusal.h"
+
+namespace {
+
+// Frees what the decoder returns.
+struct DecodedPixels {
+    void* pixels = nullptr;
+    ~DecodedPixels() { stbi_image_free(pixels); }
+};
+
+}  // namespace
+
+bool gltf_decode_image(tinygltf::Image& image, const uint8_t* bytes, size_t size, std::string& err) {
+    if (size == 0 || size > static_cast<size_t>(INT_MAX)) {
+        err = fmt::format("image of {} bytes", size);
+        return false;
+    }
+    const int length = static_cast<int>(size);
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const bool wide = stbi_is_16_bit_from_memory(bytes, length) != 0;
+    DecodedPixels decoded;
+    decoded.pixels = wide ? static_cast<void*>(stbi_load_16_from_memory(bytes, length, &width, &height, &channels, 4))
+                          : static_cast<void*>(stbi_load_from_memory(bytes, length, &width, &height, &channels, 4));
+    if (decoded.pixels == nullptr || width < 1 || height < 1) {
+        const char* reason = stbi_failure_reason();
+        err = reason != nullptr ? reason : "the image decoder gave no pixels";
+        return false;
+    }
+    const size_t bytesPerChannel = wide ? 2 : 1;
+    const size_t total = static_cast<size_t>(width) * static_cast<size_t>(height) * 4 * bytesPerChannel;
+    const auto* first = static_cast<const uint8_t*>(decoded.pixels);
+    image.image.assign(first, first + total);
+    image.width = width;
+    image.height = height;
+    image.component = 4;
+    image.bits = wide ? 16 : 8;
+    image.pixel_type = wide ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    return true;
+}
+
+bool gltf_decode_or_defer_image(tinygltf::Image* image, int index, std::string* err, std::string* /*warn*/,
+                                int /*width*/, int /*height*/, const unsigned char* bytes, int size,
+                                void* /*userData*/) {
+    if (image->bufferView >= 0) return true;  // decoded once the view is checked
+    std::string reason;
+    if (size > 0 && gltf_decode_image(*image, bytes, static_cast<size_t>(size), reason)) return true;
+    if (err != nullptr) *err += fmt::format("image {} ({}) cannot be decoded: {}\n", index, image->uri.substr(0, 64), reason);
+    return false;
+}
+
+void gltf_decode_view_images(tinygltf::Model& gltf) {
+    for (size_t i = 0; i < gltf.images.size(); ++i) {
+        tinygltf::Image& image = gltf.images[i];
+        if (image.bufferView < 0) continue;
+        if (static_cast<size_t>(image.bufferView) >= gltf.bufferViews.size())
+            RefuseGltf("GLTF image {} names buffer view {}, which does not exist", i, image.bufferView);
+        const tinygltf::BufferView& view = gltf.bufferViews[static_cast<size_t>(image.bufferView)];
+        if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= gltf.buffers.size())
+            RefuseGltf("GLTF buffer view {} of image {} names no buffer", image.bufferView, i);
+        const std::vector<unsigned char>& data = gltf.buffers[static_cast<size_t>(view.buffer)].data;
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+            RefuseGltf("GLTF image {} lies in buffer view {} ({} bytes at offset {}), outside its buffer of {} bytes", i,
+                       image.bufferView, view.byteLength, view.byteOffset, data.size());
+        std::string reason;
+        if (!gltf_decode_image(image, data.data() + view.byteOffset, view.byteLength, reason))
+            RefuseGltf("GLTF image {} in buffer view {} cannot be decoded: {}", i, image.bufferView, reason);
+    }
+}
