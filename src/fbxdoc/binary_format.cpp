@@ -17,10 +17,15 @@ uint64_t offset(const Cursor& cursor) noexcept {
     return static_cast<uint64_t>(cursor.current - cursor.begin);
 }
 
+bool fail(Cursor& cursor, const char* why) noexcept {
+    cursor.error = why;
+    return false;
+}
+
 // Reads a little-endian unsigned field of `width` bytes (1, 4 or 8).
 bool readField(Cursor& cursor, unsigned width, uint64_t& value) noexcept {
     if (remaining(cursor) < width) {
-        return false;
+        return fail(cursor, "the file ends inside a record's field");
     }
     uint8_t bytes[8] = {};
     std::memcpy(bytes, cursor.current, width);
@@ -34,7 +39,7 @@ bool readField(Cursor& cursor, unsigned width, uint64_t& value) noexcept {
 
 bool skip(Cursor& cursor, uint64_t bytes) noexcept {
     if (remaining(cursor) < bytes) {
-        return false;
+        return fail(cursor, "a name, value or array runs past the end of the file");
     }
     cursor.current += bytes;
     return true;
@@ -65,7 +70,7 @@ bool isArrayCode(uint8_t code) noexcept {
 
 bool readBinaryProperty(Cursor& cursor, PageAllocator& allocator, Property*& out) {
     if (remaining(cursor) < 1) {
-        return false;
+        return fail(cursor, "the file ends before a property's type code");
     }
     const uint8_t code = *cursor.current++;
     const uint8_t* value_begin = cursor.current;
@@ -98,7 +103,7 @@ bool readBinaryProperty(Cursor& cursor, PageAllocator& allocator, Property*& out
         }
         value_end = cursor.current;
     } else {
-        return false;
+        return fail(cursor, "a property has an unknown type code");
     }
     Property* property = allocator.allocate<Property>();
     property->type = code;
@@ -122,8 +127,11 @@ bool readBinaryElement(Cursor& cursor, uint32_t version, PageAllocator& allocato
     }
     // An end offset inside the record's own fixed part cannot be right, and would let the child loop
     // below run without bound.
-    if (end_offset < record_start + null_record_size || depth >= max_element_depth) {
-        return false;
+    if (end_offset < record_start + null_record_size) {
+        return fail(cursor, "a record's end offset lies inside the record itself");
+    }
+    if (depth >= max_element_depth) {
+        return fail(cursor, "records nest more than 64 deep");
     }
     uint64_t property_count = 0;
     uint64_t property_list_length = 0;

@@ -19,6 +19,7 @@ struct Cursor {
     const uint8_t* current = nullptr;
     const uint8_t* begin = nullptr;
     const uint8_t* end = nullptr;
+    const char* error = nullptr;  // why a read failed (set by the binary reader), for the refusal
 };
 
 // Element records nest at most this deep; deeper files are refused.

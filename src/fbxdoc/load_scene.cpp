@@ -1,7 +1,12 @@
 #include "fbxdoc/load_scene.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "fbxdoc/ascii_format.h"
 #include "fbxdoc/binary_format.h"
@@ -15,9 +20,10 @@ constexpr char binary_magic[] = "Kaydara FBX Binary";
 constexpr uint64_t binary_magic_size = 18;
 constexpr uint64_t binary_header_size = 27;
 
-bool readBinaryTree(Scene& scene) {
+bool readBinaryTree(Scene& scene, std::string& error) {
     const uint64_t size = scene.data.count - 1;  // without the terminating zero
     if (size < binary_header_size) {
+        error = fmt::format("the binary header needs {} bytes, the file has {}", binary_header_size, size);
         return false;
     }
     const uint8_t* bytes = scene.data.data;
@@ -27,7 +33,11 @@ bool readBinaryTree(Scene& scene) {
     Element** link = &scene.root_element->child;
     for (;;) {
         Element* element = nullptr;
+        const uint64_t start = static_cast<uint64_t>(cursor.current - bytes);
         if (!readBinaryElement(cursor, scene.version, scene.allocator, element)) {
+            error = fmt::format("{} (in the top-level record at byte {}, read up to byte {} of {})",
+                                cursor.error ? cursor.error : "a record cannot be read", start,
+                                cursor.current - bytes, size);
             return false;
         }
         if (!element) {
@@ -36,10 +46,14 @@ bool readBinaryTree(Scene& scene) {
         *link = element;
         link = &element->sibling;
     }
-    return scene.version >= 6100;
+    if (scene.version < 6100) {
+        error = fmt::format("binary version {} is older than 6100", scene.version);
+        return false;
+    }
+    return true;
 }
 
-bool readTextTree(Scene& scene) {
+bool readTextTree(Scene& scene, std::string& error) {
     const uint8_t* bytes = scene.data.data;
     Cursor cursor{bytes, bytes, bytes + scene.data.count - 1};
     Element** link = &scene.root_element->child;
@@ -50,7 +64,10 @@ bool readTextTree(Scene& scene) {
             continue;
         }
         Element* element = nullptr;
+        const uint8_t* start = cursor.current;
         if (!readTextElement(cursor, scene.allocator, element)) {
+            error = fmt::format("the text element starting on line {} cannot be read",
+                                std::count(bytes, start, uint8_t{'\n'}) + 1);
             return false;
         }
         *link = element;
@@ -107,9 +124,7 @@ bool computeDepths(Scene& scene) {
     return true;
 }
 
-}  // namespace
-
-IScene* loadScene(const uint8_t* data, uint64_t size) {
+IScene* readScene(const uint8_t* data, uint64_t size, std::string& error) {
     auto scene = std::make_unique<Scene>();
     scene->root_element = scene->allocator.allocate<Element>();
     // The copy ends with a zero byte so that text conversions stop at the end of the file.
@@ -120,21 +135,41 @@ IScene* loadScene(const uint8_t* data, uint64_t size) {
     scene->data[size] = 0;
 
     const bool binary = size >= binary_magic_size && std::memcmp(data, binary_magic, binary_magic_size) == 0;
-    const bool tree_read = binary ? readBinaryTree(*scene) : readTextTree(*scene);
+    const bool tree_read = binary ? readBinaryTree(*scene, error) : readTextTree(*scene, error);
     if (!tree_read) {
         return nullptr;
     }
-    if (!parseConnections(*scene->root_element, *scene) || !parseTakes(*scene) ||
-        !parseObjects(*scene->root_element, *scene, scene->allocator)) {
+    if (!parseConnections(*scene->root_element, *scene)) {
+        error = "a connection cannot be read";
+        return nullptr;
+    }
+    if (!parseTakes(*scene)) {
+        error = "a take cannot be read";
+        return nullptr;
+    }
+    if (!parseObjects(*scene->root_element, *scene, scene->allocator)) {
+        error = "an object cannot be read";
         return nullptr;
     }
     parseGlobalSettings(*scene->root_element, *scene);
     parseHeader(*scene->root_element, *scene);
     linkParents(*scene);
     if (!computeDepths(*scene)) {
+        error = "the objects' parent connections form a cycle";
         return nullptr;
     }
     return scene.release();
+}
+
+}  // namespace
+
+IScene* loadScene(const uint8_t* data, uint64_t size, std::string* error) {
+    std::string reason;
+    IScene* scene = readScene(data, size, reason);
+    if (!scene && error) {
+        *error = std::move(reason);
+    }
+    return scene;
 }
 
 }  // namespace fbxdoc

@@ -189,7 +189,10 @@ FBX_Loader::FBX_Loader(std::string path, ModelData& model, TextureFactory textur
 
 void FBX_Loader::Import(ModelData& model) {
     const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
-    const std::unique_ptr<fbxdoc::IScene, SceneDeleter> scene(fbxdoc::loadScene(bytes.data(), bytes.size()));
+    std::string error;
+    const std::unique_ptr<fbxdoc::IScene, SceneDeleter> scene(fbxdoc::loadScene(bytes.data(), bytes.size(), &error));
+    // The reader's own reason says what is wrong in the file.
+    if (!scene) ExitMsg(__FILE__, __LINE__, "fbx::ReadFbxMetersPerUnit: scene is null\n{}: {}", _path, error);
     _metersPerUnit = ReadFbxMetersPerUnit(scene.get());
     const fbxdoc::GlobalSettings* settings = scene->getGlobalSettings();
     _axis = AxisMatrix(settings->UpAxis, settings->UpAxisSign, settings->CoordAxis);

@@ -177,7 +177,16 @@ TEST_F(FbxLoaderTest, FatalCases) {
     const Case cases[] = {
         {"inch file", Document(inches, "", ""), "fbx::ReadFbxMetersPerUnit: unexpected UnitScaleFactor 2.54"},
         {"bad up axis", Document(sideways, "", ""), "Unexpected up-vector"},
-        {"not a document", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0\x05\0\0\0\0", 32), "fbx::ReadFbxMetersPerUnit: scene is null"},
+        // A refused document carries the reader's reason and the file's name.
+        {"not a document", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0\x05\0\0\0\0", 32),
+         "fbx::ReadFbxMetersPerUnit: scene is null\n.*model[0-9]+\\.fbx: a record's end offset lies inside the record "
+         "itself \\(in the top-level record at byte 27"},
+        {"cut document", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0\x40\0\0\0", 31),
+         "scene is null\n.*model[0-9]+\\.fbx: the file ends inside a record's field"},
+        {"old document", std::string("Kaydara FBX Binary  \0\x1a\0\x70\x17\0\0\0\0\0\0", 31),
+         "scene is null\n.*model[0-9]+\\.fbx: binary version 6000 is older than 6100"},
+        {"open text element", std::string("; comment\nObjects {\n}\n"),
+         "scene is null\n.*model[0-9]+\\.fbx: the text element starting on line 2 cannot be read"},
         {"mesh without vertices", Document({}, "\tModel: 1, \"Model::m\", \"Mesh\" {\n\t}\n", "\tC: \"OO\",1,0\n"),
          "Mesh has no geometry"},
     };
