@@ -64,7 +64,7 @@ size_t CheckedIndex(int64_t index, int64_t offset, const List& list, const char*
 std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const std::string& fallbackName,
                                            const tinygltf::Parameter& reference) {
     const int32_t textureIndex = reference.TextureIndex();
-    if (textureIndex < 0) throw std::out_of_range("invalid map<K, T> key");
+    if (textureIndex < 0) RefuseGltf("GLTF texture reference {} has no texture index", fallbackName);
     const tinygltf::Texture& texture = gltf.textures[CheckedIndex(textureIndex, 0, gltf.textures, "texture")];
     const tinygltf::Image& image = gltf.images[CheckedIndex(texture.source, 0, gltf.images, "image")];
     if (image.pixel_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
@@ -100,17 +100,19 @@ glm::mat4 NodeMatrix(const tinygltf::Node& node) {
         for (size_t i = 0; i < 16; ++i) glm::value_ptr(matrix)[i] = static_cast<float>(node.matrix[i]);
     }
     if (!node.translation.empty()) {
-        if (node.translation.size() != 3) RefuseGltf("Assert failed");
+        if (node.translation.size() != 3)
+            RefuseGltf("GLTF node {} has a translation of {} numbers", node.name, node.translation.size());
         matrix *= glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2]));
     }
     if (!node.rotation.empty()) {
-        if (node.rotation.size() != 4) RefuseGltf("Assert failed");
+        if (node.rotation.size() != 4)
+            RefuseGltf("GLTF node {} has a rotation of {} numbers", node.name, node.rotation.size());
         const glm::quat rotation(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
                                  static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
         matrix *= glm::mat4_cast(rotation);
     }
     if (!node.scale.empty()) {
-        if (node.scale.size() != 3) RefuseGltf("Assert failed");
+        if (node.scale.size() != 3) RefuseGltf("GLTF node {} has a scale of {} numbers", node.name, node.scale.size());
         matrix *= glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2]));
     }
     return matrix;
@@ -194,7 +196,7 @@ void GLTF_Loader::get_lights(const tinygltf::Model& gltf, ModelData& model) cons
     for (const tinygltf::Light& source : gltf.lights) {
         Light& light = *model.AddLight();
         light.SetName(source.name);
-        if (source.color.size() < 3) throw std::out_of_range("invalid vector subscript");
+        if (source.color.size() < 3) RefuseGltf("GLTF light {} has a colour of {} numbers", source.name, source.color.size());
         light.color = glm::vec3(source.color[0], source.color[1], source.color[2]);
         light.range = static_cast<float>(source.range);
         light.intensity = static_cast<float>(source.intensity);
@@ -220,7 +222,9 @@ void GLTF_Loader::get_materials(const tinygltf::Model& gltf, ModelData& model) c
         material->name = source.name.empty() ? fmt::format("{}_material{}", _path, unnamed++) : source.name;
         for (const auto& [key, value] : source.values) {
             if (key == "baseColorFactor") {
-                if (value.number_array.size() < 4) throw std::out_of_range("invalid vector subscript");
+                if (value.number_array.size() < 4)
+                    RefuseGltf("GLTF material {} has a baseColorFactor of {} numbers", material->name,
+                               value.number_array.size());
                 material->base_color = glm::vec4(value.number_array[0], value.number_array[1], value.number_array[2],
                                                  value.number_array[3]);
             } else if (key == "baseColorTexture") {
@@ -246,7 +250,9 @@ void GLTF_Loader::get_materials(const tinygltf::Model& gltf, ModelData& model) c
             } else if (key == "doubleSided") {
                 material->double_sided = value.bool_value;
             } else if (key == "emissiveFactor") {
-                if (value.number_array.size() < 3) throw std::out_of_range("invalid vector subscript");
+                if (value.number_array.size() < 3)
+                    RefuseGltf("GLTF material {} has an emissiveFactor of {} numbers", material->name,
+                               value.number_array.size());
                 material->emissive = glm::vec3(value.number_array[0], value.number_array[1], value.number_array[2]);
             } else if (key == "emissiveTexture") {
                 material->emissive_texture = gltf_load_texture(gltf, _path + "emissiveTexture", value);
@@ -296,7 +302,8 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
                 } else if (name == "TANGENT") {
                     std::vector<float>& tangents = primitive->tangents;
                     gltf_accessor_to_floats(gltf, accessor, tangents, components);
-                    if (components != 3 && components != 4) RefuseGltf("Unexpected stride {}", components);
+                    if (components != 3 && components != 4)
+                        RefuseGltf("GLTF mesh {} has tangents of {} components", sourceMesh.name, components);
                     if (components == 4) {  // drop the handedness sign, in place
                         size_t kept = 0;
                         for (size_t i = 0; i < tangents.size(); ++i)
@@ -450,11 +457,14 @@ void GLTF_Loader::get_animations(const tinygltf::Model& gltf, ModelData& model) 
         for (const tinygltf::AnimationChannel& sourceChannel : source.channels) {
             AnimationChannel& channel = *animation.AddChannel();
             if (sourceChannel.sampler < 0 || static_cast<size_t>(sourceChannel.sampler) >= source.samplers.size())
-                throw std::out_of_range("invalid vector subscript");
+                RefuseGltf("GLTF animation {} channel names sampler {}, but the animation has {} samplers", source.name,
+                           sourceChannel.sampler, source.samplers.size());
             const tinygltf::AnimationSampler& sampler = source.samplers[static_cast<size_t>(sourceChannel.sampler)];
             uint32_t components = 0;
             gltf_accessor_to_floats(gltf, sampler.input, channel.times, components);
-            if (components != 1) RefuseGltf("Assert failed");
+            if (components != 1)
+                RefuseGltf("GLTF animation {} has key times of {} components (accessor {})", source.name, components,
+                           sampler.input);
             gltf_accessor_to_floats(gltf, sampler.output, channel.values, components);
             channel.path = gltf_check_target_path(sourceChannel.target_path);
             if (sourceChannel.target_node < 0 || static_cast<size_t>(sourceChannel.target_node) >= gltf.nodes.size())

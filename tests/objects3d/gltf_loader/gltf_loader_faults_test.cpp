@@ -55,19 +55,22 @@ struct HostileFile {
     const char* message;  // what the refusal must say (the file's name is checked as well)
 };
 
+void ExpectRefusal(const std::string& path, const testing::Matcher<const std::string&>& message) {
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] {
+                    ModelData model;
+                    model.AddMasterNode();
+                    GLTF_Loader(path, model, true, 0);
+                }),
+                testing::ExitedWithCode(1), message);
+}
+
 void ExpectRefusals(const std::string& dirName, const std::vector<HostileFile>& files) {
     const auto dir = GltfTestDir(dirName);
     for (const HostileFile& file : files) {
         SCOPED_TRACE(file.name);
         const std::string path = (dir / file.name).string();
         WriteBytes(path, GlbBytes(file.json, TriangleBlob().bytes));
-        EXPECT_EXIT(DieWithStdoutOnStderr([&] {
-                        ModelData model;
-                        model.AddMasterNode();
-                        GLTF_Loader(path, model, true, 0);
-                    }),
-                    testing::ExitedWithCode(1),
-                    testing::AllOf(testing::HasSubstr(file.message), testing::HasSubstr(file.name)));
+        ExpectRefusal(path, testing::AllOf(testing::HasSubstr(file.message), testing::HasSubstr(file.name)));
     }
 }
 
@@ -111,6 +114,37 @@ TEST(GltfLoaderFaultsDeathTest, ImagesInViewsOutsideTheirBufferAreRefusedBeforeD
                            R"("buffers": [{"byteLength": 48}],)", oneByte.substr(2) + ","),
          "image 0 lies in buffer view 3 (67 bytes at offset 0), outside its buffer of 1 bytes"},
     });
+}
+
+TEST(GltfLoaderFaultsDeathTest, RefusalsSayWhatIsWrongInTheFile) {
+    const std::string json = TriangleJson("", "", "");
+    const std::string animation = R"(, "animations": [{"name": "Spin", "samplers": [{"input": 0, "output": 2}],
+        "channels": [{"sampler": 0, "target": {"node": 1, "path": "weights"}}]}])";
+    ExpectRefusals("reasons", {
+        {"translation.glb", TriangleJson("", "", "", "", R"(, {"name": "Arm", "translation": [1, 2]})"),
+         "GLTF node Arm has a translation of 2 numbers"},
+        {"sampler.glb", Bent(TriangleJson("", "", animation), R"("sampler": 0, "target")", R"("sampler": 3, "target")"),
+         "GLTF animation Spin channel names sampler 3, but the animation has 1 samplers"},
+        {"times.glb", TriangleJson("", "", animation), "GLTF animation Spin has key times of 3 components (accessor 0)"},
+        {"color.glb", TriangleJson("", "", R"(, "extensions": {"KHR_lights_punctual": {"lights": [{"name": "Lamp", "type": "point", "color": [1, 1]}]}})"),
+         "GLTF light Lamp has a colour of 2 numbers"},
+    });
+}
+
+TEST(GltfLoaderFaultsDeathTest, UnreadableFilesAreRefusedWithTheParsersOwnWords) {
+    const auto dir = GltfTestDir("unreadable");
+    const std::vector<uint8_t> glb = GlbBytes(TriangleJson("", "", ""), TriangleBlob().bytes);
+    const std::string json = TriangleJson("", "", "");
+    WriteBytes(dir / "cut.glb", std::vector<uint8_t>(glb.begin(), glb.begin() + 40));
+    WriteBytes(dir / "cut.gltf", std::vector<uint8_t>(json.begin(), json.begin() + 100));
+    const std::pair<const char*, const char*> cases[] = {
+        {"cut.glb", "Failed to load GLB: .*cut\\.glb\nErr: .*[A-Za-z]"},
+        {"cut.gltf", "Failed to load GLTF: .*cut\\.gltf\nErr: .*[A-Za-z]"},
+    };
+    for (const auto& [name, pattern] : cases) {
+        SCOPED_TRACE(name);
+        ExpectRefusal((dir / name).string(), testing::ContainsRegex(pattern));
+    }
 }
 
 TEST(GltfLoaderFaultsDeathTest, DamagedGlbEndsCleanly) {
