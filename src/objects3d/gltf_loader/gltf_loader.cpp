@@ -52,6 +52,13 @@ bool gltf_read_whole_file(std::vector<unsigned char>* out, std::string* err, con
     }
 }
 
+// The parser's error and warning texts quote whole data URIs; a message keeps their start.
+std::string Clipped(const std::string& text) {
+    constexpr size_t kShown = 1000;
+    if (text.size() <= kShown) return text;
+    return fmt::format("{}... ({} more bytes)", text.substr(0, kShown), text.size() - kShown);
+}
+
 template <typename List>
 size_t CheckedIndex(int64_t index, int64_t offset, const List& list, const char* what) {
     if (index < 0 || static_cast<size_t>(index + offset) >= list.size())
@@ -62,7 +69,7 @@ size_t CheckedIndex(int64_t index, int64_t offset, const List& list, const char*
 // One engine texture from the pixels the parser decoded (four channels). 16-bit images are rounded
 // to the nearest 8-bit value, which the engine's textures hold.
 std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const std::string& fallbackName,
-                                           const tinygltf::Parameter& reference) {
+                                           const tinygltf::Parameter& reference, const GltfTextureMaker& maker) {
     const int32_t textureIndex = reference.TextureIndex();
     if (textureIndex < 0) RefuseGltf("GLTF texture reference {} has no texture index", fallbackName);
     const tinygltf::Texture& texture = gltf.textures[CheckedIndex(textureIndex, 0, gltf.textures, "texture")];
@@ -79,8 +86,7 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
         RefuseGltf("GLTF image {} is not a decoded 8 or 16-bit RGB(A) image", texture.source);
     const std::string& name = image.name.empty() ? fallbackName : image.name;
     const auto make = [&](const std::vector<uint8_t>& pixels) {
-        return std::make_shared<Texture>(name, pixels, static_cast<int32_t>(channels), image.width, image.height,
-                                         true, true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+        return maker(name, pixels, static_cast<int32_t>(channels), image.width, image.height);
     };
     if (bytesPerChannel == 1) return make(image.image);
     std::vector<uint8_t> pixels;
@@ -138,8 +144,17 @@ void RunStep(const char* name, const std::string& path, Step step) {
 
 }  // namespace
 
-GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, uint8_t check)
-    : _path(std::move(path)) {
+GltfTextureMaker GLTextureMaker() {
+    return [](const std::string& name, const std::vector<uint8_t>& pixels, int32_t channels, int32_t width,
+              int32_t height) {
+        return std::make_shared<Texture>(name, pixels, channels, width, height, true, true, GL_LINEAR_MIPMAP_LINEAR,
+                                         GL_LINEAR);
+    };
+}
+
+GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, uint8_t check,
+                         GltfTextureMaker textures)
+    : _path(std::move(path)), _textures(std::move(textures)) {
     try {
         const std::string extension = std::filesystem::path(_path).extension().string();
         const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
@@ -155,10 +170,12 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         if (extension == ".glb") {
             if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
                                              modelDir.string(), tinygltf::REQUIRE_VERSION))
-                ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}\nErr: {}\nWarn: {}", _path, err, warn);
+                ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}\nErr: {}\nWarn: {}", _path, Clipped(err),
+                        Clipped(warn));
         } else if (extension == ".gltf") {
             if (!parser.LoadASCIIFromFile(&gltf, &err, &warn, _path, check))
-                ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path, err, warn);
+                ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path, Clipped(err),
+                        Clipped(warn));
         } else {
             throw std::runtime_error("Unexpected GLTF file extension " + extension);
         }
@@ -228,11 +245,11 @@ void GLTF_Loader::get_materials(const tinygltf::Model& gltf, ModelData& model) c
                 material->base_color = glm::vec4(value.number_array[0], value.number_array[1], value.number_array[2],
                                                  value.number_array[3]);
             } else if (key == "baseColorTexture") {
-                material->base_color_texture = gltf_load_texture(gltf, _path + "_baseColorTexture", value);
+                material->base_color_texture = gltf_load_texture(gltf, _path + "_baseColorTexture", value, _textures);
             } else if (key == "metallicFactor") {
                 material->metallic = static_cast<float>(value.Factor());
             } else if (key == "metallicRoughnessTexture") {
-                material->metallic_roughness_texture = gltf_load_texture(gltf, _path + "metallicRoughnessTexture", value);
+                material->metallic_roughness_texture = gltf_load_texture(gltf, _path + "metallicRoughnessTexture", value, _textures);
             } else if (key == "roughnessFactor") {
                 material->roughness = static_cast<float>(value.Factor());
             } else {
@@ -255,12 +272,12 @@ void GLTF_Loader::get_materials(const tinygltf::Model& gltf, ModelData& model) c
                                value.number_array.size());
                 material->emissive = glm::vec3(value.number_array[0], value.number_array[1], value.number_array[2]);
             } else if (key == "emissiveTexture") {
-                material->emissive_texture = gltf_load_texture(gltf, _path + "emissiveTexture", value);
+                material->emissive_texture = gltf_load_texture(gltf, _path + "emissiveTexture", value, _textures);
             } else if (key == "normalTexture") {
-                material->normal_texture = gltf_load_texture(gltf, _path + "normalTexture", value);
+                material->normal_texture = gltf_load_texture(gltf, _path + "normalTexture", value, _textures);
                 material->normal_scale = static_cast<float>(value.TextureScale());
             } else if (key == "occlusionTexture") {
-                material->occlusion_texture = gltf_load_texture(gltf, _path + "occlusionTexture", value);
+                material->occlusion_texture = gltf_load_texture(gltf, _path + "occlusionTexture", value, _textures);
             } else {
                 throw std::runtime_error("[gltf] [materials]    Unhandled additional material value: " + key);
             }

@@ -9,17 +9,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class ModelData;
+class Texture;
 
 namespace tinygltf {
 class Model;
 }
 
+// Makes a texture from decoded pixels (3 or 4 8-bit channels, rows as decoded). The default makes
+// a mipmapped, repeating GL texture and so needs a GL context; an import without GL keeps pixels.
+using GltfTextureMaker = std::function<std::shared_ptr<Texture>(
+    const std::string& name, const std::vector<uint8_t>& pixels, int32_t channels, int32_t width, int32_t height)>;
+GltfTextureMaker GLTextureMaker();
+
 class GLTF_Loader {
 public:
-    GLTF_Loader(std::string path, ModelData& model, bool addFileNode, uint8_t check);
+    GLTF_Loader(std::string path, ModelData& model, bool addFileNode, uint8_t check,
+                GltfTextureMaker textures = GLTextureMaker());
 
     void get_cameras(const tinygltf::Model& gltf, ModelData& model) const;
     void get_lights(const tinygltf::Model& gltf, ModelData& model) const;
@@ -35,6 +46,7 @@ private:
     int32_t _firstCamera = 0;
     int32_t _firstLight = 0;
     int32_t _firstNode = 0;
+    GltfTextureMaker _textures;
 };
 
 // The first of base, base-1, base-2, ... that no node of the store bears.
