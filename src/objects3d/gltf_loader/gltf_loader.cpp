@@ -213,8 +213,14 @@ void GLTF_Loader::get_lights(const tinygltf::Model& gltf, ModelData& model) cons
     for (const tinygltf::Light& source : gltf.lights) {
         Light& light = *model.AddLight();
         light.SetName(source.name);
-        if (source.color.size() < 3) RefuseGltf("GLTF light {} has a colour of {} numbers", source.name, source.color.size());
-        light.color = glm::vec3(source.color[0], source.color[1], source.color[2]);
+        // A light without a colour is white; a colour of another count is refused.
+        if (source.color.empty()) {
+            light.color = glm::vec3(1.0f);
+        } else if (source.color.size() == 3) {
+            light.color = glm::vec3(source.color[0], source.color[1], source.color[2]);
+        } else {
+            RefuseGltf("GLTF light {} has a colour of {} numbers", source.name, source.color.size());
+        }
         light.range = static_cast<float>(source.range);
         light.intensity = static_cast<float>(source.intensity);
         if (light.intensity > 5.0f) light.intensity = static_cast<float>(std::log10(source.intensity) / 6.0);

@@ -17,6 +17,7 @@
 #include "support/fatal_exit.h"
 #include "objects3d/gltf_loader/gltf_loader.h"
 #include "objects3d/model_data.h"
+#include "util/light/light.h"
 
 namespace {
 
@@ -129,6 +130,18 @@ TEST(GltfLoaderFaultsDeathTest, RefusalsSayWhatIsWrongInTheFile) {
         {"color.glb", TriangleJson("", "", R"(, "extensions": {"KHR_lights_punctual": {"lights": [{"name": "Lamp", "type": "point", "color": [1, 1]}]}})"),
          "GLTF light Lamp has a colour of 2 numbers"},
     });
+}
+
+// The light extension makes the colour optional (white); such a file was refused as if damaged.
+TEST(GltfLoaderFaults, ALightWithoutAColourIsWhite) {
+    const auto dir = GltfTestDir("white");
+    const auto path = dir / "white.glb";
+    WriteBytes(path, GlbBytes(TriangleJson("", "", R"(, "extensions": {"KHR_lights_punctual": {"lights": [{"type": "point"}]}})"),
+                              TriangleBlob().bytes));
+    ModelData model;
+    GLTF_Loader(path.string(), model, true, 0);
+    ASSERT_EQ(model.lights.size(), 1u);
+    EXPECT_EQ(model.lights[0]->color, glm::vec3(1.0f));
 }
 
 TEST(GltfLoaderFaultsDeathTest, UnreadableFilesAreRefusedWithTheParsersOwnWords) {
