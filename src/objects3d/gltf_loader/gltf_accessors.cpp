@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <fmt/format.h>
+
 #include "objects3d/gltf_loader/gltf_refusal.h"
 
 namespace {
@@ -87,8 +89,9 @@ void CopyElements(const AccessorSpan& span, std::vector<Out>& out, Convert conve
 }  // namespace
 
 void gltf_accessor_to_floats(const tinygltf::Model& gltf, int32_t accessor, std::vector<float>& out,
-                             uint32_t& components) {
+                             uint32_t& components, GltfUnfoldBudget& budget) {
     const AccessorSpan span = CheckedSpan(gltf, accessor);
+    budget.Charge(span.count * span.components * sizeof(float), fmt::format("GLTF accessor {}", accessor));
     switch (span.componentType) {
     case TINYGLTF_COMPONENT_TYPE_FLOAT:
         CopyElements<float>(span, out, [](float v) { return v; });
@@ -103,8 +106,9 @@ void gltf_accessor_to_floats(const tinygltf::Model& gltf, int32_t accessor, std:
 }
 
 void gltf_accessor_to_ints(const tinygltf::Model& gltf, int32_t accessor, std::vector<uint32_t>& out,
-                           uint32_t& components) {
+                           uint32_t& components, GltfUnfoldBudget& budget) {
     const AccessorSpan span = CheckedSpan(gltf, accessor);
+    budget.Charge(span.count * span.components * sizeof(uint32_t), fmt::format("GLTF accessor {}", accessor));
     switch (span.componentType) {
     case TINYGLTF_COMPONENT_TYPE_BYTE:
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:

@@ -18,7 +18,8 @@ struct DecodedPixels {
 
 }  // namespace
 
-bool gltf_decode_image(tinygltf::Image& image, const uint8_t* bytes, size_t size, std::string& err) {
+bool gltf_decode_image(tinygltf::Image& image, const uint8_t* bytes, size_t size, std::string& err,
+                       GltfUnfoldBudget& budget) {
     if (size == 0 || size > static_cast<size_t>(INT_MAX)) {
         err = fmt::format("image of {} bytes", size);
         return false;
@@ -28,6 +29,11 @@ bool gltf_decode_image(tinygltf::Image& image, const uint8_t* bytes, size_t size
     int height = 0;
     int channels = 0;
     const bool wide = stbi_is_16_bit_from_memory(bytes, length) != 0;
+    // The header's size is charged before the decoder makes room for it (a few bytes of a
+    // compressed image can announce gigabytes).
+    if (stbi_info_from_memory(bytes, length, &width, &height, &channels) != 0 && width > 0 && height > 0)
+        budget.Charge(uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) * 4 * (wide ? 2 : 1),
+                      fmt::format("GLTF image {} of {} x {} pixels", image.name, width, height));
     DecodedPixels decoded;
     decoded.pixels = wide ? static_cast<void*>(stbi_load_16_from_memory(bytes, length, &width, &height, &channels, 4))
                           : static_cast<void*>(stbi_load_from_memory(bytes, length, &width, &height, &channels, 4));
@@ -50,15 +56,21 @@ bool gltf_decode_image(tinygltf::Image& image, const uint8_t* bytes, size_t size
 
 bool gltf_decode_or_defer_image(tinygltf::Image* image, int index, std::string* err, std::string* /*warn*/,
                                 int /*width*/, int /*height*/, const unsigned char* bytes, int size,
-                                void* /*userData*/) {
+                                void* userData) {
     if (image->bufferView >= 0) return true;  // decoded once the view is checked
+    auto& budget = *static_cast<GltfUnfoldBudget*>(userData);
+    if (image->uri.rfind("data:", 0) != 0 && size > 0) budget.AddInput(static_cast<uint64_t>(size));
     std::string reason;
-    if (size > 0 && gltf_decode_image(*image, bytes, static_cast<size_t>(size), reason)) return true;
+    try {
+        if (size > 0 && gltf_decode_image(*image, bytes, static_cast<size_t>(size), reason, budget)) return true;
+    } catch (const GltfRefusal& refusal) {
+        reason = refusal.what();  // the parser reports it with its own failure
+    }
     if (err != nullptr) *err += fmt::format("image {} ({}) cannot be decoded: {}\n", index, image->uri.substr(0, 64), reason);
     return false;
 }
 
-void gltf_decode_view_images(tinygltf::Model& gltf) {
+void gltf_decode_view_images(tinygltf::Model& gltf, GltfUnfoldBudget& budget) {
     for (size_t i = 0; i < gltf.images.size(); ++i) {
         tinygltf::Image& image = gltf.images[i];
         if (image.bufferView < 0) continue;
@@ -72,7 +84,7 @@ void gltf_decode_view_images(tinygltf::Model& gltf) {
             RefuseGltf("GLTF image {} lies in buffer view {} ({} bytes at offset {}), outside its buffer of {} bytes", i,
                        image.bufferView, view.byteLength, view.byteOffset, data.size());
         std::string reason;
-        if (!gltf_decode_image(image, data.data() + view.byteOffset, view.byteLength, reason))
+        if (!gltf_decode_image(image, data.data() + view.byteOffset, view.byteLength, reason, budget))
             RefuseGltf("GLTF image {} in buffer view {} cannot be decoded: {}", i, image.bufferView, reason);
     }
 }

@@ -69,7 +69,8 @@ size_t CheckedIndex(int64_t index, int64_t offset, const List& list, const char*
 // One engine texture from the pixels the parser decoded (four channels). 16-bit images are rounded
 // to the nearest 8-bit value, which the engine's textures hold.
 std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const std::string& fallbackName,
-                                           const tinygltf::Parameter& reference, const GltfTextureMaker& maker) {
+                                           const tinygltf::Parameter& reference, const GltfTextureMaker& maker,
+                                           GltfUnfoldBudget& budget) {
     const int32_t textureIndex = reference.TextureIndex();
     if (textureIndex < 0) RefuseGltf("GLTF texture reference {} has no texture index", fallbackName);
     const tinygltf::Texture& texture = gltf.textures[CheckedIndex(textureIndex, 0, gltf.textures, "texture")];
@@ -85,6 +86,8 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
         static_cast<int64_t>(image.image.size()) != image.width * image.height * channels * bytesPerChannel)
         RefuseGltf("GLTF image {} is not a decoded 8 or 16-bit RGB(A) image", texture.source);
     const std::string& name = image.name.empty() ? fallbackName : image.name;
+    // Every texture copies its image's pixels, however often materials name the image.
+    budget.Charge(image.image.size() / static_cast<size_t>(bytesPerChannel), fmt::format("GLTF texture {}", name));
     const auto make = [&](const std::vector<uint8_t>& pixels) {
         return maker(name, pixels, static_cast<int32_t>(channels), image.width, image.height);
     };
@@ -166,7 +169,8 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         // Every external file goes through the data layer, for binary files as well.
         parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr,
                                const_cast<std::filesystem::path*>(&modelDir)});
-        parser.SetImageLoader(gltf_decode_or_defer_image, nullptr);
+        _unfold = GltfUnfoldBudget(bytes.size());
+        parser.SetImageLoader(gltf_decode_or_defer_image, &_unfold);
         if (extension == ".glb") {
             if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
                                              modelDir.string(), tinygltf::REQUIRE_VERSION))
@@ -179,7 +183,10 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         } else {
             throw std::runtime_error("Unexpected GLTF file extension " + extension);
         }
-        gltf_decode_view_images(gltf);
+        // External buffers count as read; data URIs are part of the file already.
+        for (const tinygltf::Buffer& buffer : gltf.buffers)
+            if (!buffer.uri.empty() && buffer.uri.rfind("data:", 0) != 0) _unfold.AddInput(buffer.data.size());
+        gltf_decode_view_images(gltf, _unfold);
         if (gltf.scenes.size() > 1)
             ExitMsg(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file! ({})", gltf.scenes.size(),
                     _path);
@@ -251,11 +258,13 @@ void GLTF_Loader::get_materials(const tinygltf::Model& gltf, ModelData& model) c
                 material->base_color = glm::vec4(value.number_array[0], value.number_array[1], value.number_array[2],
                                                  value.number_array[3]);
             } else if (key == "baseColorTexture") {
-                material->base_color_texture = gltf_load_texture(gltf, _path + "_baseColorTexture", value, _textures);
+                material->base_color_texture =
+                    gltf_load_texture(gltf, _path + "_baseColorTexture", value, _textures, _unfold);
             } else if (key == "metallicFactor") {
                 material->metallic = static_cast<float>(value.Factor());
             } else if (key == "metallicRoughnessTexture") {
-                material->metallic_roughness_texture = gltf_load_texture(gltf, _path + "metallicRoughnessTexture", value, _textures);
+                material->metallic_roughness_texture =
+                    gltf_load_texture(gltf, _path + "metallicRoughnessTexture", value, _textures, _unfold);
             } else if (key == "roughnessFactor") {
                 material->roughness = static_cast<float>(value.Factor());
             } else {
@@ -278,12 +287,15 @@ void GLTF_Loader::get_materials(const tinygltf::Model& gltf, ModelData& model) c
                                value.number_array.size());
                 material->emissive = glm::vec3(value.number_array[0], value.number_array[1], value.number_array[2]);
             } else if (key == "emissiveTexture") {
-                material->emissive_texture = gltf_load_texture(gltf, _path + "emissiveTexture", value, _textures);
+                material->emissive_texture =
+                    gltf_load_texture(gltf, _path + "emissiveTexture", value, _textures, _unfold);
             } else if (key == "normalTexture") {
-                material->normal_texture = gltf_load_texture(gltf, _path + "normalTexture", value, _textures);
+                material->normal_texture =
+                    gltf_load_texture(gltf, _path + "normalTexture", value, _textures, _unfold);
                 material->normal_scale = static_cast<float>(value.TextureScale());
             } else if (key == "occlusionTexture") {
-                material->occlusion_texture = gltf_load_texture(gltf, _path + "occlusionTexture", value, _textures);
+                material->occlusion_texture =
+                    gltf_load_texture(gltf, _path + "occlusionTexture", value, _textures, _unfold);
             } else {
                 throw std::runtime_error("[gltf] [materials]    Unhandled additional material value: " + key);
             }
@@ -314,17 +326,17 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
             for (const auto& [name, accessor] : source.attributes) {
                 uint32_t components = 0;
                 if (name == "COLOR_0") {
-                    gltf_accessor_to_floats(gltf, accessor, primitive->colors, components);
+                    gltf_accessor_to_floats(gltf, accessor, primitive->colors, components, _unfold);
                     primitive->color_stride = components;
                 } else if (name == "NORMAL") {
-                    gltf_accessor_to_floats(gltf, accessor, primitive->normals, components);
+                    gltf_accessor_to_floats(gltf, accessor, primitive->normals, components, _unfold);
                     primitive->normal_stride = components;
                 } else if (name == "POSITION") {
-                    gltf_accessor_to_floats(gltf, accessor, primitive->positions, components);
+                    gltf_accessor_to_floats(gltf, accessor, primitive->positions, components, _unfold);
                     primitive->position_stride = components;
                 } else if (name == "TANGENT") {
                     std::vector<float>& tangents = primitive->tangents;
-                    gltf_accessor_to_floats(gltf, accessor, tangents, components);
+                    gltf_accessor_to_floats(gltf, accessor, tangents, components, _unfold);
                     if (components != 3 && components != 4)
                         RefuseGltf("GLTF mesh {} has tangents of {} components", sourceMesh.name, components);
                     if (components == 4) {  // drop the handedness sign, in place
@@ -335,7 +347,7 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
                     }
                     primitive->tangent_stride = 3;
                 } else if (name == "TEXCOORD_0") {
-                    gltf_accessor_to_floats(gltf, accessor, primitive->texcoords, components);
+                    gltf_accessor_to_floats(gltf, accessor, primitive->texcoords, components, _unfold);
                     primitive->texcoord_stride = components;
                 } else {
                     continue;  // further sets, skins and custom attributes are not drawn
@@ -363,7 +375,7 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
             primitive->draw_mode = static_cast<uint32_t>(mode);
 
             uint32_t components = 0;
-            gltf_accessor_to_ints(gltf, source.indices, primitive->indices, components);
+            gltf_accessor_to_ints(gltf, source.indices, primitive->indices, components, _unfold);
             if (components != 1) RefuseGltf("GLTF indices have unexpected stride {}", components);
             // Every index must name a vertex (the draw would read past the vertex buffers).
             const auto highest = std::max_element(primitive->indices.begin(), primitive->indices.end());
@@ -386,7 +398,7 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
                     if (destination == nullptr)
                         RefuseGltf("Uaaah, not supporting morph vec type {} yet!", name);
                     uint32_t targetComponents = 0;
-                    gltf_accessor_to_floats(gltf, accessor, *destination, targetComponents);
+                    gltf_accessor_to_floats(gltf, accessor, *destination, targetComponents, _unfold);
                     if (targetComponents != 3 || destination->size() != vertices * 3)
                         RefuseGltf("GLTF morph target {} does not match its {} vertices", name, vertices);
                 }
@@ -484,11 +496,11 @@ void GLTF_Loader::get_animations(const tinygltf::Model& gltf, ModelData& model) 
                            sourceChannel.sampler, source.samplers.size());
             const tinygltf::AnimationSampler& sampler = source.samplers[static_cast<size_t>(sourceChannel.sampler)];
             uint32_t components = 0;
-            gltf_accessor_to_floats(gltf, sampler.input, channel.times, components);
+            gltf_accessor_to_floats(gltf, sampler.input, channel.times, components, _unfold);
             if (components != 1)
                 RefuseGltf("GLTF animation {} has key times of {} components (accessor {})", source.name, components,
                            sampler.input);
-            gltf_accessor_to_floats(gltf, sampler.output, channel.values, components);
+            gltf_accessor_to_floats(gltf, sampler.output, channel.values, components, _unfold);
             channel.path = gltf_check_target_path(sourceChannel.target_path);
             if (sourceChannel.target_node < 0 || static_cast<size_t>(sourceChannel.target_node) >= gltf.nodes.size())
                 RefuseGltf("GLTF animation target node {} names nothing", sourceChannel.target_node);

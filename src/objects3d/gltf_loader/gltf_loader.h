@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "objects3d/gltf_loader/gltf_unfold_budget.h"
+
 class ModelData;
 class Texture;
 
@@ -47,6 +49,8 @@ private:
     int32_t _firstLight = 0;
     int32_t _firstNode = 0;
     GltfTextureMaker _textures;
+    // What the steps may still unfold from the file (accessor values, texture copies).
+    mutable GltfUnfoldBudget _unfold{0};
 };
 
 // The first of base, base-1, base-2, ... that no node of the store bears.

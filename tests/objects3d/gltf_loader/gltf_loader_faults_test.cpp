@@ -132,6 +132,27 @@ TEST(GltfLoaderFaultsDeathTest, RefusalsSayWhatIsWrongInTheFile) {
     });
 }
 
+// A file of a quarter megabyte whose one accessor 400 primitives name: reading it for each would
+// take 100 MiB, over the 64 x 256 KiB + 64 MiB an import may unfold.
+TEST(GltfLoaderFaultsDeathTest, AnAccessorNamedOverAndOverIsRefusedBeforeMemoryRunsOut) {
+    GltfBlob blob;
+    blob.Add(std::vector<float>(3 * 21845, 0.5f));
+    const size_t indices = blob.Add(std::vector<uint8_t>{0, 1, 2});
+    std::string primitives;
+    for (int i = 0; i < 400; ++i) primitives += fmt::format(R"({}{{"attributes": {{"POSITION": 0}}, "indices": 1}})", i ? "," : "");
+    const std::string json = fmt::format(R"({{"asset": {{"version": "2.0"}}, "buffers": [{{"byteLength": {}}}],
+ "bufferViews": [{{"buffer": 0, "byteLength": 262140}}, {{"buffer": 0, "byteOffset": {}, "byteLength": 3}}],
+ "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 21845, "type": "VEC3"}},
+               {{"bufferView": 1, "componentType": 5121, "count": 3, "type": "SCALAR"}}],
+ "meshes": [{{"name": "Many", "primitives": [{}]}}], "nodes": [{{"mesh": 0}}]}})",
+                                         blob.bytes.size(), indices, primitives);
+    const auto dir = GltfTestDir("unfold");
+    const std::string path = (dir / "many.glb").string();
+    WriteBytes(path, GlbBytes(json, blob.bytes));
+    ExpectRefusal(path, testing::AllOf(testing::HasSubstr("GLTF accessor 0 would unfold the file past"),
+                                       testing::HasSubstr("many.glb")));
+}
+
 // The light extension makes the colour optional (white); such a file was refused as if damaged.
 TEST(GltfLoaderFaults, ALightWithoutAColourIsWhite) {
     const auto dir = GltfTestDir("white");
