@@ -1,8 +1,10 @@
 #include "fbxdoc/objects.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fbxdoc/object_kinds.h"
+#include "fbxdoc/property_values.h"
 
 namespace fbxdoc {
 
@@ -225,6 +227,17 @@ bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
         }
     }
 
+    // Compressed arrays together may inflate to 64 x the file + 64 MiB: each alone may claim a
+    // thousand times its bytes, and a small file could otherwise fill memory before a read fails.
+    const uint64_t allowed = 64 * scene.data.count + (uint64_t{64} << 20);
+    uint64_t claimed = 0;
+    for (const ParseJob& job : jobs.jobs) {
+        claimed += std::min(compressedArrayClaim(*job.property), allowed + 1);
+        if (claimed > allowed) {
+            scene.error = "its compressed arrays would inflate to more than 64 x the file's size + 64 MiB";
+            return false;
+        }
+    }
     runJobsSerially(runParseJob, jobs.jobs.data, sizeof(ParseJob), jobs.jobs.count);
     for (const ParseJob& job : jobs.jobs) {
         if (job.failed) {

@@ -354,6 +354,14 @@ bool readFloatVectors(const Property& property, Array<V>& out) {
 
 }  // namespace
 
+uint64_t compressedArrayClaim(const Property& property) noexcept {
+    ArrayHeader header;
+    if (!property.value.is_binary || !readArrayHeader(property, header) || header.encoding != 1) {
+        return 0;
+    }
+    return arrayElementSize(property.type) * header.count;
+}
+
 uint64_t maxInflatedSize(uint64_t compressed_size) noexcept {
     // Deflate cannot do better than 258 bytes per two bits of input.
     return compressed_size * 1032 + 1024;

@@ -39,4 +39,8 @@ bool readVec4Array(const Property& property, Array<FVec4>& out);
 // Largest number of bytes a zlib stream of `compressed_size` bytes can inflate to.
 uint64_t maxInflatedSize(uint64_t compressed_size) noexcept;
 
+// The bytes a compressed binary array claims to inflate to (count x element size); 0 for every
+// other property.
+uint64_t compressedArrayClaim(const Property& property) noexcept;
+
 }  // namespace fbxdoc

@@ -151,6 +151,7 @@ public:
     Array<EmbeddedMedia> embedded;
     PageAllocator allocator;
     uint32_t version = 0;
+    const char* error = nullptr;  // why loading stopped, where the stage that refused says more
 
     Scene() = default;
     ~Scene() override = default;

@@ -202,3 +202,18 @@ TEST(HeaderInfo, SceneInfoAndHeaderFields) {
 }
 
 }  // namespace
+
+// An array of 800 kB claiming 800 MB (the most its length allows): the file would unfold a
+// thousand times over before the stream turns out not to hold it.
+TEST(LoadScene, CompressedArraysClaimingFarMoreThanTheFileAreRefused) {
+    const std::vector<uint8_t> payload(800000, 0);
+    const Node geometry{"Geometry",
+                        {L(2), S(objectName("g", "Geometry")), S("Mesh")},
+                        {Node{"Vertices", {rawArray('d', 100000000, 1, payload)}, {}},
+                         Node{"PolygonVertexIndex", {arrayI({0, 1, -3})}, {}}}};
+    const std::vector<uint8_t> bytes = buildBinary({Node{"Objects", {}, {geometry}}}, 7400);
+    std::string error;
+    fbxdoc::IScene* scene = fbxdoc::loadScene(bytes.data(), bytes.size(), &error);
+    EXPECT_EQ(scene, nullptr);
+    EXPECT_EQ(error, "its compressed arrays would inflate to more than 64 x the file's size + 64 MiB");
+}
