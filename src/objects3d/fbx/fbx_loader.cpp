@@ -176,6 +176,29 @@ bool TessellatePolygon(const VertexEmitter& emitter, const fbxdoc::Polygon& poly
     return true;
 }
 
+// The vertex data the meshes unfold to (every triangle corner written out with its attributes)
+// may be 64 x the file's bytes + 64 MiB: index arrays inflated from a few compressed bytes could
+// otherwise ask for gigabytes of corners.
+void CheckMeshesUnfold(const fbxdoc::IScene& scene, uint64_t fileBytes, const std::string& path) {
+    const uint64_t allowed = 64 * fileBytes + (uint64_t{64} << 20);
+    uint64_t bytes = 0;
+    for (int32_t m = 0; m < scene.getMeshCount(); ++m) {
+        const fbxdoc::Mesh& mesh = *scene.getMesh(m);
+        const fbxdoc::GeometryData& data = mesh.getGeometryData();
+        const auto present = [](const auto& attribute) { return attribute.values != nullptr && attribute.count > 0; };
+        const uint64_t floatsPerCorner = 3 + (present(data.getNormals()) ? 3 : 0) + (present(data.getTangents()) ? 3 : 0) +
+                                         (present(data.getUVs(0)) ? 2 : 0) + (present(data.getColors()) ? 4 : 0);
+        for (int32_t a = 0; a < data.getPartitionCount(); ++a) {
+            bytes += uint64_t{static_cast<uint32_t>(std::max(data.getPartition(a).triangles_count, 0))} * 3 *
+                     floatsPerCorner * sizeof(float);
+            if (bytes > allowed)
+                ExitMsg(__FILE__, __LINE__,
+                        "FBX mesh {} of {} would unfold to more than {} bytes of vertices (64 x the file's {} bytes + 64 MiB)",
+                        mesh.name, path, allowed, fileBytes);
+        }
+    }
+}
+
 }  // namespace
 
 FBX_Loader::FBX_Loader(std::string path, ModelData& model, TextureFactory textures)
@@ -197,6 +220,7 @@ void FBX_Loader::Import(ModelData& model) {
     const fbxdoc::GlobalSettings* settings = scene->getGlobalSettings();
     _axis = AxisMatrix(settings->UpAxis, settings->UpAxisSign, settings->CoordAxis);
     LogVerbose("  [fbx] fbx loader: {}", _path);
+    CheckMeshesUnfold(*scene, bytes.size(), _path);
     GetAndMapObjects(*scene);
     PrintObjectTree(*_root, 0);
     const uint32_t fileNode = model.AddNode(_path)->index;
