@@ -171,6 +171,9 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
                                const_cast<std::filesystem::path*>(&modelDir)});
         _unfold = GltfUnfoldBudget(bytes.size());
         parser.SetImageLoader(gltf_decode_or_defer_image, &_unfold);
+        const auto [json, jsonSize] =
+            extension == ".glb" ? gltf_json_chunk(bytes.data(), bytes.size()) : std::pair{bytes.data(), bytes.size()};
+        if (json != nullptr) gltf_check_image_views(json, jsonSize);
         if (extension == ".glb") {
             if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
                                              modelDir.string(), tinygltf::REQUIRE_VERSION))

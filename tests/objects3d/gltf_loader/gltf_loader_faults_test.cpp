@@ -114,6 +114,10 @@ TEST(GltfLoaderFaultsDeathTest, ImagesInViewsOutsideTheirBufferAreRefusedBeforeD
                                 R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 1, "byteOffset": 0, "byteLength": 67}])"),
                            R"("buffers": [{"byteLength": 48}],)", oneByte.substr(2) + ","),
          "image 0 lies in buffer view 3 (67 bytes at offset 0), outside its buffer of 1 bytes"},
+        // The parser takes the address of a view's first byte: at 2^63 that address wraps.
+        {"half.glb", Bent(TriangleJson("", "", image), views,
+                          R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 0, "byteOffset": 9223372036854775808, "byteLength": 67}])"),
+         "image 0 lies in buffer view 3 (67 bytes at offset 9223372036854775808), outside its buffer of 48 bytes"},
     });
 }
 
