@@ -58,22 +58,18 @@ uint64_t HeapBound(ModelFormat format, uint64_t size) {
 }
 constexpr int kExitOverBound = 88;
 
-struct HeapCounter {
-    std::atomic<int64_t> live{0};
-    std::atomic<int64_t> peak{0};
-    int64_t bound = 0;  // 0: not counting
-};
-
-// In memory shared with the parent, which reads the child's peak.
-HeapCounter* g_heap = nullptr;
+// The importing child's count; only its peak lies in memory shared with the parent.
+std::atomic<int64_t> g_live{0};
+int64_t g_bound = 0;  // 0: not counting (the parent never counts)
+std::atomic<int64_t>* g_peak = nullptr;
 
 void OnMalloc(const volatile void* /*pointer*/, size_t size) {
-    if (g_heap == nullptr || g_heap->bound == 0) return;
-    const int64_t live = g_heap->live.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
-    int64_t peak = g_heap->peak.load();
-    while (live > peak && !g_heap->peak.compare_exchange_weak(peak, live)) {
+    if (g_bound == 0) return;
+    const int64_t live = g_live.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
+    int64_t peak = g_peak->load();
+    while (live > peak && !g_peak->compare_exchange_weak(peak, live)) {
     }
-    if (live > g_heap->bound) {
+    if (live > g_bound) {
         static const char message[] = "model_import_fuzz: live heap over the bound\n";
         (void)!write(STDERR_FILENO, message, sizeof(message) - 1);
         _exit(kExitOverBound);
@@ -81,8 +77,8 @@ void OnMalloc(const volatile void* /*pointer*/, size_t size) {
 }
 
 void OnFree(const volatile void* pointer) {
-    if (g_heap == nullptr || g_heap->bound == 0 || pointer == nullptr) return;
-    g_heap->live.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(pointer)));
+    if (g_bound == 0 || pointer == nullptr) return;
+    g_live.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(pointer)));
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
@@ -146,9 +142,7 @@ struct Result {
 
 Result RunOne(const std::filesystem::path& input, ModelFormat format, uint64_t size, unsigned timeoutSeconds,
               const std::filesystem::path& log) {
-    g_heap->live = 0;
-    g_heap->peak = 0;
-    g_heap->bound = 0;
+    *g_peak = 0;
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = fork();
@@ -159,7 +153,7 @@ Result RunOne(const std::filesystem::path& input, ModelFormat format, uint64_t s
         close(fd);
         alarm(timeoutSeconds);
         // The file's own size is the measure: the bound covers every copy the import makes.
-        g_heap->bound = static_cast<int64_t>(HeapBound(format, size));
+        g_bound = static_cast<int64_t>(HeapBound(format, size));
         ImportWithoutGL(input.string(), format);
         std::fflush(stdout);
         _exit(0);
@@ -167,7 +161,7 @@ Result RunOne(const std::filesystem::path& input, ModelFormat format, uint64_t s
     int status = 0;
     waitpid(child, &status, 0);
     Result result;
-    result.peak = g_heap->peak.load();
+    result.peak = g_peak->load();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         result.outcome = Outcome::Accepted;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && Tail(log, SIZE_MAX).find("Error in file") != std::string::npos) {
@@ -216,17 +210,17 @@ int main(int argc, char** argv) {
     if (formatName != "gltf" && formatName != "fbx") return Usage();
     const bool fbx = formatName == "fbx";
     g_dataFileMode = 0;  // plain files, from the project root
-    void* shared = mmap(nullptr, sizeof(HeapCounter), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared = mmap(nullptr, sizeof(std::atomic<int64_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) return 2;
-    g_heap = new (shared) HeapCounter();
+    g_peak = new (shared) std::atomic<int64_t>(0);
     __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
     if (!replay.empty()) {
         ModelFormat format{};
         if (!FormatOfPath(replay, format)) return Usage();
         const auto size = static_cast<uint64_t>(std::filesystem::file_size(replay));
-        g_heap->bound = static_cast<int64_t>(HeapBound(format, size));
+        g_bound = static_cast<int64_t>(HeapBound(format, size));
         ImportWithoutGL(replay, format);
-        std::printf("imported; peak heap %lld bytes for %llu bytes of file\n", static_cast<long long>(g_heap->peak.load()),
+        std::printf("imported; peak heap %lld bytes for %llu bytes of file\n", static_cast<long long>(g_peak->load()),
                     static_cast<unsigned long long>(size));
         return 0;
     }

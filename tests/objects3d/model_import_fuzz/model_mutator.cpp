@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 #include <rapidjson/document.h>
 #include <rapidjson/writer.h>
@@ -33,6 +34,11 @@ constexpr std::array<const char*, 40> kGltfWords = {
 constexpr std::array<const char*, 16> kGltfMembers = {
     "byteStride", "byteOffset", "count", "bufferView", "buffer", "indices", "mesh", "children", "sampler",
     "input", "output", "node", "material", "source", "targets", "weights"};
+// Members whose values sizes, offsets and indices hang on: mutated far more often than the rest.
+constexpr std::array<const char*, 24> kStructuralMembers = {
+    "byteStride", "byteOffset", "byteLength", "count", "bufferView", "buffer", "indices", "mesh", "children",
+    "sampler", "input", "output", "node", "material", "source", "targets", "weights", "componentType",
+    "type", "mode", "attributes", "primitives", "matrix", "index"};
 constexpr std::array<const char*, 16> kFbxWords = {"Mesh", "Null", "Light", "Camera", "LimbNode", "OO", "OP",
                                                    "Lcl Translation", "Lcl Rotation", "Lcl Scaling", "UnitScaleFactor",
                                                    "UpAxis", "Model::x\0\x01Model", "", "Texture", "Geometry"};
@@ -51,7 +57,8 @@ double EdgeNumber(FuzzRandom& random, double old) {
 using Json = rapidjson::Document;
 using JsonValue = rapidjson::Value;
 
-void Collect(JsonValue& root, std::vector<JsonValue*>& out) {
+// Every value of the document, and apart the values of structural members.
+void Collect(JsonValue& root, std::vector<JsonValue*>& out, std::vector<JsonValue*>& structural) {
     std::vector<JsonValue*> stack{&root};
     while (!stack.empty()) {
         JsonValue* value = stack.back();
@@ -60,14 +67,19 @@ void Collect(JsonValue& root, std::vector<JsonValue*>& out) {
         if (value->IsArray()) {
             for (auto& item : value->GetArray()) stack.push_back(&item);
         } else if (value->IsObject()) {
-            for (auto& member : value->GetObject()) stack.push_back(&member.value);
+            for (auto& member : value->GetObject()) {
+                stack.push_back(&member.value);
+                const std::string_view key(member.name.GetString(), member.name.GetStringLength());
+                if (std::find(kStructuralMembers.begin(), kStructuralMembers.end(), key) != kStructuralMembers.end())
+                    structural.push_back(&member.value);
+            }
         }
     }
 }
 
 void SetNumber(JsonValue& value, FuzzRandom& random) {
     const double old = value.IsNumber() ? value.GetDouble() : 0.0;
-    if (random.OneIn(6)) {
+    if (random.OneIn(3)) {
         value.SetUint64(kEdgeUnsigned[random.Below(kEdgeUnsigned.size())]);
         return;
     }
@@ -91,7 +103,7 @@ void MutateJsonValue(Json& document, JsonValue& value, FuzzRandom& random) {
         switch (random.Below(5)) {
         case 0:  // a fan: one element many times
             if (size > 0) {
-                const uint64_t copies = 1 + random.Below(random.OneIn(4) ? 2000 : 8);
+                const uint64_t copies = 1 + random.Below(random.OneIn(8) ? 2000 : random.OneIn(3) ? 24 : 6);
                 const JsonValue& item = value[static_cast<rapidjson::SizeType>(random.Below(size))];
                 JsonValue copy(item, allocator);
                 for (uint64_t i = 0; i < copies; ++i) value.PushBack(JsonValue(copy, allocator), allocator);
@@ -164,8 +176,10 @@ std::string MutateJson(const std::string& text, FuzzRandom& random) {
             continue;
         }
         std::vector<JsonValue*> values;
-        Collect(document, values);
-        MutateJsonValue(document, *values[random.Below(values.size())], random);
+        std::vector<JsonValue*> structural;
+        Collect(document, values, structural);
+        const std::vector<JsonValue*>& from = structural.empty() || random.OneIn(3) ? values : structural;
+        MutateJsonValue(document, *from[random.Below(from.size())], random);
     }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
