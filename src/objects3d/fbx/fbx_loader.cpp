@@ -203,6 +203,7 @@ void CheckMeshesUnfold(const fbxdoc::IScene& scene, uint64_t fileBytes, const st
 
 FBX_Loader::FBX_Loader(std::string path, ModelData& model, TextureFactory textures)
     : _path(std::move(path)), _textures(std::move(textures)) {
+    const FatalContext context("importing " + _path);
     try {
         Import(model);
     } catch (const std::exception& error) {

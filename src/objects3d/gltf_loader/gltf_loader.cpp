@@ -158,6 +158,8 @@ GltfTextureMaker GLTextureMaker() {
 GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, uint8_t check,
                          GltfTextureMaker textures)
     : _path(std::move(path)), _textures(std::move(textures)) {
+    // Refusals of the scene store (links, names) name the file as well.
+    const FatalContext context("importing " + _path);
     try {
         const std::string extension = std::filesystem::path(_path).extension().string();
         const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);

@@ -3,10 +3,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/debugger/debugger.h"
 #include "platform/window/fatal_window.h"
 #include "util/log/log.h"
+
+namespace {
+
+std::vector<std::string>& FatalContexts() {
+    thread_local std::vector<std::string> contexts;
+    return contexts;
+}
+
+}  // namespace
+
+FatalContext::FatalContext(std::string what) { FatalContexts().push_back(std::move(what)); }
+
+FatalContext::~FatalContext() { FatalContexts().pop_back(); }
 
 std::string FatalErrorCaption(std::string_view file, int32_t line) {
     return fmt::format("Error in file {}:{}", file, line);
@@ -24,7 +40,9 @@ void ExitMsg(std::string_view file, int32_t line, std::string_view message) {
         platform::show_window_for_error();
 
         const std::string caption = FatalErrorCaption(file, line);
-        const std::string text = FatalErrorText(file, line, message);
+        std::string full(message);
+        for (const std::string& context : FatalContexts()) full += "\nWhile " + context;
+        const std::string text = FatalErrorText(file, line, full);
         LogLine(text);
         platform::show_cursor();
         platform::show_message_box(caption, text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);

@@ -18,6 +18,19 @@
 
 #include "platform/message_box/message_box.h"
 
+// What the process was doing, named in every fatal message raised while the context lives: a line
+// "While <what>" after the message (outermost first). An import names its file, so that a refusal
+// deep inside the importer or the scene store names the file too.
+//
+//   const FatalContext context("importing data/models/car.fbx");
+class FatalContext {
+public:
+    explicit FatalContext(std::string what);
+    ~FatalContext();
+    FatalContext(const FatalContext&) = delete;
+    FatalContext& operator=(const FatalContext&) = delete;
+};
+
 // The caption and text of the fatal-error box.
 std::string FatalErrorCaption(std::string_view file, int32_t line);
 std::string FatalErrorText(std::string_view file, int32_t line, std::string_view message);

@@ -175,7 +175,7 @@ TEST_F(FbxLoaderTest, FatalCases) {
     Settings sideways;
     sideways.upAxis = 3;
     const Case cases[] = {
-        {"inch file", Document(inches, "", ""), "fbx::ReadFbxMetersPerUnit: unexpected UnitScaleFactor 2.54"},
+        {"inch file", Document(inches, "", ""), "fbx::ReadFbxMetersPerUnit: unexpected UnitScaleFactor 2.54\nWhile importing .*model[0-9]+\\.fbx"},
         {"bad up axis", Document(sideways, "", ""), "Unexpected up-vector"},
         // A refused document carries the reader's reason and the file's name.
         {"not a document", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0\x05\0\0\0\0", 32),

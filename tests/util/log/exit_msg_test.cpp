@@ -33,6 +33,21 @@ TEST(ExitMsgDeathTest, PrintsBracesOfTheMessageLiterally) {
 bad \{\} value \{:x\})");
 }
 
+TEST(ExitMsgDeathTest, ContextsAliveAtTheExitAreNamedAfterTheMessage) {
+    EXPECT_EXIT(
+        {
+            { const FatalContext gone("loading the scenes"); }
+            const FatalContext outer("starting the production");
+            const FatalContext inner("importing data/models/car.fbx");
+            exitWithStdoutOnStderr("Assert failed");
+        },
+        testing::ExitedWithCode(1), R"(Error in file src/util/data/data\.cpp:17:
+Assert failed
+While starting the production
+While importing data/models/car\.fbx
+)");
+}
+
 TEST(ExitMsgDeathTest, FormattingOverloadFormatsFirst) {
     EXPECT_EXIT(
         {
