@@ -28,13 +28,13 @@ std::vector<TextPass> StyledTextPasses(const TextStyle& style, int32_t width, in
     const auto h = static_cast<float>(height);
     const glm::vec3 scale(s * style.xScale, s, s);
     std::vector<TextPass> passes;
+    passes.push_back({{style.x * w, style.y * h, 0.0f}, scale, {style.textR, style.textG, style.textB, style.alpha}});
     if (style.shadowOffset != 0.0f) {
         const float d = style.shadowOffset * 0.01f;
         passes.push_back({{style.x * w + d * h, (d + style.y) * h, 0.0f},
                           scale,
                           {style.shadowR, style.shadowG, style.shadowB, style.alpha}});
     }
-    passes.push_back({{style.x * w, style.y * h, 0.0f}, scale, {style.textR, style.textG, style.textB, style.alpha}});
     return passes;
 }
 

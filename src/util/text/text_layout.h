@@ -46,8 +46,8 @@ struct TextPass {
     glm::vec4 color{1.0f};
 };
 
-// The passes of styled text in drawing order: the shadow copy (when shadowOffset is not 0), moved by
-// shadowOffset percent of the height to the right and up, then the text over it.
+// The passes of styled text in drawing order: the text, then (when shadowOffset is not 0) the
+// offset copy over it, moved by shadowOffset percent of the height to the right and up.
 std::vector<TextPass> StyledTextPasses(const TextStyle& style, int32_t width, int32_t height);
 
 // Vertical placement of a laid-out block.
