@@ -205,6 +205,21 @@ signals)
     [ $((SECONDS - sent)) -le 5 ] || fail "SIG$signal took $((SECONDS - sent)) s to end the program"
     expect_status $((128 + $(kill -l "$signal")))
   done
+  # During playback they end the production as closing its window does, with status 0.
+  use_own_tracks
+  set_track ActiveScene1st -1
+  for signal in INT TERM; do
+    start_program ./interruptible "playing-$signal.log"
+    press_run_in_dialog || fail "no set-up dialog"
+    wait_for_loading_screen
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before SIG$signal"
+    sent=$SECONDS
+    kill -s "$signal" "$PROGRAM_PID"
+    wait_for_exit 30 || fail "SIG$signal did not end the playing program"
+    # The music goes on for over 20 s more: an end within 10 s is the signal's.
+    [ $((SECONDS - sent)) -le 10 ] || fail "SIG$signal took $((SECONDS - sent)) s to end the playing program"
+    expect_status 0
+  done
   ;;
 no-display)
   # Without an X display the program says so and ends at once.
