@@ -14,12 +14,12 @@
 #include "fbxdoc/scene.h"
 #include "fbxdoc/triangulation.h"
 #include "objects3d/fbx/fbx_helpers.h"
+#include "objects3d/fbx/fbx_polygon_cutter.h"
 #include "objects3d/mesh.h"
 #include "objects3d/model_data.h"
 #include "objects3d/material.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
-#include "tessellator/tessellator.h"
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
@@ -99,82 +99,6 @@ private:
     float _metersPerUnit;
     Primitive& _out;
 };
-
-// Buffers of the polygon cutter, kept from one polygon to the next.
-struct PolygonScratch {
-    std::vector<glm::vec3> corners;
-    std::vector<float> points;
-    // Projected corners sorted by point, the later corner after the earlier among equal points.
-    std::vector<std::pair<std::pair<float, float>, int32_t>> sorted;
-};
-
-// The polygon-vertex whose projected corner is exactly (x, y), the last such corner; -1 for none.
-int32_t FindCorner(const PolygonScratch& scratch, float x, float y) {
-    const std::pair<float, float> key{x, y};
-    const auto after = std::upper_bound(scratch.sorted.begin(), scratch.sorted.end(), key,
-                                        [](const std::pair<float, float>& k, const auto& entry) { return k < entry.first; });
-    if (after == scratch.sorted.begin() || std::prev(after)->first != key) return -1;
-    return std::prev(after)->second;
-}
-
-// Cuts one polygon into triangles with the tessellator, each output corner mapped back to the
-// polygon-vertex it came from; false when the polygon is degenerate or the tessellator fails.
-// Output corners are the input points themselves, so they are matched exactly: distinct corners
-// are never merged by rounding, whatever their size.
-bool TessellatePolygon(const VertexEmitter& emitter, const fbxdoc::Polygon& polygon, PolygonScratch& scratch,
-                       std::vector<int32_t>& out) {
-    const int32_t n = polygon.vertex_count;
-    if (n < 3) return false;
-    std::vector<glm::vec3>& corners = scratch.corners;
-    corners.resize(static_cast<size_t>(n));
-    glm::vec3 normal(0.0f);
-    for (int32_t i = 0; i < n; ++i) corners[static_cast<size_t>(i)] = emitter.Position(polygon.first_vertex + i);
-    for (int32_t i = 0; i < n; ++i) normal += glm::cross(corners[static_cast<size_t>(i)], corners[static_cast<size_t>((i + 1) % n)]);
-    const float lengthSquared = glm::dot(normal, normal);
-    if (!(lengthSquared >= 1e-20f) || !std::isfinite(lengthSquared)) return false;
-    // A triangle with an area is its own tessellation (the tessellator keeps the contour's turn).
-    if (n == 3) {
-        out.insert(out.end(), {polygon.first_vertex, polygon.first_vertex + 1, polygon.first_vertex + 2});
-        return true;
-    }
-    const glm::vec3 a = glm::abs(normal);
-    std::vector<float>& points = scratch.points;
-    points.clear();
-    for (const glm::vec3& c : corners) {
-        if (a.x > a.y && a.x > a.z) points.insert(points.end(), {c.y, c.z});
-        else if (a.y > a.z) points.insert(points.end(), {c.x, c.z});
-        else points.insert(points.end(), {c.x, c.y});
-    }
-    scratch.sorted.clear();
-    for (int32_t i = 0; i < n; ++i) {
-        scratch.sorted.push_back({{points[static_cast<size_t>(i) * 2], points[static_cast<size_t>(i) * 2 + 1]},
-                                  polygon.first_vertex + i});
-    }
-    std::stable_sort(scratch.sorted.begin(), scratch.sorted.end(),
-                     [](const auto& l, const auto& r) { return l.first < r.first; });
-    std::unique_ptr<Tessellator> tess = Tessellator::create();
-    if (!tess) return false;
-    tess->addContour(points.data(), n);
-    if (tess->tessellate() != 1) {
-        Tessellator::destroy(std::move(tess));
-        return false;
-    }
-    const float* vertices = tess->outputVertices();
-    const int* elements = tess->outputElements();
-    for (int t = 0; t < tess->outputElementCount(); ++t) {
-        int32_t found[3] = {-1, -1, -1};
-        bool complete = true;
-        for (int k = 0; k < 3 && complete; ++k) {
-            const int v = elements[t * 3 + k];
-            complete = v >= 0 && v < tess->outputVertexCount();
-            if (complete) found[k] = FindCorner(scratch, vertices[v * 2], vertices[v * 2 + 1]);
-            complete = complete && found[k] >= 0;
-        }
-        if (complete) out.insert(out.end(), {found[0], found[1], found[2]});
-    }
-    Tessellator::destroy(std::move(tess));
-    return true;
-}
 
 }  // namespace
 
@@ -341,11 +265,15 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelD
         primitive->attributes_dirty = true;
         std::vector<int32_t> scratch(static_cast<size_t>(std::max(partition.max_polygon_triangles, 0)) * 3 + 3, 0);
         std::vector<int32_t> corners;
-        PolygonScratch polygonScratch;
+        std::vector<glm::vec3> positions;
+        PolygonCutter cutter;
         for (int32_t p = 0; p < partition.polygon_count; ++p) {
             const fbxdoc::Polygon& polygon = partition.polygons[p];
             corners.clear();
-            if (!TessellatePolygon(emitter, polygon, polygonScratch, corners)) {
+            const int32_t n = polygon.vertex_count;
+            positions.resize(static_cast<size_t>(std::max(n, 0)));
+            for (int32_t i = 0; i < n && n >= 3; ++i) positions[static_cast<size_t>(i)] = emitter.Position(polygon.first_vertex + i);
+            if (!cutter.Cut(positions.data(), n, polygon.first_vertex, corners)) {
                 const int32_t count = fbxdoc::triangulate(data, polygon, scratch.data());
                 corners.assign(scratch.begin(), scratch.begin() + std::clamp<int32_t>(count, 0, static_cast<int32_t>(scratch.size())));
             }
