@@ -33,7 +33,9 @@ struct SceneDeleter {
     void operator()(fbxdoc::IScene* scene) const noexcept { scene->destroy(); }
 };
 
-// Appends the attributes of polygon-vertex corners to one primitive.
+// Writes the attributes of polygon-vertex corners into one primitive. The lists are sized ahead and
+// cut to the corners written at the end, so that a corner costs a few stores, not an append per
+// attribute.
 class VertexEmitter {
 public:
     VertexEmitter(const fbxdoc::GeometryData& data, const glm::mat4& geometric, float metersPerUnit, Primitive& out)
@@ -46,23 +48,36 @@ public:
     bool HasUVs() const noexcept { return _uvs.values != nullptr && _uvs.count > 0; }
     bool HasColors() const noexcept { return _colors.values != nullptr && _colors.count > 0; }
 
+    // Room for `corners` corners (more is made when needed).
+    void Begin(size_t corners) { Resize(corners); }
+    // Cuts the lists to the corners written.
+    void End() { Resize(_written); }
+
     glm::vec3 Position(int32_t corner) const {
         const fbxdoc::FVec3& p = _positions.values[Checked(_positions, corner)];
         return {p.x, p.y, p.z};
     }
 
     void Emit(int32_t corner) {
+        if (_written == _room) Resize(std::max<size_t>(_room * 2, 16));
+        const size_t at = _written++;
         const glm::vec4 p = _geometric * glm::vec4(Position(corner), 1.0f);
-        Append(_out.positions, glm::vec3(p) * _metersPerUnit);
-        if (HasNormals()) Append(_out.normals, Direction(_normals, corner));
-        if (HasTangents()) Append(_out.tangents, Direction(_tangents, corner));
+        Store(_out.positions, at, glm::vec3(p) * _metersPerUnit);
+        if (HasNormals()) Store(_out.normals, at, Direction(_normals, corner));
+        if (HasTangents()) Store(_out.tangents, at, Direction(_tangents, corner));
         if (HasUVs()) {
             const fbxdoc::FVec2& uv = _uvs.values[Index(_uvs.indices, corner)];
-            _out.texcoords.insert(_out.texcoords.end(), {uv.x, uv.y});
+            float* out = _out.texcoords.data() + at * 2;
+            out[0] = uv.x;
+            out[1] = uv.y;
         }
         if (HasColors()) {
             const fbxdoc::FVec4& c = _colors.values[Index(_colors.indices, corner)];
-            _out.colors.insert(_out.colors.end(), {c.x, c.y, c.z, c.w});
+            float* out = _out.colors.data() + at * 4;
+            out[0] = c.x;
+            out[1] = c.y;
+            out[2] = c.z;
+            out[3] = c.w;
         }
     }
 
@@ -79,7 +94,20 @@ private:
     static int32_t Index(const int32_t* indices, int32_t corner) noexcept {
         return indices != nullptr ? indices[corner] : corner;
     }
-    static void Append(std::vector<float>& list, const glm::vec3& v) { list.insert(list.end(), {v.x, v.y, v.z}); }
+    static void Store(std::vector<float>& list, size_t at, const glm::vec3& v) {
+        float* out = list.data() + at * 3;
+        out[0] = v.x;
+        out[1] = v.y;
+        out[2] = v.z;
+    }
+    void Resize(size_t corners) {
+        _room = corners;
+        _out.positions.resize(corners * 3);
+        if (HasNormals()) _out.normals.resize(corners * 3);
+        if (HasTangents()) _out.tangents.resize(corners * 3);
+        if (HasUVs()) _out.texcoords.resize(corners * 2);
+        if (HasColors()) _out.colors.resize(corners * 4);
+    }
 
     // A zero-length direction stays zero instead of turning into not-a-number.
     glm::vec3 Direction(const fbxdoc::VertexAttribute& attribute, int32_t corner) const {
@@ -98,6 +126,8 @@ private:
     glm::mat3 _normalMatrix;
     float _metersPerUnit;
     Primitive& _out;
+    size_t _written = 0;
+    size_t _room = 0;
 };
 
 }  // namespace
@@ -112,8 +142,12 @@ FBX_Loader::FBX_Loader(std::string path, ModelData& model, TextureFactory textur
 }
 
 void FBX_Loader::Import(ModelData& model) {
-    const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
-    const std::unique_ptr<fbxdoc::IScene, SceneDeleter> scene(fbxdoc::loadScene(bytes.data(), bytes.size()));
+    std::unique_ptr<fbxdoc::IScene, SceneDeleter> scene;
+    {
+        // The document keeps a copy of its own, so the file's bytes go before the meshes are built.
+        const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+        scene.reset(fbxdoc::loadScene(bytes.data(), bytes.size()));
+    }
     _metersPerUnit = ReadFbxMetersPerUnit(scene.get());
     const fbxdoc::GlobalSettings* settings = scene->getGlobalSettings();
     _axis = AxisMatrix(settings->UpAxis, settings->UpAxisSign, settings->CoordAxis);
@@ -242,6 +276,9 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelD
         ImportMaterials(*mesh, depth, std::filesystem::path(_path).parent_path(), model);
     const fbxdoc::GeometryData& data = mesh->getGeometryData();
     if (!data.hasVertices()) ExitMsg(__FILE__, __LINE__, "Mesh has no geometry");
+    PolygonCutter cutter;
+    std::vector<glm::vec3> positions;
+    std::vector<int32_t> corners;
     for (int32_t a = 0; a < data.getPartitionCount(); ++a) {
         const std::shared_ptr<Primitive>& primitive = model.AddPrimitive();
         engineMesh.AddPrimitive(static_cast<uint32_t>(model.primitives.size() - 1), primitive);
@@ -255,18 +292,14 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelD
         }
         const fbxdoc::Partition partition = data.getPartition(a);
         VertexEmitter emitter(data, geometric, _metersPerUnit, *primitive);
-        const auto total = static_cast<size_t>(partition.triangles_count);
         primitive->position_stride = 3;
-        primitive->positions.reserve(total * 9);
-        if (emitter.HasNormals()) primitive->normal_stride = 3, primitive->normals.reserve(total * 9);
-        if (emitter.HasTangents()) primitive->tangent_stride = 3, primitive->tangents.reserve(total * 9);
-        if (emitter.HasUVs()) primitive->texcoord_stride = 2, primitive->texcoords.reserve(total * 6);
-        if (emitter.HasColors()) primitive->color_stride = 4, primitive->colors.reserve(total * 12);
+        if (emitter.HasNormals()) primitive->normal_stride = 3;
+        if (emitter.HasTangents()) primitive->tangent_stride = 3;
+        if (emitter.HasUVs()) primitive->texcoord_stride = 2;
+        if (emitter.HasColors()) primitive->color_stride = 4;
         primitive->attributes_dirty = true;
+        emitter.Begin(static_cast<size_t>(std::max(partition.triangles_count, 0)) * 3);
         std::vector<int32_t> scratch(static_cast<size_t>(std::max(partition.max_polygon_triangles, 0)) * 3 + 3, 0);
-        std::vector<int32_t> corners;
-        std::vector<glm::vec3> positions;
-        PolygonCutter cutter;
         for (int32_t p = 0; p < partition.polygon_count; ++p) {
             const fbxdoc::Polygon& polygon = partition.polygons[p];
             corners.clear();
@@ -279,6 +312,7 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelD
             }
             for (const int32_t corner : corners) emitter.Emit(corner);
         }
+        emitter.End();
     }
     LogVerbose("Got mesh {} with {} material slots -> {} primitives", mesh->name, mesh->getMaterialCount(),
                data.getPartitionCount());
