@@ -8,8 +8,8 @@
 // ("x_arrays" <= 2). For scale: a widely used general importer took 658 ms (one mesh) and 499 ms
 // (twelve meshes) on an 8-core machine for files like these.
 //
-// The peak is the high-water mark of a fresh process that runs one import (this program started
-// again with "--import-peak <file>"), less its size before the import.
+// A peak is the high-water mark of a fresh process that runs one import or one reader load (this
+// program started again with "--peak import|reader <file>"), less its size before.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -234,41 +234,62 @@ uint64_t StatusBytes(const char* field) {
     return 0;
 }
 
-// The child's side: one import; prints the growth of the high-water mark over the size before it.
-int ReportImportPeak(const std::string& path) {
+// The child's side: the reader's load alone ("reader") or one import ("import"); prints the growth
+// of the high-water mark over the size before it, and for an import the bytes of the primitives'
+// lists.
+int ReportPeak(const std::string& what, const std::string& path) {
     g_dataFileMode = 0;
     std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts again from here
     const uint64_t before = StatusBytes("VmRSS:");
-    ModelData model;
-    fbx::ImportFBX(path, model);
-    std::printf("%llu\n", static_cast<unsigned long long>(StatusBytes("VmHWM:") - before));
+    uint64_t lists = 0;
+    if (what == "reader") {
+        if (LoadDocument(path) < 0.0) return 1;
+    } else {
+        ModelData model;
+        fbx::ImportFBX(path, model);
+        for (const auto& p : model.primitives) {
+            lists += (p->positions.capacity() + p->normals.capacity() + p->tangents.capacity() +
+                      p->texcoords.capacity() + p->colors.capacity()) * sizeof(float);
+        }
+    }
+    std::printf("%llu %llu\n", static_cast<unsigned long long>(StatusBytes("VmHWM:") - before),
+                static_cast<unsigned long long>(lists));
     return 0;
 }
 
-void BM_ImportPeakMemory(benchmark::State& state) {
+// The peak of one reader load or one import in a fresh process.
+void PeakMemory(benchmark::State& state, const std::string& what) {
     const TestFile& file = File(state.range(0));
-    const std::string command =
-        "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --import-peak '" + file.path + "'";
+    const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --peak " +
+                                what + " '" + file.path + "'";
     unsigned long long peak = 0;
+    unsigned long long lists = 0;
     for (auto _ : state) {
         FILE* child = popen(command.c_str(), "r");
-        if (child == nullptr || std::fscanf(child, "%llu", &peak) != 1) state.SkipWithError("no figure from the child");
+        if (child == nullptr || std::fscanf(child, "%llu %llu", &peak, &lists) != 2) {
+            state.SkipWithError("no figure from the child");
+        }
         if (child != nullptr) pclose(child);
     }
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["arrays_MB"] = static_cast<double>(file.decoded) / 1e6;
     state.counters["x_arrays"] = static_cast<double>(peak) / static_cast<double>(file.decoded);
+    if (what == "import") state.counters["primitives_MB"] = static_cast<double>(lists) / 1e6;
 }
+
+void BM_ReaderPeakMemory(benchmark::State& state) { PeakMemory(state, "reader"); }
+void BM_ImportPeakMemory(benchmark::State& state) { PeakMemory(state, "import"); }
 
 BENCHMARK(BM_Reader)->Arg(1)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import)->Arg(1)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportAndUpload)->Arg(1)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderPeakMemory)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportPeakMemory)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--import-peak") == 0) return ReportImportPeak(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return ReportPeak(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
