@@ -303,10 +303,12 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelD
         for (int32_t p = 0; p < partition.polygon_count; ++p) {
             const fbxdoc::Polygon& polygon = partition.polygons[p];
             corners.clear();
-            const int32_t n = polygon.vertex_count;
-            positions.resize(static_cast<size_t>(std::max(n, 0)));
-            for (int32_t i = 0; i < n && n >= 3; ++i) positions[static_cast<size_t>(i)] = emitter.Position(polygon.first_vertex + i);
-            if (!cutter.Cut(positions.data(), n, polygon.first_vertex, corners)) {
+            // A polygon of fewer than three corners goes to the fallback without its positions read.
+            positions.clear();
+            for (int32_t i = 0; i < polygon.vertex_count && polygon.vertex_count >= 3; ++i) {
+                positions.push_back(emitter.Position(polygon.first_vertex + i));
+            }
+            if (!cutter.Cut(positions.data(), polygon.vertex_count, polygon.first_vertex, corners)) {
                 const int32_t count = fbxdoc::triangulate(data, polygon, scratch.data());
                 corners.assign(scratch.begin(), scratch.begin() + std::clamp<int32_t>(count, 0, static_cast<int32_t>(scratch.size())));
             }
