@@ -84,9 +84,12 @@ bool PolygonCutter::CutPolygon(const glm::vec3* corners, int32_t count, int32_t 
         out.insert(out.end(), {first, first + 1, first + 2});
         return true;
     }
+    // The plane of the two dominant axes: the normal's largest component is dropped, of two equal
+    // ones the later.
     const glm::vec3 a = glm::abs(normal);
-    const int u = a.x > a.y && a.x > a.z ? 1 : 0;
-    const int v = a.x > a.y && a.x > a.z ? 2 : a.y > a.z ? 2 : 1;
+    const bool dropX = a.x > a.y && a.x > a.z;
+    const int u = dropX ? 1 : 0;
+    const int v = dropX || a.y > a.z ? 2 : 1;
     _points.resize(static_cast<size_t>(count) * 2);
     for (int32_t i = 0; i < count; ++i) {
         _points[static_cast<size_t>(i) * 2] = corners[i][u];
