@@ -67,10 +67,11 @@ void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, 
             if (light.range < 0.001f) light.range = -1.0f;
         } else if (p.name == "OuterAngle") {
             RequireType(IsNumberType(p.type));
-            light.outerCone = static_cast<float>(std::cos(ReadNumberProperty(p)));
+            // Kept as an angle, as every light holds its cone (taken as radians as it stands).
+            light.outerCone = static_cast<float>(ReadNumberProperty(p));
         } else if (p.name == "InnerAngle") {
             RequireType(IsNumberType(p.type));
-            light.innerCone = static_cast<float>(std::cos(ReadNumberProperty(p)));
+            light.innerCone = static_cast<float>(ReadNumberProperty(p));
         } else {
             LogVerbose("{}  -- {} ({}, {}): {}", std::string(depth * 2, ' '), p.name, p.type, p.label, p.flags);
             for (const fbxdoc::IElementProperty* v = p.value; v != nullptr; v = v->getNext()) {

@@ -113,6 +113,37 @@ glm::mat4 NodeMatrix(const tinygltf::Node& node) {
     return matrix;
 }
 
+// The node's own translation, rotation and scale, which animations keep for what they do not move.
+// A node given as a matrix is never animated (the format forbids it) and keeps the identity pose.
+NodePose NodePoseOf(const tinygltf::Node& node) {
+    NodePose pose;
+    if (node.translation.size() == 3) {
+        pose.translation = glm::vec3(node.translation[0], node.translation[1], node.translation[2]);
+    }
+    if (node.rotation.size() == 4) {
+        pose.rotation = glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                                  static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
+    }
+    if (node.scale.size() == 3) pose.scale = glm::vec3(node.scale[0], node.scale[1], node.scale[2]);
+    return pose;
+}
+
+// The node's own morph weights, else its mesh's defaults, else a zero for every target of the
+// mesh's primitive with the most, so a morphing mesh always has weights to draw with.
+std::vector<float> NodeMorphWeights(const tinygltf::Model& gltf, const tinygltf::Node& node) {
+    const tinygltf::Mesh* mesh =
+        node.mesh >= 0 && static_cast<size_t>(node.mesh) < gltf.meshes.size() ? &gltf.meshes[static_cast<size_t>(node.mesh)]
+                                                                              : nullptr;
+    const std::vector<double>& given = !node.weights.empty() || mesh == nullptr ? node.weights : mesh->weights;
+    std::vector<float> weights(given.begin(), given.end());
+    if (weights.empty() && mesh != nullptr) {
+        size_t targets = 0;
+        for (const tinygltf::Primitive& primitive : mesh->primitives) targets = std::max(targets, primitive.targets.size());
+        weights.assign(targets, 0.0f);
+    }
+    return weights;
+}
+
 int32_t NodeLight(const tinygltf::Node& node) {
     const auto it = node.extensions.find("KHR_lights_punctual");
     if (it == node.extensions.end() || !it->second.Has("light")) return -1;
@@ -196,8 +227,9 @@ void GLTF_Loader::get_lights(const tinygltf::Model& gltf, ModelData& model) cons
             light.type = 0;
         } else if (source.type == "spot") {
             light.type = 2;
-            light.innerCone = static_cast<float>(std::cos(source.spot.innerConeAngle));
-            light.outerCone = static_cast<float>(std::cos(source.spot.outerConeAngle));
+            // The light keeps the cone as angles from its axis; the shader takes their cosines.
+            light.innerCone = static_cast<float>(source.spot.innerConeAngle);
+            light.outerCone = static_cast<float>(source.spot.outerConeAngle);
         } else if (source.type == "point") {
             light.type = 1;
         } else {
@@ -374,7 +406,8 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
             ExitMsg(__FILE__, __LINE__, "GLTF: We have {} matrices", node->local_matrices.size());
         const glm::mat4 matrix = NodeMatrix(source);
         node->local_matrices[0] = matrix;
-        for (const double weight : source.weights) node->morph_weights.push_back(static_cast<float>(weight));
+        node->pose = NodePoseOf(source);
+        node->morph_weights = NodeMorphWeights(gltf, source);
         if (source.camera >= 0) {
             node->camera = static_cast<int32_t>(CheckedIndex(source.camera, _firstCamera, model.cameras, "camera"));
             model.cameras[static_cast<size_t>(node->camera)]->SetFromMatrix(matrix);

@@ -70,7 +70,7 @@ TEST_F(FbxAttributesTest, LightRules) {
          defaults.outerCone},
         {"spot light with angles in radians", P("LightType", "enum", "2") + P("OuterAngle", "Number", "45") +
                                                   P("InnerAngle", "double", "0.5"),
-         2, {1, 1, 1}, 1.0f, -1.0f, std::cos(0.5f), 0.525322f},
+         2, {1, 1, 1}, 1.0f, -1.0f, 0.5f, 45.0f},
         {"large intensity on a log scale", P("Intensity", "Number", "100"), 1, {1, 1, 1}, 1.0f / 3.0f, -1.0f,
          defaults.innerCone, defaults.outerCone},
         {"intensity 5 kept", P("Intensity", "Number", "5"), 1, {1, 1, 1}, 5.0f, -1.0f, defaults.innerCone,
@@ -254,7 +254,7 @@ TEST_F(FbxAttributesTest, BinaryLightAndCamera) {
     EXPECT_EQ(light.color, glm::vec3(0.0f, 0.5f, 1.0f));
     EXPECT_NEAR(light.intensity, 1.0f / 3.0f, 1e-6f);
     EXPECT_NEAR(light.range, 2.0f, 1e-6f);
-    EXPECT_NEAR(light.outerCone, std::cos(0.5f), 1e-6f);
+    EXPECT_NEAR(light.outerCone, 0.5f, 1e-6f);
     ASSERT_EQ(model.cameras.size(), 1u);
     EXPECT_EQ(model.cameras[0]->name, "Eye");
     EXPECT_FLOAT_EQ(model.cameras[0]->fovY, 50.0f);

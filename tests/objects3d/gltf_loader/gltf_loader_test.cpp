@@ -112,8 +112,8 @@ TEST(GltfLoader, CamerasAndLights) {
     EXPECT_FLOAT_EQ(store.model.lights[1]->intensity, 1.0f / 6.0f);
     const Light& spot = *store.model.lights[2];
     EXPECT_EQ(spot.type, 2);
-    EXPECT_FLOAT_EQ(spot.innerCone, 1.0f);
-    EXPECT_NEAR(spot.outerCone, std::cos(0.785398163f), 1e-6f);
+    EXPECT_FLOAT_EQ(spot.innerCone, 0.0f);
+    EXPECT_NEAR(spot.outerCone, 0.785398163f, 1e-6f);
     EXPECT_FLOAT_EQ(spot.position.y, 4.0f);
     EXPECT_NEAR(spot.direction.z, -1.0f, 1e-6f);
     EXPECT_EQ(store.model.nodes[4]->light, 2);
@@ -141,6 +141,29 @@ TEST(GltfLoader, AnimationsKeepKeysHoldStepsAndDisableStaticOnes) {
     AnimationResult held;
     channel.Animate(0.99f, held);
     EXPECT_EQ(held.weights, (std::vector<float>{0}));
+}
+
+// A morphing mesh always arrives with weights: the node's own, else (here) zeros for its targets;
+// the mesh's default weights are taken in the Blender file's test. The pose keeps the node's
+// translation, rotation and scale for animations that move only some of them.
+TEST(GltfLoader, NodesTakeTheirOwnMorphWeightsElseZerosAndKeepTheirPose) {
+    const auto dir = GltfTestDir("weights");
+    const std::string targets = R"(, "targets": [{"POSITION": 0}, {"POSITION": 0}])";
+    const std::string nodes = R"(, {"mesh": 0, "weights": [0.5, 1], "rotation": [0, 0.6, 0, 0.8], "scale": [2, 3, 4]})";
+    const std::string path = WriteGlb(dir, "morph.glb", TriangleJson("", "", "", targets, nodes));
+    Store store;
+    GLTF_Loader(path, store.model, false, 0);
+    const SceneNode& plain = *store.model.nodes.at(2);
+    EXPECT_EQ(plain.morph_weights, (std::vector<float>{0, 0}));
+    EXPECT_EQ(plain.pose.translation, glm::vec3(1, 2, 3));
+    EXPECT_EQ(plain.pose.scale, glm::vec3(1));
+    const SceneNode& weighted = *store.model.nodes.at(3);
+    EXPECT_EQ(weighted.morph_weights, (std::vector<float>{0.5f, 1.0f}));
+    EXPECT_EQ(weighted.pose.translation, glm::vec3(0));
+    EXPECT_NEAR(weighted.pose.rotation.y, 0.6f, 1e-7f);
+    EXPECT_NEAR(weighted.pose.rotation.w, 0.8f, 1e-7f);
+    EXPECT_EQ(weighted.pose.scale, glm::vec3(2, 3, 4));
+    EXPECT_TRUE(store.model.nodes.at(1)->morph_weights.empty());  // no mesh, no weights
 }
 
 TEST(GltfLoader, ANodeMatrixIsTakenAsStoredAndOutranksTranslationRotationAndScale) {
