@@ -18,28 +18,48 @@
 #include "util/camera/camera.h"
 #include "util/data/data.h"
 #include "util/data/data_name.h"
+#include "util/data/data_tree.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 #include "util/texture/texture.h"
 
 namespace {
 
-bool gltf_file_exists(const std::string& path, void* /*userData*/) { return FileExists(path); }
+// What the parser needs to tell which name a model gave: the folder it joins external names to
+// ("<base>/<name>"), and that folder's place in the data tree.
+struct ExternalFiles {
+    std::string base;
+    std::filesystem::path folder;
+    std::string model;  // for messages
+};
 
-// External buffers and images come from the data layer, and only from inside the data tree: an
-// absolute URI or one that climbs out of the model's folder is refused.
+// The model's own name for a file the parser asks for, and where that lies in the data tree.
+// Refused names end the import: the parser would otherwise drop a refused image with a warning.
+DataTreeFile gltf_external_file(const std::string& path, void* userData) {
+    const auto& files = *static_cast<const ExternalFiles*>(userData);
+    std::string_view name = path;
+    if (!files.base.empty()) {
+        if (path.size() <= files.base.size() || path.compare(0, files.base.size(), files.base) != 0 ||
+            (path[files.base.size()] != '/' && path[files.base.size()] != '\\')) {
+            ExitMsg(__FILE__, __LINE__, "GLTF file {}: '{}' is not under the model's folder", files.model, path);
+        }
+        name.remove_prefix(files.base.size() + 1);
+    }
+    DataTreeFile file = data_tree_file(files.folder, name);
+    if (!file.refusal.empty()) ExitMsg(__FILE__, __LINE__, "GLTF file {} names '{}', which {}", files.model, name, file.refusal);
+    return file;
+}
+
+bool gltf_file_exists(const std::string& path, void* userData) {
+    gltf_external_file(path, userData);
+    return FileExists(path);
+}
+
+// External buffers and images come from the data layer, and only from inside the data tree
+// (data_tree.h): a sibling folder is fine, an absolute name or one that climbs out is refused.
 bool gltf_read_whole_file(std::vector<unsigned char>* out, std::string* err, const std::string& path,
                           void* userData) {
-    const auto* modelDir = static_cast<const std::filesystem::path*>(userData);
-    if (modelDir != nullptr) {
-        const std::filesystem::path relative = std::filesystem::path(path).lexically_normal().lexically_relative(
-            modelDir->empty() ? std::filesystem::path(".") : *modelDir);
-        const bool outside = relative.empty() || relative.is_absolute() || *relative.begin() == "..";
-        if (outside && std::filesystem::path(path).lexically_normal() != modelDir->lexically_normal()) {
-            if (err != nullptr) *err += fmt::format("File outside the model's folder: {}\n", path);
-            return false;
-        }
-    }
+    gltf_external_file(path, userData);
     try {
         *out = DataFile::load(path, "rb", false);
         return true;
@@ -173,12 +193,17 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         std::string err;
         std::string warn;
         const std::filesystem::path modelDir = std::filesystem::path(data_name(_path)).parent_path();
+        // The parser joins a text file's names to the folder part of its path as given, and a
+        // binary file's to the folder handed to it.
+        const size_t separator = _path.find_last_of("/\\");
+        ExternalFiles files{extension == ".glb" ? modelDir.string()
+                            : separator == std::string::npos ? std::string() : _path.substr(0, separator),
+                            modelDir, _path};
         // Every external file goes through the data layer, for binary files as well.
-        parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr,
-                               const_cast<std::filesystem::path*>(&modelDir)});
+        parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr, &files});
         if (extension == ".glb") {
             if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
-                                             modelDir.string(), tinygltf::REQUIRE_VERSION))
+                                             files.base, tinygltf::REQUIRE_VERSION))
                 ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}", _path);
         } else if (extension == ".gltf") {
             if (!parser.LoadASCIIFromFile(&gltf, &err, &warn, _path, check))
