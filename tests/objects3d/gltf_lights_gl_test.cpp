@@ -81,13 +81,17 @@ std::string WriteSphereFile(const std::filesystem::path& dir, const PunctualLigh
     const std::string json = fmt::format(
         R"({{"asset": {{"version": "2.0"}}, "extensionsUsed": ["KHR_lights_punctual"],
  "buffers": [{{"byteLength": {}}}],
- "bufferViews": [{{"buffer": 0, "byteOffset": {}, "byteLength": {}}}, {{"buffer": 0, "byteOffset": {}, "byteLength": {}}}],
- "accessors": [{{"bufferView": 0, "componentType": 5126, "count": {}, "type": "VEC3", "min": [-1, -1, -1], "max": [1, 1, 1]}},
+ "bufferViews": [{{"buffer": 0, "byteOffset": {}, "byteLength": {}}},
+                 {{"buffer": 0, "byteOffset": {}, "byteLength": {}}}],
+ "accessors": [{{"bufferView": 0, "componentType": 5126, "count": {}, "type": "VEC3",
+                 "min": [-1, -1, -1], "max": [1, 1, 1]}},
                {{"bufferView": 1, "componentType": 5125, "count": {}, "type": "SCALAR"}}],
- "materials": [{{"pbrMetallicRoughness": {{"baseColorFactor": [{}, {}, {}, 1], "metallicFactor": {}, "roughnessFactor": {}}}}}],
+ "materials": [{{"pbrMetallicRoughness": {{"baseColorFactor": [{}, {}, {}, 1],
+                                          "metallicFactor": {}, "roughnessFactor": {}}}}}],
  "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 0}}, "indices": 1, "material": 0}}]}}],
  "cameras": [{{"type": "perspective", "perspective": {{"yfov": {}, "aspectRatio": 1, "znear": 0.5, "zfar": 50}}}}],
- "extensions": {{"KHR_lights_punctual": {{"lights": [{{"name": "{}", "type": "{}", "color": [{}, {}, {}], "intensity": {}{}{}}}]}}}},
+ "extensions": {{"KHR_lights_punctual": {{"lights": [
+     {{"name": "{}", "type": "{}", "color": [{}, {}, {}], "intensity": {}{}{}}}]}}}},
  "nodes": [{{"mesh": 0}}, {{"camera": 0, "translation": [0, 0, {}]}},
            {{"translation": [{}, {}, {}], "rotation": {}, "extensions": {{"KHR_lights_punctual": {{"light": 0}}}}}}],
  "scenes": [{{"nodes": [0, 1, 2]}}], "scene": 0}})",
@@ -173,8 +177,9 @@ protected:
         const double halfHeight = std::tan(kYFov / 2.0);
         for (int32_t y = 0; y < kWorldPictureSide; y += 3) {
             for (int32_t x = 0; x < kWorldPictureSide; x += 3) {
-                const glm::dvec3 ray = glm::normalize(glm::dvec3(((x + 0.5) / kWorldPictureSide * 2.0 - 1.0) * halfHeight,
-                                                                 ((y + 0.5) / kWorldPictureSide * 2.0 - 1.0) * halfHeight, -1.0));
+                const double across = ((x + 0.5) / kWorldPictureSide * 2.0 - 1.0) * halfHeight;
+                const double up = ((y + 0.5) / kWorldPictureSide * 2.0 - 1.0) * halfHeight;
+                const glm::dvec3 ray = glm::normalize(glm::dvec3(across, up, -1.0));
                 const glm::dvec3 eye(0.0, 0.0, kEyeZ);
                 const double along = -glm::dot(eye, ray);
                 const double miss2 = glm::dot(eye, eye) - along * along;  // squared distance of the ray from the centre

@@ -238,7 +238,8 @@ TEST(GraphWalkTest, AnimationResultsGoToTheNodeOrItsInstanceSlot) {
     AnimationResult result;
     result.translation = {1, 2, 3};
     result.weights = {0.25f};
-    result.targeted = AnimationResult::PathBit(AnimationPath::Translation) | AnimationResult::PathBit(AnimationPath::Weights);
+    result.targeted =
+        AnimationResult::PathBit(AnimationPath::Translation) | AnimationResult::PathBit(AnimationPath::Weights);
     ApplyAnimationResult(model, "a", 2, AnimationResult(result));
     EXPECT_EQ(model.nodes[1]->local_matrices, std::vector<glm::mat4>{moved});
     EXPECT_EQ(model.nodes[2]->local_matrices, std::vector<glm::mat4>{glm::mat4(1.0f)});

@@ -33,9 +33,9 @@ struct ExternalFiles {
     std::string model;  // for messages
 };
 
-// The model's own name for a file the parser asks for, and where that lies in the data tree.
-// Refused names end the import: the parser would otherwise drop a refused image with a warning.
-DataTreeFile gltf_external_file(const std::string& path, void* userData) {
+// Ends the import when the model's own name for a file the parser asks for is refused by the data
+// tree: the parser would otherwise drop a refused image with no more than a warning.
+void gltf_check_external_file(const std::string& path, void* userData) {
     const auto& files = *static_cast<const ExternalFiles*>(userData);
     std::string_view name = path;
     if (!files.base.empty()) {
@@ -45,13 +45,14 @@ DataTreeFile gltf_external_file(const std::string& path, void* userData) {
         }
         name.remove_prefix(files.base.size() + 1);
     }
-    DataTreeFile file = data_tree_file(files.folder, name);
-    if (!file.refusal.empty()) ExitMsg(__FILE__, __LINE__, "GLTF file {} names '{}', which {}", files.model, name, file.refusal);
-    return file;
+    const DataTreeFile file = data_tree_file(files.folder, name);
+    if (!file.refusal.empty()) {
+        ExitMsg(__FILE__, __LINE__, "GLTF file {} names '{}', which {}", files.model, name, file.refusal);
+    }
 }
 
 bool gltf_file_exists(const std::string& path, void* userData) {
-    gltf_external_file(path, userData);
+    gltf_check_external_file(path, userData);
     return FileExists(path);
 }
 
@@ -59,7 +60,7 @@ bool gltf_file_exists(const std::string& path, void* userData) {
 // (data_tree.h): a sibling folder is fine, an absolute name or one that climbs out is refused.
 bool gltf_read_whole_file(std::vector<unsigned char>* out, std::string* err, const std::string& path,
                           void* userData) {
-    gltf_external_file(path, userData);
+    gltf_check_external_file(path, userData);
     try {
         *out = DataFile::load(path, "rb", false);
         return true;
@@ -151,14 +152,15 @@ NodePose NodePoseOf(const tinygltf::Node& node) {
 // The node's own morph weights, else its mesh's defaults, else a zero for every target of the
 // mesh's primitive with the most, so a morphing mesh always has weights to draw with.
 std::vector<float> NodeMorphWeights(const tinygltf::Model& gltf, const tinygltf::Node& node) {
-    const tinygltf::Mesh* mesh =
-        node.mesh >= 0 && static_cast<size_t>(node.mesh) < gltf.meshes.size() ? &gltf.meshes[static_cast<size_t>(node.mesh)]
-                                                                              : nullptr;
+    const bool hasMesh = node.mesh >= 0 && static_cast<size_t>(node.mesh) < gltf.meshes.size();
+    const tinygltf::Mesh* mesh = hasMesh ? &gltf.meshes[static_cast<size_t>(node.mesh)] : nullptr;
     const std::vector<double>& given = !node.weights.empty() || mesh == nullptr ? node.weights : mesh->weights;
     std::vector<float> weights(given.begin(), given.end());
     if (weights.empty() && mesh != nullptr) {
         size_t targets = 0;
-        for (const tinygltf::Primitive& primitive : mesh->primitives) targets = std::max(targets, primitive.targets.size());
+        for (const tinygltf::Primitive& primitive : mesh->primitives) {
+            targets = std::max(targets, primitive.targets.size());
+        }
         weights.assign(targets, 0.0f);
     }
     return weights;

@@ -155,7 +155,8 @@ TEST_F(FbxAnimationTest, SampledTransformsFollowTheCurves) {
 // node's own translation and scale for the curves it does not have.
 TEST_F(FbxAnimationTest, ARotationCurveAloneKeepsTheNodesOwnTranslationAndScale) {
     ModelData model;
-    const std::string body = Properties(Translation("200,0,0") + "\t\t\tP: \"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\",3,3,3\n");
+    const std::string scaling = "\t\t\tP: \"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\",3,3,3\n";
+    const std::string body = Properties(Translation("200,0,0") + scaling);
     fbx::ImportFBX(_files.Write(AnimationDocument({{{"Lcl Rotation", {{0, {0, 0, 0}}, {1, {0, 90, 0}}}}}}, {}, body)),
                    model);
     const Animation& animation = *model.animations.at(0);

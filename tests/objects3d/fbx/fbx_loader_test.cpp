@@ -182,7 +182,8 @@ TEST_F(FbxLoaderTest, FatalCases) {
     const Case cases[] = {
         {"inch file", Document(inches, "", ""), "fbx::ReadFbxMetersPerUnit: unexpected UnitScaleFactor 2.54"},
         {"file without a unit", unitless, "fbx::ReadFbxMetersPerUnit: UnitScaleFactor property not found"},
-        {"unit without a value", Document(valueless, "", ""), "fbx::ReadFbxMetersPerUnit: UnitScaleFactor value missing"},
+        {"unit without a value", Document(valueless, "", ""),
+         "fbx::ReadFbxMetersPerUnit: UnitScaleFactor value missing"},
         {"bad up axis", Document(sideways, "", ""), "Unexpected up-vector"},
         {"not a document", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0\x05\0\0\0\0", 32), "fbx::ReadFbxMetersPerUnit: scene is null"},
         {"mesh without vertices", Document({}, "\tModel: 1, \"Model::m\", \"Mesh\" {\n\t}\n", "\tC: \"OO\",1,0\n"),
