@@ -128,8 +128,14 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
                 FailShortChannel(*this);
             }
             const glm::vec3 v = BlendVec3(*this, a, b, f, span);
-            result.matrix =
-                path == AnimationPath::Translation ? glm::translate(result.matrix, v) : glm::scale(result.matrix, v);
+            if (path == AnimationPath::Translation) {
+                result.translation = v;
+                result.matrix = glm::translate(result.matrix, v);
+            } else {
+                result.scale = v;
+                result.matrix = glm::scale(result.matrix, v);
+            }
+            result.targeted |= AnimationResult::PathBit(path);
             return;
         }
         case AnimationPath::Rotation: {
@@ -148,17 +154,20 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
                     q = glm::normalize(q);
                 }
             }
+            result.rotation = q;
+            result.targeted |= AnimationResult::PathBit(path);
             result.matrix = result.matrix * glm::mat4_cast(q);
             return;
         }
         case AnimationPath::Weights: {
-            if (!result.weights.empty()) {
+            if (!result.weights.empty() || result.Targets(AnimationPath::Weights)) {
                 ExitMsg(__FILE__, __LINE__,
                         "AnimationResult.weights are not empty going into Animate call, what gives?");
             }
             if (!complete) {
                 FailShortChannel(*this);
             }
+            result.targeted |= AnimationResult::PathBit(path);
             result.weights.reserve(perKey);
             for (std::size_t i = 0; i < perKey; ++i) {
                 result.weights.push_back(Blend(*this, a, b, f, span, i));
@@ -167,6 +176,18 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
         }
     }
     ExitMsg(__FILE__, __LINE__, "Unexpected animation path");
+}
+
+glm::mat4 AnimatedLocalMatrix(const NodePose& pose, const AnimationResult& result) {
+    const glm::vec3 translation = result.Targets(AnimationPath::Translation) ? result.translation : pose.translation;
+    const glm::quat rotation = result.Targets(AnimationPath::Rotation) ? result.rotation : pose.rotation;
+    const glm::vec3 scale = result.Targets(AnimationPath::Scale) ? result.scale : pose.scale;
+    glm::mat4 matrix = glm::mat4_cast(rotation);
+    matrix[0] *= scale.x;
+    matrix[1] *= scale.y;
+    matrix[2] *= scale.z;
+    matrix[3] = glm::vec4(translation, 1.0f);
+    return matrix;
 }
 
 std::unique_ptr<AnimationChannel>& Animation::AddChannel() {

@@ -25,6 +25,10 @@ void RequireType(bool matches) {
     if (!matches) ExitMsg(__FILE__, __LINE__, "Assert failed");
 }
 
+// FBX gives a spot's cones as the whole opening in degrees (a 40-degree cone made in Blender is
+// written as 40); a light holds the angle from its axis in radians.
+float ConeAngleFromFbx(double degrees) { return static_cast<float>(degrees * (glm::pi<double>() / 360.0)); }
+
 }  // namespace
 
 void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, const std::string& name,
@@ -67,10 +71,10 @@ void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, 
             if (light.range < 0.001f) light.range = -1.0f;
         } else if (p.name == "OuterAngle") {
             RequireType(IsNumberType(p.type));
-            light.outerCone = static_cast<float>(std::cos(ReadNumberProperty(p)));
+            light.outerCone = ConeAngleFromFbx(ReadNumberProperty(p));
         } else if (p.name == "InnerAngle") {
             RequireType(IsNumberType(p.type));
-            light.innerCone = static_cast<float>(std::cos(ReadNumberProperty(p)));
+            light.innerCone = ConeAngleFromFbx(ReadNumberProperty(p));
         } else {
             LogVerbose("{}  -- {} ({}, {}): {}", std::string(depth * 2, ' '), p.name, p.type, p.label, p.flags);
             for (const fbxdoc::IElementProperty* v = p.value; v != nullptr; v = v->getNext()) {

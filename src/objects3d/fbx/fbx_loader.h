@@ -111,10 +111,9 @@ private:
 EmbeddedTexture ExtractEmbeddedTexture(const fbxdoc::Texture* texture, const std::filesystem::path& folder);
 
 // The path a texture file name from a document is read from: the name (backslashes as slashes)
-// taken from `folder`, normalised. A name that would leave the data tree the folder lies in (an
-// absolute name, or one that climbs above the tree with "..") is looked for beside the model
-// instead, by its last component. The tree is the first folder of a relative model folder
-// ("data/scenes/x" lies in "data"), or the model's own folder when that is absolute.
+// taken from `folder`, normalised. A name that the data tree refuses (an absolute name, a drive
+// letter, or one that climbs above the tree with "..", data_tree.h) is looked for beside the model
+// instead, by its last component.
 std::filesystem::path ResolveTexturePath(const std::filesystem::path& folder, const std::string& name);
 
 // The texture connected to `object` under the first of `names` that has one, in the order of the

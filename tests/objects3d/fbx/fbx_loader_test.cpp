@@ -174,8 +174,16 @@ TEST_F(FbxLoaderTest, FatalCases) {
     inches.unitScale = "2.54";
     Settings sideways;
     sideways.upAxis = 3;
+    Settings valueless;
+    valueless.unitScale = "";
+    std::string unitless = Document({}, "", "");
+    unitless.erase(unitless.find("\t\t\tP: \"UnitScaleFactor\""));
+    unitless += "\t\t}\n}\n";
     const Case cases[] = {
         {"inch file", Document(inches, "", ""), "fbx::ReadFbxMetersPerUnit: unexpected UnitScaleFactor 2.54"},
+        {"file without a unit", unitless, "fbx::ReadFbxMetersPerUnit: UnitScaleFactor property not found"},
+        {"unit without a value", Document(valueless, "", ""),
+         "fbx::ReadFbxMetersPerUnit: UnitScaleFactor value missing"},
         {"bad up axis", Document(sideways, "", ""), "Unexpected up-vector"},
         {"not a document", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0\x05\0\0\0\0", 32), "fbx::ReadFbxMetersPerUnit: scene is null"},
         {"mesh without vertices", Document({}, "\tModel: 1, \"Model::m\", \"Mesh\" {\n\t}\n", "\tC: \"OO\",1,0\n"),
