@@ -104,8 +104,8 @@ void FFTrain::computeBandHeights() {
     fftrain::band_ends(fftrain::track_rounded(value("fftrBands"), 0, fftrain::kMaxBands), bandEnds_);
     const double totalBeats = music_->length_seconds() * music_->bpm / 60.0;
     Shared& state = sharedState();
-    pointHeights_ = fftrain::point_heights(state.snapshots, followPoints_.size(), totalBeats, bandEnds_, bandScaling(),
-                                           state.maxBoxCount);
+    fftrain::point_heights(state.snapshots, followPoints_.size(), totalBeats, bandEnds_, bandScaling(),
+                           state.maxBoxCount, pointHeights_);
 }
 
 void FFTrain::applyFallOff(double beats) {

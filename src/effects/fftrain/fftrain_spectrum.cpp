@@ -117,17 +117,14 @@ void history_rows(const SnapshotTable& table, int64_t current, int32_t rows, con
     }
 }
 
-std::vector<std::vector<int32_t>> point_heights(const SnapshotTable& table, size_t points, double totalBeats,
-                                                const std::vector<int32_t>& ends, const BandScaling& scaling,
-                                                int32_t& tallest) {
-    std::vector<std::vector<int32_t>> result;
-    result.reserve(points);
+void point_heights(const SnapshotTable& table, size_t points, double totalBeats, const std::vector<int32_t>& ends,
+                   const BandScaling& scaling, int32_t& tallest, std::vector<std::vector<int32_t>>& result) {
+    result.resize(points);
     for (size_t point = 0; point < points; ++point) {
         const float fraction = static_cast<float>(point) / static_cast<float>(points);
         const int64_t index = truncate_index(table.snapsPerBeat() * static_cast<double>(fraction) * totalBeats);
-        band_box_counts(table.at(index), ends, 10.0f, scaling, tallest, result.emplace_back());
+        band_box_counts(table.at(index), ends, 10.0f, scaling, tallest, result[point]);
     }
-    return result;
 }
 
 }  // namespace Effects::fftrain

@@ -92,10 +92,10 @@ void history_rows(const SnapshotTable& table, int64_t current, int32_t rows, con
                   float fallOffPercent, const BandScaling& scaling, int32_t& tallest,
                   std::vector<std::vector<int32_t>>& result);
 
-// The heights along a follow path of `points` points: point i shows the snapshot at fraction i / N
-// of the piece's `totalBeats` (loudness factor 10).
-std::vector<std::vector<int32_t>> point_heights(const SnapshotTable& table, size_t points, double totalBeats,
-                                                const std::vector<int32_t>& ends, const BandScaling& scaling,
-                                                int32_t& tallest);
+// The heights along a follow path of `points` points into `result`: point i shows the snapshot at
+// fraction i / N of the piece's `totalBeats` (loudness factor 10). The points keep their storage from
+// one call to the next.
+void point_heights(const SnapshotTable& table, size_t points, double totalBeats, const std::vector<int32_t>& ends,
+                   const BandScaling& scaling, int32_t& tallest, std::vector<std::vector<int32_t>>& result);
 
 }  // namespace Effects::fftrain

@@ -151,12 +151,23 @@ TEST(FFTrainHistory, FollowPointsSpreadThePieceOverThePath) {
     const BandScaling scaling{1.0f, 0.0f, 0.1f, 1000.0f, 0.0f};
     int32_t tallest = -1;
     // 8 beats over 4 points: snapshots 0, 4, 8 and 12.
-    const auto heights = point_heights(table, 4, 8.0, band_ends(1), scaling, tallest);
+    std::vector<std::vector<int32_t>> heights;
+    point_heights(table, 4, 8.0, band_ends(1), scaling, tallest, heights);
     ASSERT_EQ(heights.size(), 4u);
     EXPECT_EQ(heights[0], std::vector<int32_t>{1});
     EXPECT_EQ(heights[1], std::vector<int32_t>{4});
     EXPECT_EQ(heights[3], std::vector<int32_t>{12});
     EXPECT_EQ(tallest, 12);
+
+    // Filled again, as the train does whenever its snapshot moves: the same points, in the same storage.
+    const int32_t* firstPoint = heights[0].data();
+    point_heights(table, 4, 8.0, band_ends(1), scaling, tallest, heights);
+    EXPECT_EQ(heights[0].data(), firstPoint);
+    EXPECT_EQ(heights[3], std::vector<int32_t>{12});
+    // Fewer points: the list shrinks to them.
+    point_heights(table, 2, 8.0, band_ends(1), scaling, tallest, heights);
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_EQ(heights[1], std::vector<int32_t>{8});
 }
 
 }  // namespace
