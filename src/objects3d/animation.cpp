@@ -175,8 +175,19 @@ std::unique_ptr<AnimationChannel>& Animation::AddChannel() {
 
 AnimationResults Animation::Evaluate(float time) const {
     AnimationResults results;
+    EvaluateInto(time, results);
+    return results;
+}
+
+const AnimationResults& Animation::Update(float time) {
+    EvaluateInto(time, updated_);
+    return updated_;
+}
+
+void Animation::EvaluateInto(float time, AnimationResults& results) const {
     if (!enabled) {
-        return results;
+        results.clear();
+        return;
     }
     float length = 0.0f;
     for (const auto& channel : channels) {
@@ -186,7 +197,15 @@ AnimationResults Animation::Evaluate(float time) const {
         length = std::max(length, channel->times.back());
     }
     const float local = std::fmod(time, length);
-    results.reserve(channels.size());
+    // Results of an earlier call start again from the identity, keeping their entries and weight
+    // storage; a map sized once is not sized again (that may rehash it).
+    for (auto& [node, result] : results) {
+        result.matrix = glm::mat4(1.0f);
+        result.weights.clear();
+    }
+    if (results.empty()) {
+        results.reserve(channels.size());
+    }
     // Channels of one node usually follow each other: look its result up once for the run. Map
     // entries keep their address when the map grows.
     AnimationResult* result = nullptr;
@@ -198,7 +217,6 @@ AnimationResults Animation::Evaluate(float time) const {
         }
         channel->Animate(local, *result);
     }
-    return results;
 }
 
 void Animation::DisableIfStatic() {

@@ -85,6 +85,10 @@ public:
     // first keys). A disabled animation gives no results.
     AnimationResults Evaluate(float time) const;
 
+    // The same into the animation's own results, for every frame's update: they keep their entries
+    // and storage from one call to the next, since the channels' nodes stay.
+    const AnimationResults& Update(float time);
+
     // Disables the animation when every channel has exactly two keys with equal values (for a
     // cubic spline also with every tangent zero).
     void DisableIfStatic();
@@ -92,4 +96,9 @@ public:
     std::vector<std::unique_ptr<AnimationChannel>> channels;
     std::string name;
     bool enabled = true;
+
+private:
+    void EvaluateInto(float time, AnimationResults& results) const;
+
+    AnimationResults updated_;
 };

@@ -321,7 +321,8 @@ void GrowByIndexedVertices(BoundingBox& box, const Primitive& primitive, const s
     GrowByCounted(box, primitive, false, matrices);
 }
 
-void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target, AnimationResult&& result) {
+void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target,
+                          const AnimationResult& result) {
     const size_t nodeCount = model.nodes.size();
     if (target < 0 || static_cast<size_t>(target) >= nodeCount) {
         ExitMsg(__FILE__, __LINE__, "Animation '{}' targets node {} outside the {} nodes", animationName, target,
@@ -344,5 +345,5 @@ void ApplyAnimationResult(ModelData& model, const std::string& animationName, in
         }
         owner.SetMatrix(node.instance_slot, result.matrix);
     }
-    node.morph_weights = std::move(result.weights);
+    node.morph_weights.assign(result.weights.begin(), result.weights.end());
 }

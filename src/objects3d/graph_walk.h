@@ -45,4 +45,5 @@ void GrowByIndexedVertices(BoundingBox& box, const Primitive& primitive, const s
 // matrix, or, for a node whose instance owner is set, entry `instance_slot` of the owner's (each
 // appended to an empty list); the weights replace the node's morph weights. Fatal for a target
 // or owner outside the node list and for a slot outside the owner's matrices.
-void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target, AnimationResult&& result);
+void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target,
+                          const AnimationResult& result);
