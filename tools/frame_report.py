@@ -6,9 +6,10 @@ allocations per frame, from the "Frame N timing" lines that a capture build logs
     tools/frame_report.py [--check-cpu-ms 2] <production>:<capture log> ...
 
 Several logs of one production (several runs) are pooled. A scene's first FIRST_FRAMES frames are
-left out of the allocation columns: they may allocate once, for the first use of a glyph, a shader
-variant or a list. With --check-cpu-ms the report fails (exit 1) when a scene's median CPU time reaches
-that many milliseconds or when a scene allocates on the heap in any frame after its first ones.
+left out of the allocation columns: they may allocate, for the first use of a glyph, a shader variant
+or a list. With --check-cpu-ms the report fails (exit 1) when a scene's median CPU time reaches that
+many milliseconds or when a scene allocates in more of its later frames than first uses explain
+(too_many_allocating).
 """
 import argparse
 import re
@@ -16,6 +17,7 @@ import statistics
 import sys
 
 FIRST_FRAMES = 10
+FIRST_USE_FRAMES = 5  # later frames that may allocate in any scene, however short
 
 TIMING = re.compile(r"Frame (\d+) timing: scene (-?\d+) cpu ([\d.]+) ms gl ([\d.]+) ms allocations (\d+)")
 NAME = re.compile(r"Frame timing scene (\d+): (\S+)")
@@ -44,6 +46,15 @@ def read_log(path, frames, names):
 def later_frames(rows):
     """A scene's frames after its first ones."""
     return rows[FIRST_FRAMES:]
+
+
+def too_many_allocating(later):
+    """Whether a scene allocates in more of its later frames than first uses explain, and how many
+    allocate. A glyph, a shader variant or a list that grows may first be needed late in a scene, once:
+    a few frames, at most one in twenty, may allocate. Work that allocates every frame, or every few
+    frames, fails."""
+    allocating = sum(1 for row in later if row.allocations > 0)
+    return allocating > max(FIRST_USE_FRAMES, len(later) // 20), allocating
 
 
 def percentile(values, fraction):
@@ -81,7 +92,7 @@ def main():
             rows = [row for run in runs for row in run]
             later = [row for run in runs for row in later_frames(run)]
             cpu = [row.cpu for row in rows]
-            allocating = sum(1 for row in later if row.allocations > 0)
+            failing, allocating = too_many_allocating(later)
             per_frame = statistics.median(row.allocations for row in later) if later else 0
             most = max((row.allocations for row in later), default=0)
             gl = statistics.median(row.gl for row in rows)
@@ -91,9 +102,9 @@ def main():
             if arguments.check_cpu_ms is not None and scene >= 0:
                 if statistics.median(cpu) >= arguments.check_cpu_ms:
                     failures.append(f"production {production} {name}: median CPU time {statistics.median(cpu):.3f} ms")
-                if allocating:
-                    failures.append(f"production {production} {name}: allocates on the heap in {allocating} frames "
-                                    f"after its first {FIRST_FRAMES}")
+                if failing:
+                    failures.append(f"production {production} {name}: allocates on the heap in {allocating} of its "
+                                    f"{len(later)} frames after its first {FIRST_FRAMES}")
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0

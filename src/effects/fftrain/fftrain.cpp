@@ -117,7 +117,7 @@ void FFTrain::applyFallOff(double beats) {
     Shared& state = sharedState();
     const int64_t current = fftrain::truncate_index(state.snapshots.snapsPerBeat() * beats);
     fftrain::history_rows(state.snapshots, current, rows, bandEnds_, value("fftrFallOff"), bandScaling(),
-                          state.maxBoxCount, state.historyRows);
+                          state.maxBoxCount, state.historyRows, state.spareRows);
 }
 
 void FFTrain::updateColors() {

@@ -122,27 +122,35 @@ TEST(FFTrainHistory, RowsRunBackFromTheCurrentSnapshotAndFade) {
 
     // One list of rows through every call, as the train keeps it from frame to frame.
     std::vector<std::vector<int32_t>> rows;
-    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows);
+    std::vector<std::vector<int32_t>> spare;
+    // The first call makes all 65 rows the train may show, though it shows none yet.
+    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows, spare);
     EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(spare.size(), 65u);
 
-    history_rows(table, 9, 3, ends, 0.0f, scaling, tallest, rows);
+    history_rows(table, 9, 3, ends, 0.0f, scaling, tallest, rows, spare);
     ASSERT_EQ(rows.size(), 4u);
     for (size_t row = 0; row < rows.size(); ++row) {
         EXPECT_EQ(rows[row], std::vector<int32_t>{static_cast<int32_t>(9 - row)}) << row;
     }
     EXPECT_EQ(tallest, 9);
 
-    history_rows(table, 2, 64, ends, 50.0f, scaling, tallest, rows);
+    // The rows to come take their storage from the spares.
+    history_rows(table, 2, 64, ends, 50.0f, scaling, tallest, rows, spare);
     ASSERT_EQ(rows.size(), 3u);  // back to snapshot 0 only
+    ASSERT_EQ(spare.size(), 62u);
+    const int32_t* next = spare.back().data();
+    EXPECT_NE(next, nullptr);
     EXPECT_EQ(rows[0], std::vector<int32_t>{2});
     EXPECT_EQ(rows[1], std::vector<int32_t>{1});  // 1 x 0.5, rounded up
     EXPECT_EQ(rows[2], std::vector<int32_t>{1});  // silence still shows its box
 
-    history_rows(table, 20, 3, ends, 0.0f, scaling, tallest, rows);  // past the table: silence
+    history_rows(table, 20, 3, ends, 0.0f, scaling, tallest, rows, spare);  // past the table: silence
     ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].data(), next);
     EXPECT_EQ(rows.front(), std::vector<int32_t>{1});
 
-    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows);
+    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows, spare);
     EXPECT_TRUE(rows.empty());
 }
 
