@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The frame-time report of capture runs: per production and scene, the median, 95th percentile and
-worst frame of the engine's CPU time, the median time spent waiting for GL, and the scene's heap
-allocations per frame, from the "Frame N timing" lines that a capture build logs.
+worst frame of the engine's CPU time (and the worst after the scene's first frames), the median time
+spent waiting for GL, and the scene's heap allocations per frame, from the "Frame N timing" lines that
+a capture build logs.
 
     tools/frame_report.py [--check-cpu-ms 2] <production>:<capture log> ...
 
@@ -81,8 +82,9 @@ def main():
             frames.setdefault(scene, []).append(rows)
 
     failures = []
+    # The allocation columns and the later worst leave each run's first frames of a scene out.
     print(f"{'production':<11}{'scene':<22}{'frames':>7}{'cpu median':>12}{'cpu p95':>10}{'cpu worst':>11}"
-          f"{'gl median':>11}{'allocs/frame':>14}{'frames allocating':>19}{'most in a frame':>17}")
+          f"{'later worst':>13}{'gl median':>11}{'allocs/frame':>14}{'frames allocating':>19}{'most in a frame':>17}")
     for production, (frames, names) in productions.items():
         if not frames:
             failures.append(f"production {production}: no frame timings in the log")
@@ -96,8 +98,9 @@ def main():
             per_frame = statistics.median(row.allocations for row in later) if later else 0
             most = max((row.allocations for row in later), default=0)
             gl = statistics.median(row.gl for row in rows)
+            later_worst = max((row.cpu for row in later), default=0.0)
             print(f"{production:<11}{name:<22}{len(rows):>7}{statistics.median(cpu):>10.3f}ms"
-                  f"{percentile(cpu, 0.95):>8.3f}ms{max(cpu):>9.3f}ms{gl:>9.3f}ms"
+                  f"{percentile(cpu, 0.95):>8.3f}ms{max(cpu):>9.3f}ms{later_worst:>11.3f}ms{gl:>9.3f}ms"
                   f"{per_frame:>14.0f}{allocating:>19}{most:>17}")
             if arguments.check_cpu_ms is not None and scene >= 0:
                 if statistics.median(cpu) >= arguments.check_cpu_ms:
