@@ -196,8 +196,19 @@ std::unique_ptr<AnimationChannel>& Animation::AddChannel() {
 
 AnimationResults Animation::Evaluate(float time) const {
     AnimationResults results;
+    EvaluateInto(time, results);
+    return results;
+}
+
+const AnimationResults& Animation::Update(float time) {
+    EvaluateInto(time, updated_);
+    return updated_;
+}
+
+void Animation::EvaluateInto(float time, AnimationResults& results) const {
     if (!enabled) {
-        return results;
+        results.clear();
+        return;
     }
     float length = 0.0f;
     for (const auto& channel : channels) {
@@ -207,7 +218,14 @@ AnimationResults Animation::Evaluate(float time) const {
         length = std::max(length, channel->times.back());
     }
     const float local = std::fmod(time, length);
-    results.reserve(channels.size());
+    // Results of an earlier call start again from the identity, keeping their entries and weight
+    // storage; a map sized once is not sized again (that may rehash it).
+    for (auto& [node, result] : results) {
+        result.Restart();
+    }
+    if (results.empty()) {
+        results.reserve(channels.size());
+    }
     // Channels of one node usually follow each other: look its result up once for the run. Map
     // entries keep their address when the map grows.
     AnimationResult* result = nullptr;
@@ -219,7 +237,6 @@ AnimationResults Animation::Evaluate(float time) const {
         }
         channel->Animate(local, *result);
     }
-    return results;
 }
 
 void Animation::DisableIfStatic() {

@@ -53,6 +53,15 @@ struct AnimationResult {
     uint8_t targeted = 0;  // 1 << AnimationPath for every path a channel set
 
     bool Targets(AnimationPath path) const noexcept { return (targeted & PathBit(path)) != 0; }
+    // Back to a result that no channel has set, keeping the weights' storage for the next evaluation.
+    void Restart() noexcept {
+        matrix = glm::mat4(1.0f);
+        weights.clear();
+        translation = glm::vec3(0.0f);
+        rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        scale = glm::vec3(1.0f);
+        targeted = 0;
+    }
     // Whether a channel set the translation, rotation or scale.
     bool MovesNode() const noexcept {
         return (targeted & (PathBit(AnimationPath::Translation) | PathBit(AnimationPath::Rotation) |
@@ -108,6 +117,10 @@ public:
     // first keys). A disabled animation gives no results.
     AnimationResults Evaluate(float time) const;
 
+    // The same into the animation's own results, for every frame's update: they keep their entries
+    // and storage from one call to the next, since the channels' nodes stay.
+    const AnimationResults& Update(float time);
+
     // Disables the animation when every channel has exactly two keys with equal values (for a
     // cubic spline also with every tangent zero).
     void DisableIfStatic();
@@ -115,4 +128,9 @@ public:
     std::vector<std::unique_ptr<AnimationChannel>> channels;
     std::string name;
     bool enabled = true;
+
+private:
+    void EvaluateInto(float time, AnimationResults& results) const;
+
+    AnimationResults updated_;
 };

@@ -321,7 +321,8 @@ void GrowByIndexedVertices(BoundingBox& box, const Primitive& primitive, const s
     GrowByCounted(box, primitive, false, matrices);
 }
 
-void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target, AnimationResult&& result) {
+void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target,
+                          const AnimationResult& result) {
     const size_t nodeCount = model.nodes.size();
     if (target < 0 || static_cast<size_t>(target) >= nodeCount) {
         ExitMsg(__FILE__, __LINE__, "Animation '{}' targets node {} outside the {} nodes", animationName, target,
@@ -342,7 +343,7 @@ void ApplyAnimationResult(ModelData& model, const std::string& animationName, in
                     node.instance_slot, owner->name, owner->local_matrices.size());
         }
     }
-    if (result.Targets(AnimationPath::Weights)) node.morph_weights = std::move(result.weights);
+    if (result.Targets(AnimationPath::Weights)) node.morph_weights.assign(result.weights.begin(), result.weights.end());
     // Only the properties a channel moves change; a weights-only animation leaves the matrix be.
     if (!result.MovesNode()) return;
     const glm::mat4 matrix = AnimatedLocalMatrix(node.pose, result);

@@ -47,4 +47,5 @@ void GrowByIndexedVertices(BoundingBox& box, const Primitive& primitive, const s
 // list); weights from a weights channel replace the node's morph weights. What no channel targets
 // is left as it is. Fatal for a target or owner outside the node list and for a slot outside the
 // owner's matrices.
-void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target, AnimationResult&& result);
+void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target,
+                          const AnimationResult& result);

@@ -297,8 +297,8 @@ std::shared_ptr<SceneNode>& Objects3D::AddChildObjects3D(const std::shared_ptr<O
 void Objects3D::UpdateAnimations(float time) {
     for (const std::unique_ptr<Animation>& animation : _model.animations) {
         if (!animation->enabled) continue;
-        for (auto& [target, result] : animation->Evaluate(time)) {
-            ApplyAnimationResult(_model, animation->name, target, std::move(result));
+        for (const auto& [target, result] : animation->Update(time)) {
+            ApplyAnimationResult(_model, animation->name, target, result);
         }
     }
 }

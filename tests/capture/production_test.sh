@@ -21,6 +21,9 @@ audio=$6
 tempo=$7
 scenes=$8
 tracks=$root/data/sync_tracker
+# The log stays in the folder the test started in, for the allocation check (check_allocations.py).
+kept_log=$PWD/production$production.log
+rm -f "$kept_log"
 [ -d "$tracks/set$production" ] && tracks=$tracks/set$production
 case "$tempo" in
 *.mid) tempo=$root/$tempo ;;
@@ -42,6 +45,7 @@ start_program "$program" capture.log
 press_run_in_dialog || fail "no set-up dialog"
 wait_for_exit 600 || fail "the capture did not end"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
+cp capture.log "$kept_log"
 capture="$title.01.avi"
 [ -f "$capture" ] || fail "no $capture"
 

@@ -144,6 +144,34 @@ TEST(AnimationTest, AWeightsChannelGivesValuesOverKeysWeightsPerKey) {
     EXPECT_EQ(animation.Evaluate(0.5f).at(0).matrix, glm::mat4(1.0f));
 }
 
+TEST(AnimationTest, UpdatesStartAfreshInTheSameEntriesAndWeightStorage) {
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Weights, {0, 1}, {0, 0.2f, 0.4f, 1, 1, 1});
+    AddChannel(animation, 2, AnimationPath::Translation, {0, 1}, {0, 0, 0, 4, 0, 0});
+    AddChannel(animation, 2, AnimationPath::Scale, {0, 1}, {1, 1, 1, 3, 1, 1});
+    const AnimationResults& first = animation.Update(0.5f);
+    ASSERT_EQ(first.size(), 2u);
+    const float* weights = first.at(0).weights.data();
+    const AnimationResult* node2 = &first.at(2);
+
+    // A later time gives what a fresh evaluation gives: nothing of the earlier translation, scale
+    // or weights is left over, and the same entries and weight storage hold it.
+    const AnimationResults& second = animation.Update(0.25f);
+    const AnimationResults fresh = animation.Evaluate(0.25f);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second.at(0).weights, fresh.at(0).weights);
+    ExpectMatrixNear(second.at(2).matrix, fresh.at(2).matrix);
+    EXPECT_EQ(second.at(2).translation, fresh.at(2).translation);
+    EXPECT_EQ(second.at(2).scale, fresh.at(2).scale);
+    EXPECT_EQ(second.at(2).targeted, fresh.at(2).targeted);
+    EXPECT_FLOAT_EQ(TranslationOf(second, 2).x, 1.0f);
+    EXPECT_EQ(second.at(0).weights.data(), weights);
+    EXPECT_EQ(&second.at(2), node2);
+
+    animation.enabled = false;
+    EXPECT_TRUE(animation.Update(0.5f).empty());
+}
+
 TEST(AnimationTest, StepChannelsHoldEachKeyUntilTheNext) {
     Animation animation;
     AddChannel(animation, 0, AnimationPath::Translation, {0, 1, 2}, {0, 0, 0, 5, 0, 0, 7, 0, 0}).interpolation =

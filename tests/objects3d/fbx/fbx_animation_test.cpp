@@ -161,8 +161,8 @@ TEST_F(FbxAnimationTest, ARotationCurveAloneKeepsTheNodesOwnTranslationAndScale)
                    model);
     const Animation& animation = *model.animations.at(0);
     const auto mover = static_cast<int32_t>(FindNode(model, "mover")->index);
-    for (auto& [target, result] : animation.Evaluate(0.5f)) {
-        ApplyAnimationResult(model, animation.name, target, std::move(result));
+    for (const auto& [target, result] : animation.Evaluate(0.5f)) {
+        ApplyAnimationResult(model, animation.name, target, result);
     }
     const glm::mat4& local = model.nodes.at(static_cast<size_t>(mover))->local_matrices.at(0);
     EXPECT_NEAR(glm::length(glm::vec3(local[3]) - glm::vec3(2, 0, 0)), 0.0f, 1e-5f);

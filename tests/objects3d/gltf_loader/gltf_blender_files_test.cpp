@@ -153,8 +153,8 @@ TEST(GltfBlenderFiles, PlacedObjectsKeepTheirPlaceUnderAnimationsOfOneProperty) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         for (const auto& animation : model.animations) {
-            for (auto& [target, result] : animation->Evaluate(c.seconds)) {
-                ApplyAnimationResult(model, animation->name, target, std::move(result));
+            for (const auto& [target, result] : animation->Evaluate(c.seconds)) {
+                ApplyAnimationResult(model, animation->name, target, result);
             }
         }
         const SceneNode& sphere = placed.Node("placed-Puff");
