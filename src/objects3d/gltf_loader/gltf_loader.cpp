@@ -14,6 +14,7 @@
 #include <glm/gtx/transform.hpp>
 
 #include "objects3d/gltf_loader/gltf_accessors.h"
+#include "objects3d/gltf_loader/gltf_node_names.h"
 #include "objects3d/model_data.h"
 #include "util/camera/camera.h"
 #include "util/data/data.h"
@@ -136,7 +137,7 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
     : _path(std::move(path)) {
     try {
         const std::string extension = std::filesystem::path(_path).extension().string();
-        const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+        std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
         tinygltf::TinyGLTF parser;
         tinygltf::Model gltf;
         std::string err;
@@ -150,11 +151,19 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
                                              modelDir.string(), tinygltf::REQUIRE_VERSION))
                 ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}", _path);
         } else if (extension == ".gltf") {
-            if (!parser.LoadASCIIFromFile(&gltf, &err, &warn, _path, check))
+            // The bytes read above, parsed as the parser's own file load would (which would read the
+            // file a second time); external files resolve from the file's folder.
+            const size_t slash = _path.find_last_of("/\\");
+            const std::string baseDir = slash == std::string::npos ? std::string() : _path.substr(0, slash);
+            if (bytes.empty()) err = "Empty file.";
+            if (bytes.empty() ||
+                !parser.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<unsigned int>(bytes.size()), baseDir, check))
                 ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path, err, warn);
         } else {
             throw std::runtime_error("Unexpected GLTF file extension " + extension);
         }
+        std::vector<uint8_t>().swap(bytes);  // the parsed model holds what the conversion needs
         if (gltf.scenes.size() > 1)
             ExitMsg(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file!", gltf.scenes.size());
 
@@ -341,21 +350,17 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
 }
 
 std::string gltf_make_node_name(const ModelData& model, const std::string& base) {
-    std::string candidate = base;
-    for (int32_t counter = 1;; ++counter) {
-        bool taken = false;
-        for (const auto& node : model.nodes) taken = taken || node->name == candidate;
-        if (!taken) return candidate;
-        candidate = fmt::format("{}-{}", base, counter);
-    }
+    return GltfNodeNames(model).Make(base);
 }
 
 void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool addFileNode) {
     if (model.nodes.empty()) model.AddMasterNode();
     const std::string stem = name_stem(_path);  // both separators split, as Windows names use "\\"
+    model.nodes.reserve(model.nodes.size() + gltf.nodes.size() + 1);
+    GltfNodeNames names(model, gltf.nodes.size() + 1);
     uint32_t root = 0;
     if (addFileNode) {
-        const auto& fileNode = model.AddNode(gltf_make_node_name(model, stem));
+        const auto& fileNode = model.AddNode(names.Make(stem));
         root = fileNode->index;
         model.LinkChild(0, root);
     }
@@ -364,7 +369,7 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
     for (const tinygltf::Node& source : gltf.nodes) {
         const size_t n = model.nodes.size();
         const std::string base = source.name.empty() ? fmt::format("{}-{}", stem, n) : fmt::format("{}-{}", stem, source.name);
-        const std::shared_ptr<SceneNode> node = model.AddNode(gltf_make_node_name(model, base));
+        const std::shared_ptr<SceneNode> node = model.AddNode(names.Make(base));
         for (const int32_t child : source.children) {
             if (child < 0 || child >= nodeCount) ExitMsg(__FILE__, __LINE__, "GLTF child node index {} names nothing", child);
         }
