@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "util/camera/camera.h"
 #include "util/light/light.h"
@@ -94,9 +95,9 @@ std::unique_ptr<Mesh>& ModelData::AddMesh() {
     return meshes.emplace_back(std::make_unique<Mesh>());
 }
 
-std::shared_ptr<SceneNode>& ModelData::AddNode(const std::string& name) {
+std::shared_ptr<SceneNode>& ModelData::AddNode(std::string name) {
     const auto index = static_cast<uint32_t>(nodes.size());
-    return nodes.emplace_back(std::make_shared<SceneNode>(name, index));
+    return nodes.emplace_back(std::make_shared<SceneNode>(std::move(name), index));
 }
 
 std::shared_ptr<SceneNode>& ModelData::AddNode(const std::string& name, int32_t parent) {

@@ -40,7 +40,7 @@ public:
     std::shared_ptr<Primitive>& AddPrimitive();
     std::unique_ptr<Mesh>& AddMesh();
     // A node named so, with `index` the current node count and no parent.
-    std::shared_ptr<SceneNode>& AddNode(const std::string& name);
+    std::shared_ptr<SceneNode>& AddNode(std::string name);
     // The same with `parent` set; the parent's `children` are not touched (see LinkChild). The
     // parent may be added later; the node itself or an index below -1 is fatal.
     std::shared_ptr<SceneNode>& AddNode(const std::string& name, int32_t parent);

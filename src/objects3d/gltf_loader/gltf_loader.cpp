@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -350,7 +352,9 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
 }
 
 std::string gltf_make_node_name(const ModelData& model, const std::string& base) {
-    return GltfNodeNames(model).Make(base);
+    std::unordered_set<std::string_view> taken;
+    for (const auto& node : model.nodes) taken.insert(node->name);
+    return NumberedNodeName(base, FirstFreeNodeNumber(taken, base));
 }
 
 void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool addFileNode) {
@@ -360,7 +364,7 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
     GltfNodeNames names(model, gltf.nodes.size() + 1);
     uint32_t root = 0;
     if (addFileNode) {
-        const auto& fileNode = model.AddNode(names.Make(stem));
+        const auto& fileNode = names.AddNode(stem);
         root = fileNode->index;
         model.LinkChild(0, root);
     }
@@ -368,8 +372,8 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
     const auto nodeCount = static_cast<int64_t>(gltf.nodes.size());
     for (const tinygltf::Node& source : gltf.nodes) {
         const size_t n = model.nodes.size();
-        const std::string base = source.name.empty() ? fmt::format("{}-{}", stem, n) : fmt::format("{}-{}", stem, source.name);
-        const std::shared_ptr<SceneNode> node = model.AddNode(names.Make(base));
+        const std::shared_ptr<SceneNode> node =
+            names.AddNode(stem + "-" + (source.name.empty() ? std::to_string(n) : source.name));
         for (const int32_t child : source.children) {
             if (child < 0 || child >= nodeCount) ExitMsg(__FILE__, __LINE__, "GLTF child node index {} names nothing", child);
         }
