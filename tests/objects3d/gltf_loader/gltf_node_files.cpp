@@ -42,9 +42,10 @@ NodeGraph GroupedNodes(size_t groups, size_t perGroup, bool uniqueNames) {
     return graph;
 }
 
-NodeGraph ChainedNodes(size_t depth) {
+NodeGraph ChainedNodes(size_t depth, bool uniqueNames) {
     NodeGraph graph;
     graph.names.assign(depth, "link");
+    for (size_t i = 0; uniqueNames && i < depth; ++i) graph.names[i] = fmt::format("link{}", i);
     graph.children.resize(depth);
     graph.meshes.assign(depth, false);
     for (size_t i = 0; i + 1 < depth; ++i) graph.children[i].push_back(i + 1);

@@ -22,8 +22,9 @@ struct NodeGraph {
 // the mesh. Groups are named "group<k>", leaves "g<group>-leaf" (the same name within a group) or,
 // with `uniqueNames`, "g<group>-leaf<k>".
 NodeGraph GroupedNodes(size_t groups, size_t perGroup, bool uniqueNames = false);
-// Node i the only child of node i - 1, all named "link"; only the last one shows the mesh.
-NodeGraph ChainedNodes(size_t depth);
+// Node i the only child of node i - 1, all named "link" (or, with `uniqueNames`, "link<i>"); only
+// the last one shows the mesh.
+NodeGraph ChainedNodes(size_t depth, bool uniqueNames = false);
 
 // Node i's local matrix as the file stores it (translation times rotation).
 glm::mat4 NodeGraphLocal(size_t index);

@@ -1,12 +1,12 @@
 // How the import's cost grows with the number of nodes, against the parser's own work.
 //
-// At start the files are written beside this program: grouped files of about 20,000 and 40,000
-// nodes (one root, groups of 200 leaves with names of their own that share a triangle mesh), a flat
-// file of 100,000 leaves under one root, and chains of 40,000 and 100,000 nodes. Reported per file:
-// "import_ms" (the importer into a fresh store, no GL; freeing the store is not timed), and for the grouped files "parser_ms" (the
-// parser's read of the same file plus every accessor copied into float arrays), "ratio" (import over
-// parser, meant to stay at most 1.5) and, for the larger, "scaling" (its import time over the
-// smaller one's, meant to stay near 2).
+// At start the files are written beside this program, every node with a name of its own: grouped
+// files of about 20,000 and 40,000 nodes (one root, groups of 200 leaves that share a triangle
+// mesh), a flat file of 100,000 leaves under one root, and chains of 40,000 and 100,000 nodes.
+// Reported per file: "import_ms" (the importer into a fresh store, no GL; freeing the store is not
+// timed), and for the grouped files "parser_ms" (the parser's read of the same file plus every
+// accessor copied into float arrays), "ratio" (import over parser, meant to stay at most 1.5) and,
+// for the larger, "scaling" (its import time over the smaller one's, meant to stay near 2).
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +45,7 @@ const std::string& GeneratedFile(const std::string& stem, NodeGraph (*make)(size
     return found->second;
 }
 
-NodeGraph Chain(size_t depth, size_t /*unused*/) { return ChainedNodes(depth); }
+NodeGraph Chain(size_t depth, size_t /*unused*/) { return ChainedNodes(depth, true); }
 NodeGraph Grouped(size_t groups, size_t perGroup) { return GroupedNodes(groups, perGroup, true); }
 
 double Milliseconds(std::chrono::steady_clock::duration duration) {
