@@ -5,8 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -352,8 +350,8 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
 }
 
 std::string gltf_make_node_name(const ModelData& model, const std::string& base) {
-    std::unordered_set<std::string_view> taken;
-    for (const auto& node : model.nodes) taken.insert(node->name);
+    NodeNameSet taken(model.nodes.size());
+    for (const auto& node : model.nodes) taken.Insert(node->name);
     return NumberedNodeName(base, FirstFreeNodeNumber(taken, base));
 }
 

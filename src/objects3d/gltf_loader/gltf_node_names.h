@@ -13,10 +13,25 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 class ModelData;
 class SceneNode;
+
+// A set of names viewed where their owners keep them, in one open-addressed table (an import adds
+// a name per node: no allocation per name). The viewed strings must outlive the set.
+class NodeNameSet {
+public:
+    explicit NodeNameSet(size_t expected);
+    bool Contains(std::string_view name) const;
+    // False when the name is in the set already.
+    bool Insert(std::string_view name);
+
+private:
+    size_t Slot(std::string_view name) const;  // the name's slot, or the empty one where it would go
+    std::vector<std::string_view> _slots;       // a null view marks an empty slot
+    size_t _count = 0;
+};
 
 class GltfNodeNames {
 public:
@@ -28,14 +43,12 @@ public:
 
 private:
     ModelData& _model;
-    // The names of the store's nodes, viewed where the nodes keep them.
-    std::unordered_set<std::string_view> _taken;
+    NodeNameSet _taken;  // the store's node names, viewed in the nodes
     // Per base found taken, the first number not yet seen taken: every lower number is.
     std::unordered_map<std::string, uint32_t> _next;
 };
 
 // The name of the series at that number: base for 0, else base-number.
 std::string NumberedNodeName(const std::string& base, uint32_t number);
-// The number of the first name of the series, from `first` on, that no name in `taken` equals.
-uint32_t FirstFreeNodeNumber(const std::unordered_set<std::string_view>& taken, const std::string& base,
-                             uint32_t first = 0);
+// The number of the first name of the series, from `first` on, that is not in `taken`.
+uint32_t FirstFreeNodeNumber(const NodeNameSet& taken, const std::string& base, uint32_t first = 0);
