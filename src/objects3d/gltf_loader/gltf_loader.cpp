@@ -15,6 +15,7 @@
 
 #include "objects3d/gltf_loader/gltf_accessors.h"
 #include "objects3d/gltf_loader/gltf_node_names.h"
+#include "objects3d/lane_math.h"
 #include "objects3d/model_data.h"
 #include "util/camera/camera.h"
 #include "util/data/data.h"
@@ -91,6 +92,7 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
     return make(pixels);
 }
 
+// The products are GLM's, bit for bit (lane_math.h), without its per-column calls.
 glm::mat4 NodeMatrix(const tinygltf::Node& node) {
     glm::mat4 matrix(1.0f);
     if (!node.matrix.empty()) {
@@ -99,17 +101,17 @@ glm::mat4 NodeMatrix(const tinygltf::Node& node) {
     }
     if (!node.translation.empty()) {
         if (node.translation.size() != 3) ExitMsg(__FILE__, __LINE__, "Assert failed");
-        matrix *= glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2]));
+        matrix = LaneMatrix(matrix).Times(glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2])));
     }
     if (!node.rotation.empty()) {
         if (node.rotation.size() != 4) ExitMsg(__FILE__, __LINE__, "Assert failed");
         const glm::quat rotation(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
                                  static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
-        matrix *= glm::mat4_cast(rotation);
+        matrix = LaneMatrix(matrix).Times(glm::mat4_cast(rotation));
     }
     if (!node.scale.empty()) {
         if (node.scale.size() != 3) ExitMsg(__FILE__, __LINE__, "Assert failed");
-        matrix *= glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2]));
+        matrix = LaneMatrix(matrix).Times(glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2])));
     }
     return matrix;
 }

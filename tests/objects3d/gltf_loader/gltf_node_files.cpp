@@ -54,7 +54,7 @@ NodeGraph ChainedNodes(size_t depth, bool uniqueNames) {
 }
 
 glm::mat4 NodeGraphLocal(size_t index) {
-    return glm::translate(Translation(index)) * glm::mat4_cast(Rotation(index));
+    return glm::mat4(1.0f) * glm::translate(Translation(index)) * glm::mat4_cast(Rotation(index));
 }
 
 std::string WriteNodeGraph(const std::filesystem::path& dir, const std::string& stem, const NodeGraph& graph) {

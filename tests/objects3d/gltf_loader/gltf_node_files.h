@@ -26,7 +26,8 @@ NodeGraph GroupedNodes(size_t groups, size_t perGroup, bool uniqueNames = false)
 // the last one shows the mesh.
 NodeGraph ChainedNodes(size_t depth, bool uniqueNames = false);
 
-// Node i's local matrix as the file stores it (translation times rotation).
+// Node i's local matrix as the import builds it from the file: identity x translation x rotation,
+// GLM's products.
 glm::mat4 NodeGraphLocal(size_t index);
 
 // Writes the graph as "<dir>/<stem>.gltf" with its buffer in "<stem>.bin"; returns the ".gltf" path.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,11 @@ TEST(GltfNodeScale, ThousandsOfNodesKeepNamesParentsAndMatrices) {
             // Parents: the leaf's group, the group's root, the root's file node.
             EXPECT_EQ(model.nodes[2 + leaf]->parent, static_cast<int32_t>(2 + 1 + group));
             EXPECT_EQ(model.nodes[second + 1 + leaf]->parent, static_cast<int32_t>(second + 1 + 1 + group));
+            // Local matrices are the products GLM gives, bit for bit; world matrices follow.
+            for (const size_t store : {2 + leaf, second + 1 + leaf}) {
+                const glm::mat4 local = NodeGraphLocal(leaf);
+                EXPECT_EQ(std::memcmp(&model.nodes[store]->local_matrices.at(0), &local, sizeof(local)), 0) << store;
+            }
             const glm::mat4 world = NodeGraphLocal(0) * NodeGraphLocal(1 + group) * NodeGraphLocal(leaf);
             ExpectMatrixNear(StoreWorld(model, 2 + leaf), world);
             ExpectMatrixNear(StoreWorld(model, second + 1 + leaf), world);
