@@ -92,7 +92,7 @@ TEST(GltfNodeScale, ThousandsOfNodesKeepNamesParentsAndMatrices) {
     ASSERT_EQ(model.nodes.size(), 1 + 2 * (1 + graph.size()));
 
     // Names: the second load numbers on where the first stopped.
-    const size_t second = 2 + graph.size();                 // the second file node
+    const size_t second = 2 + graph.size();  // the second file node
     const size_t firstLeaf = 1 + kGroups;
     for (const size_t group : {size_t{0}, size_t{7}, kGroups - 1}) {
         for (const size_t k : {size_t{0}, size_t{1}, size_t{99}, kPerGroup - 1}) {
@@ -119,7 +119,8 @@ TEST(GltfNodeScale, ThousandsOfNodesKeepNamesParentsAndMatrices) {
     EXPECT_EQ(model.nodes[2]->parent, 1);
     EXPECT_EQ(model.nodes[0]->children, (std::vector<uint32_t>{1, static_cast<uint32_t>(second)}));
     EXPECT_EQ(model.nodes[2 + 1]->children.size(), kPerGroup);
-    // About 6,000 nodes: a quadratic name scan or parent search takes seconds here even at -O2.
+    // The import takes tens of milliseconds here; the loose bound is for a return to scanning every
+    // node for every name tried (billions of name comparisons for these files).
     EXPECT_LT(seconds, 20.0);
 }
 
