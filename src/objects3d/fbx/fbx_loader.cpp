@@ -219,7 +219,7 @@ void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
         if (parent == _objects.end()) ExitMsg(__FILE__, __LINE__, "Assert failed");
         wrapper->parent = parent->second.get();
         auto& siblings = object->is_node ? parent->second->child_nodes : parent->second->resources;
-        siblings[object] = wrapper;
+        siblings[object] = wrapper.get();
     }
 }
 
@@ -238,7 +238,7 @@ void FBX_Loader::PrintObjectTree(const ObjectWrapper& top, uint32_t topDepth) co
                        ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->id);
         }
         for (auto child = wrapper->child_nodes.rbegin(); child != wrapper->child_nodes.rend(); ++child) {
-            pending.emplace_back(child->second.get(), depth + 1);
+            pending.emplace_back(child->second, depth + 1);
         }
     }
 }
@@ -284,7 +284,7 @@ void FBX_Loader::ImportNode(const ObjectWrapper& top, uint32_t topDepth, uint32_
                 break;
         }
         for (auto child = wrapper->child_nodes.rbegin(); child != wrapper->child_nodes.rend(); ++child) {
-            pending.push_back({child->second.get(), depth + 1, index});
+            pending.push_back({child->second, depth + 1, index});
         }
     }
 }

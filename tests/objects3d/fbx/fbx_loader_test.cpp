@@ -165,14 +165,15 @@ TEST_F(FbxLoaderTest, UnitsAndAxesShapeTheLocalMatrices) {
 }
 
 TEST_F(FbxLoaderTest, DeepChainsAndWideFansOfNullModelsImport) {
-    // Every model the child of the one before, or all of them children of the root: the import walks
-    // and links them without recursing or walking their ancestors.
+    // Every model the child of the one before, or all of them children of the root: the import walks,
+    // links and frees them without recursing or walking their ancestors (a recursive walk or
+    // destructor chain overflows the stack long before 100,000 levels under the sanitizers).
     struct Case {
         const char* name;
         int64_t models;
         bool chain;
     };
-    for (const Case& c : {Case{"chain", 20000, true}, Case{"fan", 100000, false}}) {
+    for (const Case& c : {Case{"chain", 100000, true}, Case{"fan", 100000, false}}) {
         SCOPED_TRACE(c.name);
         std::string objects;
         std::string connections;
