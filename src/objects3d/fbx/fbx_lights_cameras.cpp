@@ -95,7 +95,7 @@ void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, 
 void FBX_Loader::ImportCamera(const fbxdoc::IElement& attribute, const std::string& name, ModelData& model,
                               uint32_t node) {
     // A camera bound to a node looks along the node's -Z; the file's cameras look along their +X.
-    const uint32_t fixup = model.AddNode("camFixup", static_cast<int32_t>(node))->index;
+    const uint32_t fixup = model.AddNode("camFixup")->index;
     model.LinkChild(node, fixup);
     model.nodes[fixup]->camera = static_cast<int32_t>(model.cameras.size());
     model.nodes[fixup]->SetMatrix(

@@ -177,20 +177,28 @@ void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
         if (parent == _objects.end()) ExitMsg(__FILE__, __LINE__, "Assert failed");
         wrapper->parent = parent->second.get();
         auto& siblings = object->is_node ? parent->second->child_nodes : parent->second->resources;
-        siblings[object] = wrapper;
+        siblings[object] = wrapper.get();
     }
 }
 
-void FBX_Loader::PrintObjectTree(const ObjectWrapper& wrapper, uint32_t depth) const {
-    const fbxdoc::Object& object = *wrapper.object;
-    const std::string indent(depth * 2, ' ');
-    LogVerbose("{}[{}] {} ({}) ({})", indent, depth, object.name, ObjectTypeName(static_cast<int32_t>(object.getType())),
-               object.id);
-    for (const auto& [resource, resourceWrapper] : wrapper.resources) {
-        LogVerbose("{} '{}' ({}) ({})", indent, resource->name, ObjectTypeName(static_cast<int32_t>(resource->getType())),
-                   resource->id);
+void FBX_Loader::PrintObjectTree(const ObjectWrapper& top, uint32_t topDepth) const {
+    // Depth first with a stack of its own (files nest models thousands deep); children in map order.
+    std::vector<std::pair<const ObjectWrapper*, uint32_t>> pending{{&top, topDepth}};
+    while (!pending.empty()) {
+        const auto [wrapper, depth] = pending.back();
+        pending.pop_back();
+        const fbxdoc::Object& object = *wrapper->object;
+        const size_t indent = size_t{depth} * 2;
+        LogVerbose("{:{}}[{}] {} ({}) ({})", "", indent, depth, object.name,
+                   ObjectTypeName(static_cast<int32_t>(object.getType())), object.id);
+        for (const auto& [resource, resourceWrapper] : wrapper->resources) {
+            LogVerbose("{:{}} '{}' ({}) ({})", "", indent, resource->name,
+                       ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->id);
+        }
+        for (auto child = wrapper->child_nodes.rbegin(); child != wrapper->child_nodes.rend(); ++child) {
+            pending.emplace_back(child->second, depth + 1);
+        }
     }
-    for (const auto& [child, childWrapper] : wrapper.child_nodes) PrintObjectTree(*childWrapper, depth + 1);
 }
 
 glm::mat4 FBX_Loader::EngineLocal(const fbxdoc::Object& object, const fbxdoc::DVec3& translation,
@@ -203,26 +211,40 @@ glm::mat4 FBX_Loader::EngineLocal(const fbxdoc::Object& object, const fbxdoc::DV
     return local;
 }
 
-void FBX_Loader::ImportNode(const ObjectWrapper& wrapper, uint32_t depth, uint32_t parent, ModelData& model) {
-    const fbxdoc::Object& object = *wrapper.object;
-    const uint32_t index = model.AddNode(object.name, static_cast<int32_t>(parent))->index;
-    model.LinkChild(parent, index);
-    _nodeIndices[&object] = index;
-    model.nodes[index]->SetMatrix(
-        0, EngineLocal(object, object.getLocalTranslation(), object.getLocalRotation(), object.getLocalScaling()));
-    switch (object.getType()) {
-        case fbxdoc::Object::Type::MESH: ImportMesh(wrapper, depth + 1, model, *model.nodes[index]); break;
-        case fbxdoc::Object::Type::NULL_NODE: ImportNodeAttribute(wrapper, depth + 1, model, index); break;
-        default:
-            if (!wrapper.resources.empty()) {
-                LogVerbose("Object has no node attribute, but other resources:");
-                for (const auto& [resource, unused] : wrapper.resources) {
-                    LogVerbose("  {} ({})", ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->name);
+void FBX_Loader::ImportNode(const ObjectWrapper& top, uint32_t topDepth, uint32_t topParent, ModelData& model) {
+    // Depth first, parents before children and children in map order, with a stack of its own:
+    // files nest models thousands deep.
+    struct Pending {
+        const ObjectWrapper* wrapper;
+        uint32_t depth;
+        uint32_t parent;
+    };
+    std::vector<Pending> pending{{&top, topDepth, topParent}};
+    while (!pending.empty()) {
+        const auto [wrapper, depth, parent] = pending.back();
+        pending.pop_back();
+        const fbxdoc::Object& object = *wrapper->object;
+        const uint32_t index = model.AddNode(object.name)->index;
+        model.LinkChild(parent, index);
+        _nodeIndices[&object] = index;
+        model.nodes[index]->SetMatrix(
+            0, EngineLocal(object, object.getLocalTranslation(), object.getLocalRotation(), object.getLocalScaling()));
+        switch (object.getType()) {
+            case fbxdoc::Object::Type::MESH: ImportMesh(*wrapper, depth + 1, model, *model.nodes[index]); break;
+            case fbxdoc::Object::Type::NULL_NODE: ImportNodeAttribute(*wrapper, depth + 1, model, index); break;
+            default:
+                if (!wrapper->resources.empty()) {
+                    LogVerbose("Object has no node attribute, but other resources:");
+                    for (const auto& [resource, unused] : wrapper->resources) {
+                        LogVerbose("  {} ({})", ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->name);
+                    }
                 }
-            }
-            break;
+                break;
+        }
+        for (auto child = wrapper->child_nodes.rbegin(); child != wrapper->child_nodes.rend(); ++child) {
+            pending.push_back({child->second, depth + 1, index});
+        }
     }
-    for (const auto& [child, childWrapper] : wrapper.child_nodes) ImportNode(*childWrapper, depth + 1, index, model);
 }
 
 void FBX_Loader::ImportNodeAttribute(const ObjectWrapper& wrapper, uint32_t depth, ModelData& model, uint32_t node) {

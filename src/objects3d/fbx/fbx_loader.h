@@ -39,12 +39,14 @@ class Texture;
 
 namespace fbx {
 
-// One reader object with the node children and the non-node resources connected to it.
+// One reader object with the node children and the non-node resources connected to it. The
+// loader's object map owns every wrapper; wrappers only point at each other, so a chain of any
+// length is freed without one destructor calling the next.
 struct ObjectWrapper {
     const fbxdoc::Object* object = nullptr;
     ObjectWrapper* parent = nullptr;  // not owned
-    std::map<const fbxdoc::Object*, std::shared_ptr<ObjectWrapper>> child_nodes;
-    std::map<const fbxdoc::Object*, std::shared_ptr<ObjectWrapper>> resources;
+    std::map<const fbxdoc::Object*, const ObjectWrapper*> child_nodes;  // not owned
+    std::map<const fbxdoc::Object*, const ObjectWrapper*> resources;    // not owned
 };
 
 // How the import turns image bytes into textures. The default decodes them into GL textures and

@@ -14,6 +14,8 @@
 #include <glm/gtx/transform.hpp>
 
 #include "objects3d/gltf_loader/gltf_accessors.h"
+#include "objects3d/gltf_loader/gltf_node_names.h"
+#include "objects3d/lane_math.h"
 #include "objects3d/model_data.h"
 #include "util/camera/camera.h"
 #include "util/data/data.h"
@@ -111,6 +113,7 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
     return make(pixels);
 }
 
+// The products are GLM's, bit for bit (lane_math.h), without its per-column calls.
 glm::mat4 NodeMatrix(const tinygltf::Node& node) {
     glm::mat4 matrix(1.0f);
     if (!node.matrix.empty()) {
@@ -119,17 +122,17 @@ glm::mat4 NodeMatrix(const tinygltf::Node& node) {
     }
     if (!node.translation.empty()) {
         if (node.translation.size() != 3) ExitMsg(__FILE__, __LINE__, "Assert failed");
-        matrix *= glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2]));
+        matrix = LaneMatrix(matrix).Times(glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2])));
     }
     if (!node.rotation.empty()) {
         if (node.rotation.size() != 4) ExitMsg(__FILE__, __LINE__, "Assert failed");
         const glm::quat rotation(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
                                  static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
-        matrix *= glm::mat4_cast(rotation);
+        matrix = LaneMatrix(matrix).Times(glm::mat4_cast(rotation));
     }
     if (!node.scale.empty()) {
         if (node.scale.size() != 3) ExitMsg(__FILE__, __LINE__, "Assert failed");
-        matrix *= glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2]));
+        matrix = LaneMatrix(matrix).Times(glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2])));
     }
     return matrix;
 }
@@ -189,7 +192,7 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
     : _path(std::move(path)) {
     try {
         const std::string extension = std::filesystem::path(_path).extension().string();
-        const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+        std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
         tinygltf::TinyGLTF parser;
         tinygltf::Model gltf;
         std::string err;
@@ -208,11 +211,19 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
                                              files.base, tinygltf::REQUIRE_VERSION))
                 ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}", _path);
         } else if (extension == ".gltf") {
-            if (!parser.LoadASCIIFromFile(&gltf, &err, &warn, _path, check))
+            // The bytes read above, parsed as the parser's own file load would (which would read the
+            // file a second time); external files resolve from the file's folder.
+            const size_t slash = _path.find_last_of("/\\");
+            const std::string baseDir = slash == std::string::npos ? std::string() : _path.substr(0, slash);
+            if (bytes.empty()) err = "Empty file.";
+            if (bytes.empty() ||
+                !parser.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<unsigned int>(bytes.size()), baseDir, check))
                 ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path, err, warn);
         } else {
             throw std::runtime_error("Unexpected GLTF file extension " + extension);
         }
+        std::vector<uint8_t>().swap(bytes);  // the parsed model holds what the conversion needs
         if (gltf.scenes.size() > 1)
             ExitMsg(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file!", gltf.scenes.size());
 
@@ -400,21 +411,19 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
 }
 
 std::string gltf_make_node_name(const ModelData& model, const std::string& base) {
-    std::string candidate = base;
-    for (int32_t counter = 1;; ++counter) {
-        bool taken = false;
-        for (const auto& node : model.nodes) taken = taken || node->name == candidate;
-        if (!taken) return candidate;
-        candidate = fmt::format("{}-{}", base, counter);
-    }
+    NodeNameSet taken(model.nodes.size());
+    for (const auto& node : model.nodes) taken.Insert(node->name);
+    return NumberedNodeName(base, FirstFreeNodeNumber(taken, base));
 }
 
 void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool addFileNode) {
     if (model.nodes.empty()) model.AddMasterNode();
     const std::string stem = name_stem(_path);  // both separators split, as Windows names use "\\"
+    model.nodes.reserve(model.nodes.size() + gltf.nodes.size() + 1);
+    GltfNodeNames names(model, gltf.nodes.size() + 1);
     uint32_t root = 0;
     if (addFileNode) {
-        const auto& fileNode = model.AddNode(gltf_make_node_name(model, stem));
+        const auto& fileNode = names.AddNode(stem);
         root = fileNode->index;
         model.LinkChild(0, root);
     }
@@ -422,8 +431,8 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
     const auto nodeCount = static_cast<int64_t>(gltf.nodes.size());
     for (const tinygltf::Node& source : gltf.nodes) {
         const size_t n = model.nodes.size();
-        const std::string base = source.name.empty() ? fmt::format("{}-{}", stem, n) : fmt::format("{}-{}", stem, source.name);
-        const std::shared_ptr<SceneNode> node = model.AddNode(gltf_make_node_name(model, base));
+        const std::shared_ptr<SceneNode> node =
+            names.AddNode(stem + "-" + (source.name.empty() ? std::to_string(n) : source.name));
         for (const int32_t child : source.children) {
             if (child < 0 || child >= nodeCount) ExitMsg(__FILE__, __LINE__, "GLTF child node index {} names nothing", child);
         }
