@@ -117,14 +117,14 @@ CHOREOGRAPHY = [
     # volleys, up beside the blue craft for its own.
     (0, "cameraEyeX", -22.0, "smooth"), (24, "cameraEyeX", -14.0, "smooth"), (56, "cameraEyeX", 0.0, "smooth"),
     (88, "cameraEyeX", -26.0, "step"), (164, "cameraEyeX", -26.0, "smooth"), (240, "cameraEyeX", 12.0, "smooth"),
-    (280, "cameraEyeX", 14.0, "step"),
+    (280, "cameraEyeX", 16.0, "step"),
     (0, "cameraEyeY", 10.0, "smooth"), (24, "cameraEyeY", 6.0, "smooth"), (88, "cameraEyeY", 12.0, "step"),
-    (164, "cameraEyeY", 12.0, "smooth"), (240, "cameraEyeY", 16.0, "smooth"), (280, "cameraEyeY", 12.0, "step"),
+    (164, "cameraEyeY", 12.0, "smooth"), (240, "cameraEyeY", 16.0, "smooth"), (280, "cameraEyeY", 13.0, "step"),
     (0, "cameraEyeZ", 24.0, "smooth"), (24, "cameraEyeZ", 12.0, "smooth"), (56, "cameraEyeZ", 30.0, "smooth"),
     (88, "cameraEyeZ", 20.0, "step"), (164, "cameraEyeZ", 20.0, "smooth"), (240, "cameraEyeZ", 30.0, "smooth"),
-    (280, "cameraEyeZ", 26.0, "step"),
+    (280, "cameraEyeZ", 34.0, "step"),
     (0, "cameraDstX", 8.0, "smooth"), (24, "cameraDstX", 0.0, "smooth"), (88, "cameraDstX", 6.0, "step"),
-    (164, "cameraDstX", 6.0, "smooth"), (240, "cameraDstX", -6.0, "smooth"), (280, "cameraDstX", -10.0, "step"),
+    (164, "cameraDstX", 6.0, "smooth"), (240, "cameraDstX", -6.0, "smooth"), (280, "cameraDstX", -4.0, "step"),
     (0, "cameraDstY", 7.0, "smooth"), (24, "cameraDstY", 3.0, "smooth"), (56, "cameraDstY", 2.0, "smooth"),
     (88, "cameraDstY", 7.0, "step"),
     (0, "cameraDstZ", 0.0, "step"),
@@ -144,8 +144,9 @@ CHOREOGRAPHY = [
     (0, "red0angleY", 0.0, "smooth"), (96, "red0angleY", -10.0, "smooth"), (120, "red0angleY", 10.0, "step"),
     (0, "red2angleY", 0.0, "smooth"), (96, "red2angleY", 15.0, "smooth"), (120, "red2angleY", -5.0, "step"),
     (164, "red1y", 9.1, "smooth"), (240, "red1y", 14.0, "step"),
-    # Shots at a speed a viewer can follow at this tempo (units a beat).
-    (0, "gblbProjSpeed", 12.0, "step"),
+    # Shots at a speed a viewer can follow at this tempo (units a beat), slower for the blue
+    # craft's few volleys at the end.
+    (0, "gblbProjSpeed", 12.0, "step"), (280, "gblbProjSpeed", 5.0, "step"),
     # The mirror floor until 240; without it the sky shows below and the spheres go.
     (0, "gblbUpsideDown", 1, "step"), (240, "gblbUpsideDown", 0, "step"),
 
