@@ -1,6 +1,6 @@
 """Production 4, "quenby - copper tide blue": the glowing ring shapes, the box grid, the captions,
-the shader tunnel and the instanced ball grid (in depth of field over its second half), shown in
-turn over 30 seconds of synthesised MP3 music at 128 BPM.
+the shader tunnel and the instanced ball grid, shown in turn over 30 seconds of synthesised MP3
+music at 128 BPM.
 
     /usr/bin/python3 tools/make_data.py 4
 """
@@ -38,12 +38,6 @@ CHOREOGRAPHY = [
     (48, "rtblRotZ", 0.0, "linear"), (64, "rtblRotZ", 0.6, "step"),
     (48, "rtblSizeMul", 1.0, "smooth"), (56, "rtblSizeMul", 12.0, "smooth"), (64, "rtblSizeMul", 4.0, "step"),
     (48, "rtblDistXMul", 1.0, "smooth"), (64, "rtblDistXMul", 1.3, "step"),
-    # Depth of field over the balls' second half: sharp round the grid's middle (about 15 units from
-    # the eye), the near and far balls blurred.
-    (0, "cameraFocusEnable", 0, "step"), (56, "cameraFocusEnable", 1, "step"),
-    (56, "cameraFocusPoint", 15.0, "step"), (56, "cameraFocusRange", 2.0, "step"),
-    (56, "cameraFocusFalloff", 8.0, "step"), (56, "cameraFocusSamples", 24, "step"),
-    (56, "cameraFocusScale", 2.0, "step"),
 ]
 
 

@@ -290,11 +290,20 @@ def earth_keys():
 def spectrum_keys():
     """The spectrum train beside the spectrum planet: still (a moving train has walked far off by
     then), boxes of a quarter unit, its 64 rows curving from in front of the planet's left to
-    behind it."""
-    start, _ = WINDOWS["Tz22FftPlanet"]
+    behind it; depth of field over the second half."""
+    start, end = WINDOWS["Tz22FftPlanet"]
+    middle = (start + end) // 2
     return [(start, "fftrMoving", 0, "step"), (start, "fftrBoxScale", 0.25, "step"),
             (start, "fftrXoffset", -36, "step"), (start, "fftrZoffset", 60, "step"),
-            (start, "fftrAngle", 1.0, "step"), (start, "fftrBoxEmission", 0.8, "step")]
+            (start, "fftrAngle", 1.0, "step"), (start, "fftrBoxEmission", 0.8, "step"),
+            # Depth of field over the second half: the planet (about 31 units from the eye) sharp,
+            # the train's near rows blurred. The composite lays the blurred picture over the frame
+            # by its alpha, so it wants a scene that draws opaque, as this one with its sky does.
+            (0, "cameraFocusEnable", 0, "step"), (middle, "cameraFocusEnable", 1, "step"),
+            (end, "cameraFocusEnable", 0, "step"),
+            (middle, "cameraFocusPoint", 31.0, "step"), (middle, "cameraFocusRange", 3.0, "step"),
+            (middle, "cameraFocusFalloff", 10.0, "step"), (middle, "cameraFocusSamples", 24, "step"),
+            (middle, "cameraFocusScale", 2.0, "step")]
 
 
 CHOREOGRAPHY = timeline() + launch_keys() + separation_keys() + probe_keys() + earth_keys() + spectrum_keys()
