@@ -106,8 +106,8 @@ type_key "help" h
 press_in_window Escape || fail "no window for Escape"
 wait_for_exit 60 || fail "the viewer did not end on Escape"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
-capture=$(ls ./*.01.avi 2>/dev/null | head -n 1)
-[ -n "$capture" ] || fail "no capture file"
+capture="Internal debug.01.avi"
+[ -f "$capture" ] || fail "no $capture"
 
 if [ -n "${BRV_KEEP_CAPTURES:-}" ]; then
   cp keys.txt "$BRV_KEEP_CAPTURES/production0.keys" && cp "$capture" "$BRV_KEEP_CAPTURES/production0.avi"
