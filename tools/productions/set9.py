@@ -107,7 +107,8 @@ GLOWTEXT_TRACKS = [
 # Choreography: beat, track, value, interpolation. The saucers from beat 0 with the title over them
 # until beat 16; the cube formation from 24, parting and exploding; greetings in cubes from 56 under
 # the second caption pair, bursting from 80; the red crafts' volleys from 96 under the last caption;
-# the crafts turn and climb from 164; the mirror goes at 240 and the blue craft fires from 292.
+# the crafts turn and climb from 164 while the scene's switches go off and on; the mirror goes at
+# 240 and the blue craft fires from 292.
 CHOREOGRAPHY = [
     (0, "ActiveScene1st", 0, "step"),
     (0, "ActiveScene2nd", 1, "step"), (16, "ActiveScene2nd", -1, "step"), (60, "ActiveScene2nd", 1, "step"),
@@ -149,6 +150,20 @@ CHOREOGRAPHY = [
     (0, "gblbProjSpeed", 12.0, "step"), (280, "gblbProjSpeed", 5.0, "step"),
     # The mirror floor until 240; without it the sky shows below and the spheres go.
     (0, "gblbUpsideDown", 1, "step"), (240, "gblbUpsideDown", 0, "step"),
+    # While the crafts climb, the scene's other switches in turn: the spheres unlit and blended
+    # over what lies behind (164), then added in full (184); the red crafts' engines and the light
+    # spheres of all crafts off (200); the red crafts gone under a dimmer sky (216); all back at 240.
+    # The blue craft's last volleys fly as single shots.
+    (0, "gblbUnlit", 0, "step"), (164, "gblbUnlit", 1, "step"), (200, "gblbUnlit", 0, "step"),
+    (0, "gblbBlendMode", 0, "step"), (164, "gblbBlendMode", 1, "step"), (184, "gblbBlendMode", 2, "step"),
+    (200, "gblbBlendMode", 0, "step"),
+    (0, "gblbRedEngines", 1, "step"), (200, "gblbRedEngines", 0, "step"), (240, "gblbRedEngines", 1, "step"),
+    (0, "gblbRedLights", 1, "step"), (200, "gblbRedLights", 0, "step"), (240, "gblbRedLights", 1, "step"),
+    (0, "gblbBlueLights", 1, "step"), (200, "gblbBlueLights", 0, "step"), (240, "gblbBlueLights", 1, "step"),
+    (0, "gblbRedsEnabled", 1, "step"), (216, "gblbRedsEnabled", 0, "step"), (240, "gblbRedsEnabled", 1, "step"),
+    (0, "gblbSkyBoxStrength", 1.0, "step"), (216, "gblbSkyBoxStrength", 0.4, "step"),
+    (240, "gblbSkyBoxStrength", 1.0, "step"),
+    (0, "gblbProjTwins", 1, "step"), (296, "gblbProjTwins", 0, "step"),
 
     # The formation: in from 24 gathered, parts at 36, glows with the arpeggio, explodes from 44.
     (0, "cubeEnabled", 0, "step"), (24, "cubeEnabled", 1, "step"), (56, "cubeEnabled", 0, "step"),
