@@ -296,6 +296,11 @@ void Scenes::start() {
         // Capture moves the music itself, frame by frame.
         music_->set_position(0.0);
         music_->toggle_pause();
+        // The frame report names the scenes that its timing lines number.
+        const std::vector<std::string>& classNames = production_scene_classes(config.sceneSet);
+        for (size_t index = 0; index < classNames.size(); ++index) {
+            LogLine("Frame timing scene {}: {}", index, classNames[index]);
+        }
     }    startMs_ = platform::milliseconds_since_boot();
 }
 

@@ -1,39 +1,71 @@
 #!/usr/bin/env bash
-# Plays a production with a capture build on a private 1280 x 720 X display (the capture size) from
-# the project's data/ tree and prints its frame-time report (tools/frame_report.py): per scene the
-# median and worst frame, the engine's CPU time apart from the wait for GL, and heap allocations.
-# Run it on an optimised capture build without sanitizers, from the project root:
+# The frame-time report of every production, in one table: plays each production with its capture
+# build (brumvale_capture<N> of a build folder, which keeps the production's own settings) on a private
+# 1280 x 720 X display from the project's data/ tree, and prints per scene the median, 95th percentile
+# and worst frame of the engine's CPU time, and its heap allocations per frame after its first frames
+# (tools/frame_report.py). Run it from the project root on an optimised build without sanitizers:
 #
-#   tools/frame_report.sh <capture program> [scene names, comma-separated] [--check-cpu-ms <ms>]
-#   tools/frame_report.sh build/optimised/brumvale_capture QUORL2025,ImageDisplay,Modulators --check-cpu-ms 2
-#   PRODUCTION=4 tools/frame_report.sh build/optimised/brumvale_capture4 RtGlowShapes,RtBoxes,VantorText,HypnoTunnel,RtBalls
+#   cmake -S . -B build/optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+#     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DBRV_UNATTENDED=ON
+#   cmake --build build/optimised --target brv_frame_report_programs
+#   tools/frame_report.sh build/optimised [--runs <n>] [--check-cpu-ms <ms>] [production ...]
 #
-# PRODUCTION names the production the program plays (11 when unset), so that it reads its own tracks.
+# Without productions it plays them all; --runs plays each n times (1 unless given) and pools the
+# runs. --check-cpu-ms fails the report when a scene's median reaches that time or a scene allocates
+# after its first frames.
 #
 # The CPU column is the time from the frame's start until its commands are given. A software renderer
-# does much of its drawing inside those calls (vertex work, flushes when a pass reads the buffer
-# another one wrote), so on such a machine the column is mostly the renderer's. Mesa's no-op driver
-# discards the drawing and leaves the engine's own time and the GL front end's, which a hardware
-# driver also takes; the pictures captured are then empty:
-#
-#   GALLIUM_NOOP=1 PRODUCTION=8 tools/frame_report.sh build/optimised/brumvale_capture8 <scene names> --check-cpu-ms 2
+# does much of its drawing inside those calls, so the report runs with Mesa's no-op driver
+# (GALLIUM_NOOP=1 unless the environment sets it), which discards the drawing and leaves the engine's
+# own time and the GL front end's, which a hardware driver also takes; the pictures captured are empty.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-if [ "$#" -lt 1 ]; then
-  echo "usage: tools/frame_report.sh <capture program> [scene names] [--check-cpu-ms <ms>]" >&2
-  exit 2
-fi
-program=$(realpath "$1")
-names=${2:-}
-shift $(($# < 2 ? $# : 2))
+usage="usage: tools/frame_report.sh <build folder> [--runs <n>] [--check-cpu-ms <ms>] [production ...]"
+[ "$#" -ge 1 ] || { echo "$usage" >&2; exit 2; }
+build=$(realpath "$1")
+shift
+runs=1
+check=()
+productions=()
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+  --runs) runs=$2; shift 2 ;;
+  --check-cpu-ms) check=(--check-cpu-ms "$2"); shift 2 ;;
+  [0-9]*) productions+=("$1"); shift ;;
+  *) echo "$usage" >&2; exit 2 ;;
+  esac
+done
+[ "${#productions[@]}" -gt 0 ] || productions=(0 3 4 5 6 7 8 9 10 11 12)
+export GALLIUM_NOOP=${GALLIUM_NOOP:-1}
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 
-# shellcheck source=tools/drive_program.sh
-source "$here/drive_program.sh"
-on_private_display 1280x720
-enter_production_folder "$root" "${PRODUCTION:-11}"
-start_program "$program" capture.log
-press_run_in_dialog || { echo "no set-up dialog" >&2; exit 1; }
-wait_for_exit 600 || { echo "the capture did not end" >&2; exit 1; }
-[ "$PROGRAM_STATUS" -eq 0 ] || { grep -v "Dumped frame\|timing:" capture.log >&2; exit 1; }
-/usr/bin/python3 "$here/frame_report.py" capture.log --scene-names "$names" "$@"
+# One run in a script of its own: each has its own display and work folder, removed when it ends.
+play_once() {
+  local program=$1 production=$2 log=$3
+  (
+    # shellcheck source=tools/drive_program.sh
+    source "$here/drive_program.sh"
+    on_private_display 1280x720
+    enter_production_folder "$root" "$production"
+    start_program "$program" capture.log
+    press_run_in_dialog || { echo "no set-up dialog" >&2; exit 1; }
+    wait_for_exit 900 || { echo "the capture did not end" >&2; exit 1; }
+    cp capture.log "$log"
+    [ "$PROGRAM_STATUS" -eq 0 ] || { grep -v "Dumped frame\|timing:" capture.log >&2; exit 1; }
+  )
+}
+
+arguments=()
+for production in "${productions[@]}"; do
+  program=$build/brumvale_capture$production
+  [ -x "$program" ] || { echo "no $program (cmake --build $1 --target brv_frame_report_programs)" >&2; exit 1; }
+  for run in $(seq 1 "$runs"); do
+    echo "production $production, run $run of $runs" >&2
+    play_once "$program" "$production" "$logs/$production.$run.log" ||
+      { echo "production $production did not play" >&2; exit 1; }
+    arguments+=("$production:$logs/$production.$run.log")
+  done
+done
+/usr/bin/python3 "$here/frame_report.py" "${check[@]}" "${arguments[@]}"

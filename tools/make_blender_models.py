@@ -7,13 +7,20 @@
   key "Bulge". The action "Rise" lifts the pivot from 0 to 2 m in one second along Bezier keys,
   exported unsampled as a cubic spline (halfway it is at 1 m); the action "Swell" moves the shape
   key from 0 to 1.
+- placed.glb: animations that move one property of a placed object. A sphere "Puff" 5 m ahead
+  (glTF (0, 0, -5)) with a shape key "Grow" at 0.25 on the first frame (the mesh's default weight),
+  which the action "Inflate" moves on to 1 in one second; and a cube "Turner" 2 m along x that the
+  action "Turn" turns a quarter turn about the vertical axis in one second, without keys on its
+  location.
 
 Only regenerating the files needs Blender; the tests read the committed files. Run it with:
-  blender -b --factory-startup --python tools/make_blender_models.py
+  blender -b --factory-startup --python tools/make_blender_models.py [-- model ...]
+naming the models to make (crate, blob, placed), all of them without names.
 """
 
 import math
 import os
+import sys
 
 import bpy
 
@@ -114,6 +121,40 @@ def blob():
     export("blob.gltf", "GLTF_SEPARATE")
 
 
+def placed():
+    empty_scene()
+    bpy.ops.mesh.primitive_uv_sphere_add(segments=8, ring_count=4, radius=0.5, location=(0, 5, 0))
+    puff = bpy.context.object
+    puff.name = "Puff"
+    puff.data.name = "PuffMesh"
+    puff.data.materials.append(material("Cloud", (0.9, 0.9, 0.9, 1.0), 0.0, 0.8))
+    puff.shape_key_add(name="Basis")
+    grow = puff.shape_key_add(name="Grow")
+    for point in grow.data:
+        point.co = point.co * 2.0
+    grow.value = 0.25
+    grow.keyframe_insert(data_path="value", frame=1)
+    grow.value = 1.0
+    grow.keyframe_insert(data_path="value", frame=FPS + 1)
+    keys = puff.data.shape_keys
+    for point in keys.animation_data.action.fcurves[0].keyframe_points:
+        point.interpolation = "LINEAR"
+    keys.animation_data.action.name = "Inflate"
+
+    bpy.ops.mesh.primitive_cube_add(size=1.0, location=(2, 0, 0))
+    turner = bpy.context.object
+    turner.name = "Turner"
+    turner.data.name = "TurnerMesh"
+    turner.data.materials.append(material("Steel", (0.5, 0.5, 0.6, 1.0), 1.0, 0.4))
+    turner.rotation_mode = "XYZ"
+    keyframes(turner, "rotation_euler", 2, [(1, 0.0), (FPS + 1, math.radians(90))], "LINEAR")
+    turner.animation_data.action.name = "Turn"
+    export("placed.glb", "GLB")
+
+
+MODELS = {"crate": crate, "blob": blob, "placed": placed}
+
 os.makedirs(OUT, exist_ok=True)
-crate()
-blob()
+wanted = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else list(MODELS)
+for name in wanted:
+    MODELS[name]()

@@ -13,15 +13,15 @@
 
 namespace Effects {
 
-std::vector<glm::vec2> oscilloscope_vertices(std::span<const float> samples, int32_t count, float offset) {
+void oscilloscope_vertices(std::span<const float> samples, int32_t count, float offset,
+                           std::vector<glm::vec2>& vertices) {
     const size_t used = std::min(samples.size(), static_cast<size_t>(std::max(count, 0)));
-    std::vector<glm::vec2> vertices;
+    vertices.clear();
     vertices.reserve(used / 2);
     for (size_t k = 0; k + 1 < used; k += 2) {
         vertices.emplace_back(static_cast<float>(k) / static_cast<float>(count),
                               (samples[k] + samples[k + 1]) * 0.75f + offset);
     }
-    return vertices;
 }
 
 void copy_trace_samples(const Music& music, OscilloscopeTrace& trace) {
@@ -59,11 +59,11 @@ void Oscilloscope::render(double /*beats*/) {
         copy_trace_samples(music_, trace);
         program.SetUniformVec4("Color", trace.colour);
         glLineWidth(2.0f);
-        const std::vector<glm::vec2> vertices = oscilloscope_vertices(trace.buffer, trace.sampleCount, trace.offset);
-        if (vertices.empty()) {
+        oscilloscope_vertices(trace.buffer, trace.sampleCount, trace.offset, vertices_);
+        if (vertices_.empty()) {
             continue;
         }
-        mesh.set_attribute(VertexAttribPosition, 2, static_cast<uint32_t>(vertices.size() * 2), &vertices[0].x, 0);
+        mesh.set_attribute(VertexAttribPosition, 2, static_cast<uint32_t>(vertices_.size() * 2), &vertices_[0].x, 0);
         mesh.draw(GL_LINE_STRIP);
     }
 }

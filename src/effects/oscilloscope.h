@@ -34,8 +34,10 @@ struct OscilloscopeTrace {
 
 // The line strip of one trace: for k = 0, 2, 4, ... while k + 1 < count, the vertex
 // (k / count, (samples[k] + samples[k + 1]) x 0.75 + offset). The count is bounded by the samples
-// given; a lone last sample of an odd count has no partner and makes no vertex.
-std::vector<glm::vec2> oscilloscope_vertices(std::span<const float> samples, int32_t count, float offset);
+// given; a lone last sample of an odd count has no partner and makes no vertex. `vertices` is
+// refilled and keeps its storage from frame to frame.
+void oscilloscope_vertices(std::span<const float> samples, int32_t count, float offset,
+                           std::vector<glm::vec2>& vertices);
 
 // Copies the samples at the music's play position into the trace's buffer (sampleCount of them,
 // at most the buffer's size; silence past the end of the music; nothing on the dummy clock). A
@@ -59,6 +61,7 @@ public:
 
 private:
     std::vector<OscilloscopeTrace> traces_;
+    std::vector<glm::vec2> vertices_;  // the trace being drawn
     Music& music_;  // not owned
 };
 

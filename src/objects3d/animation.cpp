@@ -128,8 +128,14 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
                 FailShortChannel(*this);
             }
             const glm::vec3 v = BlendVec3(*this, a, b, f, span);
-            result.matrix =
-                path == AnimationPath::Translation ? glm::translate(result.matrix, v) : glm::scale(result.matrix, v);
+            if (path == AnimationPath::Translation) {
+                result.translation = v;
+                result.matrix = glm::translate(result.matrix, v);
+            } else {
+                result.scale = v;
+                result.matrix = glm::scale(result.matrix, v);
+            }
+            result.targeted |= AnimationResult::PathBit(path);
             return;
         }
         case AnimationPath::Rotation: {
@@ -148,17 +154,20 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
                     q = glm::normalize(q);
                 }
             }
+            result.rotation = q;
+            result.targeted |= AnimationResult::PathBit(path);
             result.matrix = result.matrix * glm::mat4_cast(q);
             return;
         }
         case AnimationPath::Weights: {
-            if (!result.weights.empty()) {
+            if (!result.weights.empty() || result.Targets(AnimationPath::Weights)) {
                 ExitMsg(__FILE__, __LINE__,
                         "AnimationResult.weights are not empty going into Animate call, what gives?");
             }
             if (!complete) {
                 FailShortChannel(*this);
             }
+            result.targeted |= AnimationResult::PathBit(path);
             result.weights.reserve(perKey);
             for (std::size_t i = 0; i < perKey; ++i) {
                 result.weights.push_back(Blend(*this, a, b, f, span, i));
@@ -169,14 +178,37 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
     ExitMsg(__FILE__, __LINE__, "Unexpected animation path");
 }
 
+glm::mat4 AnimatedLocalMatrix(const NodePose& pose, const AnimationResult& result) {
+    const glm::vec3 translation = result.Targets(AnimationPath::Translation) ? result.translation : pose.translation;
+    const glm::quat rotation = result.Targets(AnimationPath::Rotation) ? result.rotation : pose.rotation;
+    const glm::vec3 scale = result.Targets(AnimationPath::Scale) ? result.scale : pose.scale;
+    glm::mat4 matrix = glm::mat4_cast(rotation);
+    matrix[0] *= scale.x;
+    matrix[1] *= scale.y;
+    matrix[2] *= scale.z;
+    matrix[3] = glm::vec4(translation, 1.0f);
+    return matrix;
+}
+
 std::unique_ptr<AnimationChannel>& Animation::AddChannel() {
     return channels.emplace_back(std::make_unique<AnimationChannel>());
 }
 
 AnimationResults Animation::Evaluate(float time) const {
     AnimationResults results;
+    EvaluateInto(time, results);
+    return results;
+}
+
+const AnimationResults& Animation::Update(float time) {
+    EvaluateInto(time, updated_);
+    return updated_;
+}
+
+void Animation::EvaluateInto(float time, AnimationResults& results) const {
     if (!enabled) {
-        return results;
+        results.clear();
+        return;
     }
     float length = 0.0f;
     for (const auto& channel : channels) {
@@ -186,7 +218,14 @@ AnimationResults Animation::Evaluate(float time) const {
         length = std::max(length, channel->times.back());
     }
     const float local = std::fmod(time, length);
-    results.reserve(channels.size());
+    // Results of an earlier call start again from the identity, keeping their entries and weight
+    // storage; a map sized once is not sized again (that may rehash it).
+    for (auto& [node, result] : results) {
+        result.Restart();
+    }
+    if (results.empty()) {
+        results.reserve(channels.size());
+    }
     // Channels of one node usually follow each other: look its result up once for the run. Map
     // entries keep their address when the map grows.
     AnimationResult* result = nullptr;
@@ -198,7 +237,6 @@ AnimationResults Animation::Evaluate(float time) const {
         }
         channel->Animate(local, *result);
     }
-    return results;
 }
 
 void Animation::DisableIfStatic() {

@@ -9,19 +9,22 @@
 //   for (const auto& [node, result] : walk.Evaluate(seconds)) { ... }
 //
 // Evaluation loops over the longest channel, interpolates each channel as it says (linearly with
-// rotations spherical along the shorter arc, held steps, or cubic Hermite splines) and composes the
-// channels of one node in list order, each multiplying its result on the right (translation,
-// rotation, scale in that order give T x R x S). Key times ascend.
+// rotations spherical along the shorter arc, held steps, or cubic Hermite splines) and keeps each
+// sampled property of a node; a node's local matrix takes the properties its channels set and keeps
+// its own pose for the others (`AnimatedLocalMatrix`). Key times ascend.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <glm/ext/quaternion_float.hpp>
 #include <glm/mat4x4.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "objects3d/node_pose.h"
 
 enum class AnimationPath : int32_t {
     Translation = 0,
@@ -39,10 +42,39 @@ enum class AnimationInterpolation : uint8_t {
     CubicSpline = 2,
 };
 
+// What an animation's channels give one node: each property they sample, with a bit per path that
+// a channel set, and the product of their transforms in channel order.
 struct AnimationResult {
     glm::mat4 matrix{1.0f};
     std::vector<float> weights;
+    glm::vec3 translation{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    uint8_t targeted = 0;  // 1 << AnimationPath for every path a channel set
+
+    bool Targets(AnimationPath path) const noexcept { return (targeted & PathBit(path)) != 0; }
+    // Back to a result that no channel has set, keeping the weights' storage for the next evaluation.
+    void Restart() noexcept {
+        matrix = glm::mat4(1.0f);
+        weights.clear();
+        translation = glm::vec3(0.0f);
+        rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        scale = glm::vec3(1.0f);
+        targeted = 0;
+    }
+    // Whether a channel set the translation, rotation or scale.
+    bool MovesNode() const noexcept {
+        return (targeted & (PathBit(AnimationPath::Translation) | PathBit(AnimationPath::Rotation) |
+                            PathBit(AnimationPath::Scale))) != 0;
+    }
+    static constexpr uint8_t PathBit(AnimationPath path) noexcept {
+        return static_cast<uint8_t>(1u << static_cast<uint32_t>(path));
+    }
 };
+
+// A node's local matrix under an animation: the translation, rotation and scale that the result's
+// channels set, and the node's own for the others, composed as T x R x S.
+glm::mat4 AnimatedLocalMatrix(const NodePose& pose, const AnimationResult& result);
 
 // Evaluation results by target node index.
 using AnimationResults = std::unordered_map<int32_t, AnimationResult>;
@@ -85,6 +117,10 @@ public:
     // first keys). A disabled animation gives no results.
     AnimationResults Evaluate(float time) const;
 
+    // The same into the animation's own results, for every frame's update: they keep their entries
+    // and storage from one call to the next, since the channels' nodes stay.
+    const AnimationResults& Update(float time);
+
     // Disables the animation when every channel has exactly two keys with equal values (for a
     // cubic spline also with every tangent zero).
     void DisableIfStatic();
@@ -92,4 +128,9 @@ public:
     std::vector<std::unique_ptr<AnimationChannel>> channels;
     std::string name;
     bool enabled = true;
+
+private:
+    void EvaluateInto(float time, AnimationResults& results) const;
+
+    AnimationResults updated_;
 };

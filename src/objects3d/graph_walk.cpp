@@ -321,28 +321,35 @@ void GrowByIndexedVertices(BoundingBox& box, const Primitive& primitive, const s
     GrowByCounted(box, primitive, false, matrices);
 }
 
-void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target, AnimationResult&& result) {
+void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target,
+                          const AnimationResult& result) {
     const size_t nodeCount = model.nodes.size();
     if (target < 0 || static_cast<size_t>(target) >= nodeCount) {
         ExitMsg(__FILE__, __LINE__, "Animation '{}' targets node {} outside the {} nodes", animationName, target,
                 nodeCount);
     }
     SceneNode& node = *model.nodes[static_cast<size_t>(target)];
-    if (node.instance_owner < 0) {
-        node.SetMatrix(0, result.matrix);
-    } else {
+    SceneNode* owner = nullptr;
+    if (node.instance_owner >= 0) {
         if (static_cast<size_t>(node.instance_owner) >= nodeCount) {
             ExitMsg(__FILE__, __LINE__, "Node {} gives its animation to node {} outside the {} nodes", node.name,
                     node.instance_owner, nodeCount);
         }
-        SceneNode& owner = *model.nodes[static_cast<size_t>(node.instance_owner)];
+        owner = model.nodes[static_cast<size_t>(node.instance_owner)].get();
         const bool slotFits =
-            node.instance_slot >= 0 && static_cast<size_t>(node.instance_slot) < owner.local_matrices.size();
-        if (!owner.local_matrices.empty() && !slotFits) {
+            node.instance_slot >= 0 && static_cast<size_t>(node.instance_slot) < owner->local_matrices.size();
+        if (!owner->local_matrices.empty() && !slotFits) {
             ExitMsg(__FILE__, __LINE__, "Node {} animates instance {} of node {}, which has {}", node.name,
-                    node.instance_slot, owner.name, owner.local_matrices.size());
+                    node.instance_slot, owner->name, owner->local_matrices.size());
         }
-        owner.SetMatrix(node.instance_slot, result.matrix);
     }
-    node.morph_weights = std::move(result.weights);
+    if (result.Targets(AnimationPath::Weights)) node.morph_weights.assign(result.weights.begin(), result.weights.end());
+    // Only the properties a channel moves change; a weights-only animation leaves the matrix be.
+    if (!result.MovesNode()) return;
+    const glm::mat4 matrix = AnimatedLocalMatrix(node.pose, result);
+    if (owner == nullptr) {
+        node.SetMatrix(0, matrix);
+    } else {
+        owner->SetMatrix(node.instance_slot, matrix);
+    }
 }

@@ -41,8 +41,11 @@ void GrowByPrimitive(BoundingBox& box, const Primitive& primitive, const ParentT
 // The same for culling: only the indexed vertices, whatever the index stride.
 void GrowByIndexedVertices(BoundingBox& box, const Primitive& primitive, const std::vector<glm::mat4>& matrices);
 
-// Writes one node's animation result into the store: the matrix replaces the node's first local
-// matrix, or, for a node whose instance owner is set, entry `instance_slot` of the owner's (each
-// appended to an empty list); the weights replace the node's morph weights. Fatal for a target
-// or owner outside the node list and for a slot outside the owner's matrices.
-void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target, AnimationResult&& result);
+// Writes one node's animation result into the store. When a channel moved its translation,
+// rotation or scale, the node's pose with those replaced becomes its first local matrix, or, for a
+// node whose instance owner is set, entry `instance_slot` of the owner's (each appended to an empty
+// list); weights from a weights channel replace the node's morph weights. What no channel targets
+// is left as it is. Fatal for a target or owner outside the node list and for a slot outside the
+// owner's matrices.
+void ApplyAnimationResult(ModelData& model, const std::string& animationName, int32_t target,
+                          const AnimationResult& result);

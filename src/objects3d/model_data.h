@@ -40,7 +40,7 @@ public:
     std::shared_ptr<Primitive>& AddPrimitive();
     std::unique_ptr<Mesh>& AddMesh();
     // A node named so, with `index` the current node count and no parent.
-    std::shared_ptr<SceneNode>& AddNode(const std::string& name);
+    std::shared_ptr<SceneNode>& AddNode(std::string name);
     // The same with `parent` set; the parent's `children` are not touched (see LinkChild). The
     // parent may be added later; the node itself or an index below -1 is fatal.
     std::shared_ptr<SceneNode>& AddNode(const std::string& name, int32_t parent);
@@ -53,7 +53,9 @@ public:
 
     // Appends `child` to the children of `parent` and makes `parent` its parent. Fatal when either
     // index lies outside the node list, when the child has another parent already, or when the link
-    // would close a cycle (the child is the parent or one of its ancestors).
+    // would close a cycle (the child is the parent or one of its ancestors). The cycle test walks up
+    // from the parent and down the child's subtree by turns and stops with the first walk that ends,
+    // so linking a chain or a fan of n nodes, in any order, costs O(n log n) steps in all.
     void LinkChild(uint32_t parent, uint32_t child);
 
     // Fatal unless every channel can be sampled: at least one key, ascending times, a target node in
@@ -70,4 +72,11 @@ public:
     std::vector<std::shared_ptr<SceneNode>> nodes;
     std::vector<std::unique_ptr<Animation>> animations;
     int32_t default_material = -1;
+
+private:
+    // Nodes added naming a parent whose child list does not hold them yet: while there are any, a
+    // subtree read from child lists may miss nodes, and the cycle test walks up alone.
+    std::size_t _unlinked_parents = 0;
+    // The down walk of the cycle test: node and the position of its next child (storage reused).
+    std::vector<std::pair<uint32_t, std::size_t>> _link_walk;
 };

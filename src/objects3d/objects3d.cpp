@@ -216,5 +216,5 @@ void Objects3D::UpdateBufferObjects() {
         _glow_fbo = std::make_unique<FBO>(BufferSide(_width), BufferSide(_height), FBOTypeDepthBufferRGBA8, 0);
     }
     GetMasterNode();
-    UpdateBufferWalk(0, 0);
+    UpdateBufferWalk(0);
 }

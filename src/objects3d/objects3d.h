@@ -187,6 +187,9 @@ private:
     // list); `worldDepth` the child worlds entered on the way here.
     void DrawNodeAt(const SceneNode& node, const glm::mat4& view, const std::vector<glm::mat4>& parentMatrices,
                     RenderContextDrawMode mode, RenderContext& context, uint32_t depth, uint32_t worldDepth = 0);
+    // A node's own drawing after its subtree: meshes (blended ones set aside), child worlds, effects.
+    void DrawNodeItems(SceneNode& node, const glm::mat4& view, RenderContextDrawMode mode, RenderContext& context,
+                       uint32_t worldDepth);
     // The set-aside items of this world and of its child worlds (not this one again), blended meshes
     // from the farthest to the nearest, then, when asked, the transparent effects.
     void DrawDeferred(RenderContextDrawMode mode, RenderContext& context, bool effects, uint32_t depth = 0);
@@ -209,14 +212,41 @@ private:
     std::vector<const SceneNode*> _chain_scratch;
     std::vector<glm::mat4> _combine_scratch;
 
+    // One node on the path of a depth-first walk over this world's nodes: the walks keep their path
+    // here instead of recursing, so a graph of any depth fits; its world matrices are worked out
+    // from the entry above, each once (see PathWorld).
+    struct PathEntry {
+        uint32_t node = 0;
+        std::size_t next_child = 0;
+        bool flag = false;      // the walk's own mark, handed down to the children
+        bool descend = true;    // whether the children are walked
+        bool world_ready = false;
+    };
+    std::vector<PathEntry> _walk_path;
+    std::vector<std::vector<glm::mat4>> _path_matrices;  // per path entry, storage reused
+    // The drawing's own path: node, next child and child count (taken when the node is reached).
+    struct DrawEntry {
+        SceneNode* node = nullptr;
+        std::size_t next_child = 0;
+        std::size_t child_count = 0;
+    };
+    std::vector<DrawEntry> _draw_path;
+
     // State of one bounding-box walk over this world and its child worlds.
     struct BoxWalk;
     void SetUpSharedResources();
     static void ReleaseSharedResources();
-    void UpdateBufferWalk(uint32_t nodeIndex, uint32_t depth);
-    void BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, uint32_t depth);
-    void CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t nodeIndex, uint32_t depth);
-    std::shared_ptr<Material>& NodeMaterial(uint32_t nodeIndex, uint32_t depth);
+    // Depth first from `start` with children in list order: enter(level) when a node is reached
+    // (`_walk_path[level]`, its flag the parent's) returns whether its children are walked;
+    // leave(level) runs after its subtree. Not re-entrant within one world.
+    template <typename Enter, typename Leave>
+    void WalkPath(uint32_t start, bool flag, Enter&& enter, Leave&& leave);
+    // The world matrices of the node at that path entry, as GetNodeWorldMatrices gives them: the
+    // entry above times the node's local matrices when that entry is the node's parent.
+    const std::vector<glm::mat4>& PathWorld(std::size_t level);
+    void UpdateBufferWalk(uint32_t nodeIndex);
+    void BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside);
+    void CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t nodeIndex);
     // The child world a node names; fatal outside `_child_worlds` or when it is already on `worlds`.
     Objects3D& ChildWorld(int32_t index, const std::vector<const Objects3D*>& worlds) const;
 };

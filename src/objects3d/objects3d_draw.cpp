@@ -44,27 +44,39 @@ void Objects3D::DrawNode(const std::shared_ptr<SceneNode>& node, const glm::mat4
     DrawNodeAt(*node, view, parentMatrices, mode, context, 0);
 }
 
-void Objects3D::DrawNodeAt(const SceneNode& constNode, const glm::mat4& view,
-                           const std::vector<glm::mat4>& parentMatrices, RenderContextDrawMode mode,
-                           RenderContext& context, uint32_t depth, uint32_t worldDepth) {
-    // The walk reaches nodes through their index, so it may write the cached matrices.
-    SceneNode& node = WalkNode(_model, constNode.index, depth);
-    if (node.local_matrices.empty()) return;
+void Objects3D::DrawNodeAt(const SceneNode& start, const glm::mat4& view, const std::vector<glm::mat4>& parentMatrices,
+                           RenderContextDrawMode mode, RenderContext& context, uint32_t depth, uint32_t worldDepth) {
+    // Depth first with a path of its own (graphs nest thousands deep): a node's world matrices when
+    // it is reached, its children, then its own items. A world shown inside itself walks on above
+    // this walk's part of the path, so entries are reached by position, never held.
+    const size_t base = _draw_path.size();
     const auto frame = static_cast<int64_t>(context._frame);
-    if (node.world_matrices_frame != frame) {
-        DrawWorldMatrices(parentMatrices, node.local_matrices, node.world_matrices);
-        node.world_matrices_frame = frame;
-    }
-    if (node.enabled) {
-        const size_t count = node.children.size();
-        for (size_t k = 0; k < count; ++k) {
-            const uint32_t child = node.children[_reverse_child_order ? count - 1 - k : k];
-            DrawNodeAt(WalkNode(_model, child, depth + 1), view, node.world_matrices, mode, context, depth + 1,
-                       worldDepth);
+    const auto reach = [&](uint32_t index, const std::vector<glm::mat4>& parent) {
+        // The walk reaches nodes through their index, so it may write the cached matrices.
+        SceneNode& node = WalkNode(_model, index, depth + static_cast<uint32_t>(_draw_path.size() - base));
+        if (node.local_matrices.empty()) return;
+        if (node.world_matrices_frame != frame) {
+            DrawWorldMatrices(parent, node.local_matrices, node.world_matrices);
+            node.world_matrices_frame = frame;
         }
+        _draw_path.push_back({&node, 0, node.enabled ? node.children.size() : 0});
+    };
+    reach(start.index, parentMatrices);
+    while (_draw_path.size() > base) {
+        DrawEntry& top = _draw_path.back();
+        SceneNode& node = *top.node;
+        if (top.next_child < top.child_count) {
+            const size_t k = top.next_child++;
+            reach(node.children[_reverse_child_order ? top.child_count - 1 - k : k], node.world_matrices);
+            continue;
+        }
+        _draw_path.pop_back();
+        if (node.visible && node.enabled) DrawNodeItems(node, view, mode, context, worldDepth);
     }
-    if (!node.visible || !node.enabled) return;
+}
 
+void Objects3D::DrawNodeItems(SceneNode& node, const glm::mat4& view, RenderContextDrawMode mode,
+                              RenderContext& context, uint32_t worldDepth) {
     const std::shared_ptr<Camera>& camera = _model.cameras.at(static_cast<size_t>(_camera_number));
     for (const uint32_t meshIndex : node.meshes) {
         const std::unique_ptr<Mesh>& mesh = GetMeshByIndex(meshIndex);

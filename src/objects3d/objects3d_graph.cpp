@@ -83,26 +83,26 @@ std::shared_ptr<Material>& Objects3D::GetNodeMaterial(const std::shared_ptr<Scen
     if (!node || node->index >= _model.nodes.size() || _model.nodes[node->index] != node) {
         ExitMsg(__FILE__, __LINE__, "Assert failed");
     }
-    return NodeMaterial(node->index, 0);
-}
-
-std::shared_ptr<Material>& Objects3D::NodeMaterial(uint32_t nodeIndex, uint32_t depth) {
-    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
-    if (node.meshes.size() > 1) ExitMsg(__FILE__, __LINE__, "Multiple objects, ambiguous which material is desired");
-    if (node.meshes.size() == 1) {
-        const Mesh& mesh = *GetMeshByIndex(node.meshes[0]);
-        if (mesh.primitives.size() != 1) {
-            ExitMsg(__FILE__, __LINE__, "Unexpected number of primitives in mesh: {}", mesh.primitives.size());
+    // Down the single children until a node with a mesh.
+    uint32_t index = node->index;
+    for (uint32_t depth = 0;; ++depth) {
+        const SceneNode& at = WalkNode(_model, index, depth);
+        if (at.meshes.size() > 1) ExitMsg(__FILE__, __LINE__, "Multiple objects, ambiguous which material is desired");
+        if (at.meshes.size() == 1) {
+            const Mesh& mesh = *GetMeshByIndex(at.meshes[0]);
+            if (mesh.primitives.size() != 1) {
+                ExitMsg(__FILE__, __LINE__, "Unexpected number of primitives in mesh: {}", mesh.primitives.size());
+            }
+            return GetMaterialByIndex(mesh.primitives[0]->material_index);
         }
-        return GetMaterialByIndex(mesh.primitives[0]->material_index);
+        if (at.children.empty()) ExitMsg(__FILE__, __LINE__, "No objects, no children, cannot find applicable material");
+        if (at.children.size() > 1) {
+            PrintStats(false, 0, 0);
+            ExitMsg(__FILE__, __LINE__,
+                    "No objects, multiple children, ambiguous which material is desired from node {}", at.name);
+        }
+        index = at.children[0];
     }
-    if (node.children.empty()) ExitMsg(__FILE__, __LINE__, "No objects, no children, cannot find applicable material");
-    if (node.children.size() > 1) {
-        PrintStats(false, 0, 0);
-        ExitMsg(__FILE__, __LINE__, "No objects, multiple children, ambiguous which material is desired from node {}",
-                node.name);
-    }
-    return NodeMaterial(node.children[0], depth + 1);
 }
 
 void Objects3D::GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>& matrices) {
@@ -128,21 +128,76 @@ void Objects3D::GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>&
     }
 }
 
+template <typename Enter, typename Leave>
+void Objects3D::WalkPath(uint32_t start, bool flag, Enter&& enter, Leave&& leave) {
+    _walk_path.clear();
+    const auto reach = [&](uint32_t index, bool handedDown) {
+        const size_t level = _walk_path.size();
+        WalkNode(_model, index, static_cast<uint32_t>(level));  // fatal outside the list or in a loop
+        if (_path_matrices.size() <= level) _path_matrices.resize(level + 1);
+        _walk_path.push_back({index, 0, handedDown, true, false});
+        const bool descend = enter(level);
+        _walk_path[level].descend = descend;
+    };
+    reach(start, flag);
+    while (!_walk_path.empty()) {
+        const size_t level = _walk_path.size() - 1;
+        PathEntry& top = _walk_path[level];
+        const std::vector<uint32_t>& children = _model.nodes[top.node]->children;
+        if (top.descend && top.next_child < children.size()) {
+            const uint32_t child = children[top.next_child++];
+            reach(child, top.flag);
+            continue;
+        }
+        leave(level);
+        _walk_path.pop_back();
+    }
+}
+
+const std::vector<glm::mat4>& Objects3D::PathWorld(size_t level) {
+    const auto underAbove = [&](size_t entry) {
+        return entry > 0 && _model.nodes[_walk_path[entry].node]->parent == static_cast<int64_t>(_walk_path[entry - 1].node);
+    };
+    // Up to the nearest entry that is known, or that starts a chain of its own.
+    size_t first = level;
+    while (!_walk_path[first].world_ready && underAbove(first)) --first;
+    for (size_t entry = first; entry <= level; ++entry) {
+        if (_walk_path[entry].world_ready) continue;
+        std::vector<glm::mat4>& world = _path_matrices[entry];
+        world.clear();
+        const SceneNode& node = *_model.nodes[_walk_path[entry].node];
+        if (!underAbove(entry)) {
+            GetNodeWorldMatrices(node.index, world);
+        } else {
+            // The product GetNodeWorldMatrices forms at this link of the chain; none under an
+            // ancestor without instances.
+            const std::vector<glm::mat4>& above = _path_matrices[entry - 1];
+            if (!above.empty() && !node.local_matrices.empty()) {
+                CombineInstanceMatricesInto(above, node.local_matrices, world);
+            }
+        }
+        _walk_path[entry].world_ready = true;
+    }
+    return _path_matrices[level];
+}
+
 bool Objects3D::GetBoundingBox(const std::string& name, glm::vec3& min, glm::vec3& max) {
     GetMasterNode();
     _walk_worlds.assign(1, this);
     BoxWalk walk{name, {}, false, _walk_worlds, _walk_matrices};
-    BoundingBoxWalk(walk, 0, name.empty(), 0);
+    BoundingBoxWalk(walk, 0, name.empty());
     min = walk.box.min;
     max = walk.box.max;
     if (!walk.found) ExitMsg(__FILE__, __LINE__, "Couldn't find node {}", name);
     return true;
 }
 
-void Objects3D::BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, uint32_t depth) {
-    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
-    if (node.visible && node.enabled && (inside || node.name == walk.name)) {
-        inside = true;
+void Objects3D::BoundingBoxWalk(BoxWalk& walk, uint32_t start, bool inside) {
+    const auto enter = [&](size_t level) {
+        PathEntry& entry = _walk_path[level];
+        const SceneNode& node = *_model.nodes[entry.node];
+        if (!node.visible || !node.enabled || !(entry.flag || node.name == walk.name)) return true;
+        entry.flag = true;
         walk.found = true;
         const auto growBy = [&](const auto& worlds) {
             for (const uint32_t meshIndex : node.meshes) {
@@ -152,33 +207,39 @@ void Objects3D::BoundingBoxWalk(BoxWalk& walk, uint32_t nodeIndex, bool inside, 
             }
         };
         // Instances under a single parent matrix are multiplied out as the box reads them.
-        walk.matrices.clear();
         if (node.local_matrices.size() > 1) {
+            const std::vector<glm::mat4>* parent = &walk.matrices;
+            walk.matrices.clear();
             if (node.parent < 0) {
                 walk.matrices.emplace_back(1.0f);  // where a node's own world matrices start
+            } else if (level > 0 && node.parent == static_cast<int64_t>(_walk_path[level - 1].node)) {
+                parent = &PathWorld(level - 1);
             } else {
                 GetNodeWorldMatrices(static_cast<uint32_t>(node.parent), walk.matrices);
             }
+            if (parent->size() == 1) {
+                growBy(ParentTimesLocals{parent->front(), node.local_matrices});
+                return true;
+            }
         }
-        if (walk.matrices.size() == 1) {
-            growBy(ParentTimesLocals{walk.matrices.front(), node.local_matrices});
-        } else {
-            walk.matrices.clear();
-            GetNodeWorldMatrices(nodeIndex, walk.matrices);
-            growBy(walk.matrices);
+        growBy(PathWorld(level));
+        return true;
+    };
+    const auto leave = [&](size_t level) {
+        const PathEntry& entry = _walk_path[level];
+        const std::vector<int32_t>& childWorlds = _model.nodes[entry.node]->child_worlds;
+        for (const int32_t worldIndex : childWorlds) {
+            Objects3D& world = ChildWorld(worldIndex, walk.worlds);
+            world.GetMasterNode();
+            // Child worlds add to the box in their own coordinates but never count as the named node.
+            const bool found = walk.found;
+            walk.worlds.push_back(&world);
+            world.BoundingBoxWalk(walk, 0, _walk_path[level].flag);
+            walk.worlds.pop_back();
+            walk.found = found;
         }
-    }
-    for (const uint32_t child : node.children) BoundingBoxWalk(walk, child, inside, depth + 1);
-    for (const int32_t worldIndex : node.child_worlds) {
-        Objects3D& world = ChildWorld(worldIndex, walk.worlds);
-        world.GetMasterNode();
-        // Child worlds add to the box in their own coordinates but never count as the named node.
-        const bool found = walk.found;
-        walk.worlds.push_back(&world);
-        world.BoundingBoxWalk(walk, 0, inside, 0);
-        walk.worlds.pop_back();
-        walk.found = found;
-    }
+    };
+    WalkPath(start, inside, enter, leave);
 }
 
 void Objects3D::CullNode(const Frustum& frustum, const std::shared_ptr<SceneNode>& node) {
@@ -186,16 +247,14 @@ void Objects3D::CullNode(const Frustum& frustum, const std::shared_ptr<SceneNode
         ExitMsg(__FILE__, __LINE__, "Assert failed");
     }
     _walk_worlds.assign(1, this);
-    CullWalk(frustum, _walk_worlds, node->index, 0);
+    CullWalk(frustum, _walk_worlds, node->index);
 }
 
-void Objects3D::CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t nodeIndex,
-                         uint32_t depth) {
-    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
-    if (node.visible && node.enabled) {
-        std::vector<glm::mat4>& matrices = _walk_matrices;
-        matrices.clear();
-        GetNodeWorldMatrices(nodeIndex, matrices);
+void Objects3D::CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& worlds, uint32_t start) {
+    const auto enter = [&](size_t level) {
+        const SceneNode& node = *_model.nodes[_walk_path[level].node];
+        if (!node.visible || !node.enabled || node.meshes.empty()) return true;
+        const std::vector<glm::mat4>& matrices = PathWorld(level);
         for (const uint32_t meshIndex : node.meshes) {
             Mesh& mesh = *GetMeshByIndex(meshIndex);
             // Only indexed vertices count: a mesh without any keeps the empty box, whose huge
@@ -206,30 +265,36 @@ void Objects3D::CullWalk(const Frustum& frustum, std::vector<const Objects3D*>& 
             }
             mesh.visible = frustum.SphereVisible(box.Centre(), box.Radius());
         }
-    }
-    for (const uint32_t child : node.children) CullWalk(frustum, worlds, child, depth + 1);
-    for (const int32_t worldIndex : node.child_worlds) {
-        Objects3D& world = ChildWorld(worldIndex, worlds);
-        world.GetMasterNode();
-        worlds.push_back(&world);
-        world.CullWalk(frustum, worlds, 0, 0);
-        worlds.pop_back();
-    }
+        return true;
+    };
+    const auto leave = [&](size_t level) {
+        for (const int32_t worldIndex : _model.nodes[_walk_path[level].node]->child_worlds) {
+            Objects3D& world = ChildWorld(worldIndex, worlds);
+            world.GetMasterNode();
+            worlds.push_back(&world);
+            world.CullWalk(frustum, worlds, 0);
+            worlds.pop_back();
+        }
+    };
+    WalkPath(start, false, enter, leave);
 }
 
-void Objects3D::UpdateBufferWalk(uint32_t nodeIndex, uint32_t depth) {
-    const SceneNode& node = WalkNode(_model, nodeIndex, depth);
-    if (!node.enabled) return;
-    for (const uint32_t child : node.children) UpdateBufferWalk(child, depth + 1);
-    if (!node.visible) return;
-    for (const uint32_t meshIndex : node.meshes) {
-        const Mesh& mesh = *GetMeshByIndex(meshIndex);
-        if (!mesh.visible) continue;
-        for (const std::shared_ptr<Primitive>& primitive : mesh.primitives) {
-            if (!primitive->UpdateBufferObjects()) ExitMsg(__FILE__, __LINE__, "Failed to update buffer objects!");
-            primitive->gpu_mesh.draw(primitive->draw_mode);
+void Objects3D::UpdateBufferWalk(uint32_t start) {
+    // Children first, then the node's own meshes; a switched-off node keeps its subtree unvisited.
+    const auto enter = [&](size_t level) { return _model.nodes[_walk_path[level].node]->enabled; };
+    const auto leave = [&](size_t level) {
+        const SceneNode& node = *_model.nodes[_walk_path[level].node];
+        if (!node.enabled || !node.visible) return;
+        for (const uint32_t meshIndex : node.meshes) {
+            const Mesh& mesh = *GetMeshByIndex(meshIndex);
+            if (!mesh.visible) continue;
+            for (const std::shared_ptr<Primitive>& primitive : mesh.primitives) {
+                if (!primitive->UpdateBufferObjects()) ExitMsg(__FILE__, __LINE__, "Failed to update buffer objects!");
+                primitive->gpu_mesh.draw(primitive->draw_mode);
+            }
         }
-    }
+    };
+    WalkPath(start, false, enter, leave);
 }
 
 void Objects3D::ScaleMasterNode(float x, float y, float z) {
@@ -297,8 +362,8 @@ std::shared_ptr<SceneNode>& Objects3D::AddChildObjects3D(const std::shared_ptr<O
 void Objects3D::UpdateAnimations(float time) {
     for (const std::unique_ptr<Animation>& animation : _model.animations) {
         if (!animation->enabled) continue;
-        for (auto& [target, result] : animation->Evaluate(time)) {
-            ApplyAnimationResult(_model, animation->name, target, std::move(result));
+        for (const auto& [target, result] : animation->Update(time)) {
+            ApplyAnimationResult(_model, animation->name, target, result);
         }
     }
 }
@@ -315,12 +380,17 @@ void Objects3D::PrintStats(bool onlyEnabled, uint32_t nodeIndex, int32_t depth) 
         LogVerbose("Nodes:");
     }
     if (_model.nodes.empty()) return;
-    const SceneNode& node = WalkNode(_model, nodeIndex, static_cast<uint32_t>(depth < 0 ? 0 : depth));
-    if (onlyEnabled && !node.enabled) return;
-    if (!onlyEnabled || node.visible) {
-        LogVerbose("{:{}}{} '{}': {} meshes, {} children, {} instances{}{}", "", depth * 2 + 2, node.index, node.name,
-                   node.meshes.size(), node.children.size(), node.local_matrices.size(),
-                   node.enabled ? "" : ", disabled", node.visible ? "" : ", hidden");
-    }
-    for (const uint32_t child : node.children) PrintStats(onlyEnabled, child, depth + 1);
+    const int32_t startDepth = depth < 0 ? 0 : depth;
+    const auto enter = [&](size_t level) {
+        const SceneNode& node = *_model.nodes[_walk_path[level].node];
+        if (onlyEnabled && !node.enabled) return false;
+        if (!onlyEnabled || node.visible) {
+            const auto indent = static_cast<size_t>(startDepth + static_cast<int32_t>(level)) * 2 + 2;
+            LogVerbose("{:{}}{} '{}': {} meshes, {} children, {} instances{}{}", "", indent, node.index, node.name,
+                       node.meshes.size(), node.children.size(), node.local_matrices.size(),
+                       node.enabled ? "" : ", disabled", node.visible ? "" : ", hidden");
+        }
+        return true;
+    };
+    WalkPath(nodeIndex, false, enter, [](size_t) {});
 }

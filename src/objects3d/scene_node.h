@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "objects3d/node_pose.h"
+
 namespace NodeEffects {
 class NodeEffect;
 }
@@ -40,6 +42,9 @@ public:
     std::vector<float> morph_weights;
     int32_t parent = -1;
     std::vector<glm::mat4> local_matrices{glm::mat4(1.0f)};
+    // The importer's translation, rotation and scale of the node: what an animation keeps for the
+    // properties it does not move.
+    NodePose pose;
     std::vector<std::shared_ptr<NodeEffects::NodeEffect>> effects;
     std::vector<int32_t> child_worlds;
     int32_t instance_owner = -1;

@@ -4,11 +4,21 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct KeyboardState {
     std::array<uint8_t, 256> held{};
     std::array<uint8_t, 256> pressed{};
+
+    // A key message from the window: going down sets the key's held and pressed bytes, going up
+    // clears held (pressed stays until its reader takes it). Codes outside the block change nothing.
+    void record(int32_t key, bool down) noexcept {
+        if (key < 0 || key >= static_cast<int32_t>(held.size())) return;
+        const auto index = static_cast<size_t>(key);
+        held[index] = down ? 1 : 0;
+        if (down) pressed[index] = 1;
+    }
 };
 
 struct MouseState {

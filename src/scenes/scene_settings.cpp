@@ -1,7 +1,9 @@
 #include "scenes/scene_settings.h"
 
+#include <algorithm>
 #include <string>
 
+#include "brumsystem.h"
 #include "objects3d/objects3d.h"
 #include "util/float_to_int.h"
 #include "util/light/light.h"
@@ -46,11 +48,20 @@ SceneSettings read_scene_settings(const std::function<float(const char*)>& track
     return settings;
 }
 
+namespace {
+
+// The end-to-end capture tests' programs (and only they) make shadow cubes of at most this side: a
+// software renderer clears and fills the six faces of a full 4096 cube for a second and more a frame.
+constexpr int32_t kTestShadowSize = 256;
+
+}  // namespace
+
 void set_world_shadows(Objects3D& world, bool shadows) {
     world._shadows = shadows;
     for (const std::shared_ptr<Light>& light : world._model.lights) {
         light->castShadows = shadows;
         if (shadows) {
+            if (use_test_sizes()) light->shadowSize = std::min(light->shadowSize, kTestShadowSize);
             light->CreateShadowTextures();
         }
     }

@@ -51,7 +51,8 @@ SceneSettings read_scene_settings(const std::function<float(const char*)>& track
                                   size_t cameraCount);
 
 // Switches the world's shadows; with shadows on, every light of the store casts shadows and has its
-// shadow map (made once, kept when shadows go off and on again).
+// shadow map (made once, kept when shadows go off and on again; in the capture tests' programs at
+// most 256 texels a side).
 void set_world_shadows(Objects3D& world, bool shadows);
 
 // Writes the settings into the world and its render context, shadows through set_world_shadows.

@@ -56,6 +56,12 @@ void wnd_proc(const platform::Message& message) {
             LogVerbose("  Got VK_ESCAPE at {}:{}", __FILE__, __LINE__);
             platform::post_quit_message();
         }
+        // The scenes' keyboard block: the model viewer's keys and the free camera read it.
+        if (globals.scenes != nullptr) globals.scenes->keyboard.record(message.key, true);
+        break;
+    case platform::MessageType::KeyUp:
+    case platform::MessageType::SysKeyUp:
+        if (globals.scenes != nullptr) globals.scenes->keyboard.record(message.key, false);
         break;
     case platform::MessageType::Destroy: platform::post_quit_message(); break;
     case platform::MessageType::MouseMove:

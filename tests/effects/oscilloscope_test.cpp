@@ -16,6 +16,12 @@ namespace {
 
 using Effects::oscilloscope_vertices;
 
+std::vector<glm::vec2> verticesOf(const std::vector<float>& samples, int32_t count, float offset) {
+    std::vector<glm::vec2> vertices;
+    oscilloscope_vertices(samples, count, offset, vertices);
+    return vertices;
+}
+
 TEST(OscilloscopeVertices, KnownSineGivesHalfAsManyVerticesAcrossTheView) {
     // 1024 values: 512 stereo frames of one sine period, the same on both channels.
     std::vector<float> samples(4096, 9.0f);  // values past the count must not be read
@@ -24,7 +30,7 @@ TEST(OscilloscopeVertices, KnownSineGivesHalfAsManyVerticesAcrossTheView) {
         samples[2 * frame] = value;
         samples[2 * frame + 1] = value;
     }
-    const std::vector<glm::vec2> vertices = oscilloscope_vertices(samples, 1024, 0.25f);
+    const std::vector<glm::vec2> vertices = verticesOf(samples, 1024, 0.25f);
     ASSERT_EQ(vertices.size(), 512u);
     EXPECT_FLOAT_EQ(vertices.front().x, 0.0f);
     EXPECT_FLOAT_EQ(vertices.back().x, 1022.0f / 1024.0f);
@@ -36,9 +42,9 @@ TEST(OscilloscopeVertices, KnownSineGivesHalfAsManyVerticesAcrossTheView) {
 }
 
 TEST(OscilloscopeVertices, FullScaleAndHalfScaleFrames) {
-    EXPECT_FLOAT_EQ(oscilloscope_vertices(std::vector<float>{1.0f, 1.0f}, 2, 0.0f).at(0).y, 1.5f);
-    EXPECT_FLOAT_EQ(oscilloscope_vertices(std::vector<float>{0.5f, 0.5f}, 2, 0.0f).at(0).y, 0.75f);
-    EXPECT_FLOAT_EQ(oscilloscope_vertices(std::vector<float>{0.5f, -0.5f}, 2, -0.5f).at(0).y, -0.5f);
+    EXPECT_FLOAT_EQ(verticesOf({1.0f, 1.0f}, 2, 0.0f).at(0).y, 1.5f);
+    EXPECT_FLOAT_EQ(verticesOf({0.5f, 0.5f}, 2, 0.0f).at(0).y, 0.75f);
+    EXPECT_FLOAT_EQ(verticesOf({0.5f, -0.5f}, 2, -0.5f).at(0).y, -0.5f);
 }
 
 TEST(OscilloscopeVertices, CountsAreBoundedAndOddCountsDropTheLoneSample) {
@@ -47,8 +53,11 @@ TEST(OscilloscopeVertices, CountsAreBoundedAndOddCountsDropTheLoneSample) {
         int32_t count;
         size_t vertices;
     } cases[] = {{5, 2}, {4, 2}, {3, 1}, {1, 0}, {0, 0}, {-4, 0}, {1000, 2}};
+    // One list through every case, as a trace keeps it from frame to frame: a shorter strip leaves
+    // nothing of a longer one behind.
+    std::vector<glm::vec2> vertices;
     for (const auto& test : cases) {
-        const std::vector<glm::vec2> vertices = oscilloscope_vertices(samples, test.count, 0.0f);
+        oscilloscope_vertices(samples, test.count, 0.0f, vertices);
         EXPECT_EQ(vertices.size(), test.vertices) << "count " << test.count;
         if (!vertices.empty()) {
             EXPECT_FLOAT_EQ(vertices.back().x, static_cast<float>(2 * (vertices.size() - 1)) / test.count);

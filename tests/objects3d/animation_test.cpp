@@ -144,6 +144,34 @@ TEST(AnimationTest, AWeightsChannelGivesValuesOverKeysWeightsPerKey) {
     EXPECT_EQ(animation.Evaluate(0.5f).at(0).matrix, glm::mat4(1.0f));
 }
 
+TEST(AnimationTest, UpdatesStartAfreshInTheSameEntriesAndWeightStorage) {
+    Animation animation;
+    AddChannel(animation, 0, AnimationPath::Weights, {0, 1}, {0, 0.2f, 0.4f, 1, 1, 1});
+    AddChannel(animation, 2, AnimationPath::Translation, {0, 1}, {0, 0, 0, 4, 0, 0});
+    AddChannel(animation, 2, AnimationPath::Scale, {0, 1}, {1, 1, 1, 3, 1, 1});
+    const AnimationResults& first = animation.Update(0.5f);
+    ASSERT_EQ(first.size(), 2u);
+    const float* weights = first.at(0).weights.data();
+    const AnimationResult* node2 = &first.at(2);
+
+    // A later time gives what a fresh evaluation gives: nothing of the earlier translation, scale
+    // or weights is left over, and the same entries and weight storage hold it.
+    const AnimationResults& second = animation.Update(0.25f);
+    const AnimationResults fresh = animation.Evaluate(0.25f);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second.at(0).weights, fresh.at(0).weights);
+    ExpectMatrixNear(second.at(2).matrix, fresh.at(2).matrix);
+    EXPECT_EQ(second.at(2).translation, fresh.at(2).translation);
+    EXPECT_EQ(second.at(2).scale, fresh.at(2).scale);
+    EXPECT_EQ(second.at(2).targeted, fresh.at(2).targeted);
+    EXPECT_FLOAT_EQ(TranslationOf(second, 2).x, 1.0f);
+    EXPECT_EQ(second.at(0).weights.data(), weights);
+    EXPECT_EQ(&second.at(2), node2);
+
+    animation.enabled = false;
+    EXPECT_TRUE(animation.Update(0.5f).empty());
+}
+
 TEST(AnimationTest, StepChannelsHoldEachKeyUntilTheNext) {
     Animation animation;
     AddChannel(animation, 0, AnimationPath::Translation, {0, 1, 2}, {0, 0, 0, 5, 0, 0, 7, 0, 0}).interpolation =
@@ -158,6 +186,44 @@ TEST(AnimationTest, StepChannelsHoldEachKeyUntilTheNext) {
         EXPECT_EQ(TranslationOf(animation.Evaluate(c.time), 0).x, c.x) << c.time;
     }
     EXPECT_EQ(animation.Evaluate(1.9f).at(1).matrix, glm::mat4(1.0f));
+}
+
+// A node's own pose stands for every property its channels do not set.
+TEST(AnimationTest, ALocalMatrixTakesTheSampledPropertiesAndTheNodesOwnForTheRest) {
+    const float h = std::sqrt(0.5f);
+    NodePose pose;
+    pose.translation = {2, 0, -5};
+    pose.rotation = glm::quat(h, h, 0, 0);  // 90 degrees about x
+    pose.scale = {3, 3, 3};
+    const glm::mat4 identity(1.0f);
+    const glm::mat4 poseT = glm::translate(identity, pose.translation);
+    const glm::mat4 poseR = glm::rotate(identity, glm::radians(90.0f), glm::vec3(1, 0, 0));
+    const glm::mat4 poseS = glm::scale(identity, pose.scale);
+    const glm::mat4 turn = glm::rotate(identity, glm::radians(90.0f), glm::vec3(0, 0, 1));
+    const glm::mat4 lift = glm::translate(identity, glm::vec3(0, 1, 0));
+    const glm::mat4 shrink = glm::scale(identity, glm::vec3(0.5f));
+    const struct {
+        const char* name;
+        std::vector<std::pair<AnimationPath, std::vector<float>>> channels;
+        glm::mat4 expected;
+    } cases[] = {
+        {"rotation only", {{AnimationPath::Rotation, {0, 0, h, h}}}, poseT * turn * poseS},
+        {"translation only", {{AnimationPath::Translation, {0, 1, 0}}}, lift * poseR * poseS},
+        {"scale only", {{AnimationPath::Scale, {0.5f, 0.5f, 0.5f}}}, poseT * poseR * shrink},
+        {"all three, listed scale first",
+         {{AnimationPath::Scale, {0.5f, 0.5f, 0.5f}}, {AnimationPath::Rotation, {0, 0, h, h}},
+          {AnimationPath::Translation, {0, 1, 0}}},
+         lift * turn * shrink},
+        {"weights only", {{AnimationPath::Weights, {0.5f}}}, poseT * poseR * poseS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Animation animation;
+        for (const auto& [path, values] : c.channels) AddChannel(animation, 0, path, {0}, values);
+        const AnimationResult result = animation.Evaluate(0.0f).at(0);
+        ExpectMatrixNear(AnimatedLocalMatrix(pose, result), c.expected);
+        EXPECT_EQ(result.MovesNode(), c.channels.front().first != AnimationPath::Weights);
+    }
 }
 
 // x(t) = t - t^2 / 2 from 0 to 2 (tangents 1 and -1), y held at 3, z(t) = 2t; the first in-tangent

@@ -6,7 +6,9 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "objects3d/animation.h"
 #include "objects3d/graph_walk.h"
+#include "objects3d/model_data.h"
 #include "objects3d/world_matrices.h"
 #include "support/fatal_exit.h"
 
@@ -233,14 +235,44 @@ TEST(GraphWalkTest, AnimationResultsGoToTheNodeOrItsInstanceSlot) {
     model.nodes[2]->instance_owner = 1;
     model.nodes[2]->instance_slot = 0;
     const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3));
-    ApplyAnimationResult(model, "a", 2, AnimationResult{moved, {0.25f}});
+    AnimationResult result;
+    result.translation = {1, 2, 3};
+    result.weights = {0.25f};
+    result.targeted =
+        AnimationResult::PathBit(AnimationPath::Translation) | AnimationResult::PathBit(AnimationPath::Weights);
+    ApplyAnimationResult(model, "a", 2, AnimationResult(result));
     EXPECT_EQ(model.nodes[1]->local_matrices, std::vector<glm::mat4>{moved});
     EXPECT_EQ(model.nodes[2]->local_matrices, std::vector<glm::mat4>{glm::mat4(1.0f)});
     EXPECT_EQ(model.nodes[2]->morph_weights, std::vector<float>{0.25f});
 
     model.nodes[0]->local_matrices.clear();
-    ApplyAnimationResult(model, "a", 0, AnimationResult{moved, {}});
+    ApplyAnimationResult(model, "a", 0, std::move(result));
     EXPECT_EQ(model.nodes[0]->local_matrices, std::vector<glm::mat4>{moved});
+}
+
+TEST(GraphWalkTest, AnAnimationResultLeavesWhatItDoesNotTarget) {
+    ModelData model;
+    model.AddMasterNode();
+    SceneNode& node = *model.AddNode("blob", 0);
+    node.pose.translation = {0, 0, -5};
+    const glm::mat4 placed = glm::translate(glm::mat4(1.0f), node.pose.translation);
+    node.local_matrices = {placed};
+    node.morph_weights = {0.25f, 0.5f};
+
+    AnimationResult swell;  // a weights channel alone: the node stays where it is
+    swell.weights = {1.0f, 0.0f};
+    swell.targeted = AnimationResult::PathBit(AnimationPath::Weights);
+    ApplyAnimationResult(model, "swell", 1, std::move(swell));
+    EXPECT_EQ(node.local_matrices, std::vector<glm::mat4>{placed});
+    EXPECT_EQ(node.morph_weights, (std::vector<float>{1.0f, 0.0f}));
+
+    AnimationResult spin;  // a rotation alone: the weights and the pose's translation stay
+    spin.rotation = glm::quat(0.0f, 0.0f, 1.0f, 0.0f);  // half a turn about y
+    spin.targeted = AnimationResult::PathBit(AnimationPath::Rotation);
+    ApplyAnimationResult(model, "spin", 1, std::move(spin));
+    EXPECT_EQ(glm::vec3(node.local_matrices[0][3]), glm::vec3(0, 0, -5));
+    EXPECT_NEAR(node.local_matrices[0][0][0], -1.0f, 1e-6f);
+    EXPECT_EQ(node.morph_weights, (std::vector<float>{1.0f, 0.0f}));
 }
 
 TEST(GraphWalkDeathTest, LoopsAndStrayIndicesAreFatal) {

@@ -247,7 +247,7 @@ TEST_F(Objects3DGraphTest, AnimationsWriteNodesAndInstanceSlots) {
     EXPECT_EQ(Origins(mover->local_matrices), (std::vector<glm::vec3>{{0, 4, 0}}));
     EXPECT_EQ(Origins(owner->local_matrices), (std::vector<glm::vec3>{{1, 0, 0}, {0, 4, 0}, {3, 0, 0}}));
     EXPECT_EQ(Origins(instance->local_matrices), (std::vector<glm::vec3>{{0, 0, 0}}));
-    EXPECT_TRUE(instance->morph_weights.empty());  // no weight channel: emptied
+    EXPECT_EQ(instance->morph_weights, std::vector<float>{0.5f});  // no weight channel: left as they were
 
     animation.enabled = false;
     world.UpdateAnimations(0.0f);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "objects3d/model_data.h"
 #include "support/fatal_exit.h"
@@ -188,6 +191,53 @@ TEST(ModelDataTest, LinkChildAppendsAndSetsTheParent) {
     EXPECT_EQ(store.nodes[2]->parent, 1);
 }
 
+// A chain 0 -> 1 -> ... -> n - 1 linked in the given order of its links (link k joins k + 1 under k).
+std::unique_ptr<ModelData> LinkedChain(uint32_t n, const std::vector<uint32_t>& order) {
+    auto store = std::make_unique<ModelData>();
+    for (uint32_t i = 0; i < n; ++i) store->AddNode("n" + std::to_string(i));
+    for (const uint32_t link : order) store->LinkChild(link, link + 1);
+    return store;
+}
+
+TEST(ModelDataTest, LongChainsAndWideFansLinkInAnyOrder) {
+    // Each cycle test ends with the shorter of its two walks (up from the parent, down the child's
+    // subtree); a walk over every ancestor per link would take billions of steps here.
+    constexpr uint32_t kNodes = 100000;
+    std::vector<uint32_t> forward(kNodes - 1);
+    for (uint32_t k = 0; k + 1 < kNodes; ++k) forward[k] = k;
+    std::vector<uint32_t> backward(forward.rbegin(), forward.rend());
+    std::vector<uint32_t> interleaved;  // from both ends towards the middle
+    for (uint32_t low = 0, high = kNodes - 2; low <= high; ++low, --high) {
+        interleaved.push_back(low);
+        if (high != low) interleaved.push_back(high);
+    }
+    for (const auto* order : {&forward, &backward, &interleaved}) {
+        const std::unique_ptr<ModelData> store = LinkedChain(kNodes, *order);
+        EXPECT_EQ(store->nodes[kNodes - 1]->parent, static_cast<int32_t>(kNodes - 2));
+        EXPECT_EQ(store->nodes[0]->children, std::vector<uint32_t>{1});
+        EXPECT_EQ(store->nodes[kNodes / 2]->children, std::vector<uint32_t>{kNodes / 2 + 1});
+    }
+    ModelData fan;
+    fan.AddMasterNode();
+    for (uint32_t i = 1; i < kNodes; ++i) fan.LinkChild(0, fan.AddNode("leaf")->index);
+    EXPECT_EQ(fan.nodes[0]->children.size(), kNodes - 1);
+    EXPECT_EQ(fan.nodes[kNodes - 1]->parent, 0);
+}
+
+TEST(ModelDataChainDeathTest, ACycleThroughALongChainIsRefusedFromEitherEnd) {
+    std::vector<uint32_t> order(9999);
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    const std::unique_ptr<ModelData> store = LinkedChain(10000, order);
+    store->AddNode("loose");
+    // The root under the last node (found walking up), and the root under a loose node that the
+    // last node is then linked under (found walking down).
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store->LinkChild(9999, 0); }), testing::ExitedWithCode(1),
+                "node n0 under node n9999: that would make a cycle");
+    store->LinkChild(10000, 0);
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store->LinkChild(9999, 10000); }), testing::ExitedWithCode(1),
+                "node loose under node n9999: that would make a cycle");
+}
+
 class ModelDataDeathTest : public testing::Test {
 protected:
     // 0 -> 1 -> 2, and 3 unlinked.
@@ -227,6 +277,19 @@ TEST_F(ModelDataDeathTest, AParentAddedLaterIsLinkedWithoutACycle) {
     EXPECT_EQ(store.nodes[5]->children, std::vector<uint32_t>{4});
     EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.LinkChild(4, 5); }), testing::ExitedWithCode(1),
                 "that would make a cycle");
+}
+
+TEST_F(ModelDataDeathTest, ANodeWaitingForItsParentCountsAsItsChild) {
+    // Node 4 names node 5 as its parent but is not in its child list yet; 4 -> 6 -> 7 -> 8 are
+    // linked. Node 5 under node 8 would loop, though node 5 lists no children.
+    store.AddNode("early", 5);
+    store.AddNode("late");
+    for (const char* name : {"c", "d", "e"}) store.AddNode(name);
+    store.LinkChild(4, 6);
+    store.LinkChild(6, 7);
+    store.LinkChild(7, 8);
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.LinkChild(8, 5); }), testing::ExitedWithCode(1),
+                "node late under node e: that would make a cycle");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #
 #   program_test.sh <case> <project root> <plain-files program> <pack-writing program> <pack-reading program>
 #
-# Cases: quit, play, escape, pack, pack-failure, missing-track, postproc, no-display, missing-pack.
+# Cases: quit, play, escape, pack, pack-failure, missing-track, postproc, signals, no-display,
+# missing-pack.
 set -uo pipefail
 
 # shellcheck source=tools/drive_program.sh
@@ -188,6 +189,37 @@ postproc)
   press_in_window Escape || fail "no program window"
   wait_for_exit 30 || fail "Escape did not end the program"
   expect_status 0
+  ;;
+signals)
+  # Ctrl+C (SIGINT) and SIGTERM while the set-up dialog is open end the program at once, by the
+  # signal: the shell reports 130 and 143. A script's background job starts with SIGINT ignored,
+  # which the program leaves so; a terminal's Ctrl+C meets it at its default, as here.
+  printf '#!/bin/sh\nexec env --default-signal=INT,TERM %q\n' "$plain_program" >interruptible
+  chmod +x interruptible
+  for signal in INT TERM; do
+    start_program ./interruptible "signal-$signal.log"
+    find_window >/dev/null || fail "no set-up dialog"
+    sent=$SECONDS
+    kill -s "$signal" "$PROGRAM_PID"
+    wait_for_exit 30 || fail "SIG$signal did not end the program"
+    [ $((SECONDS - sent)) -le 5 ] || fail "SIG$signal took $((SECONDS - sent)) s to end the program"
+    expect_status $((128 + $(kill -l "$signal")))
+  done
+  # During playback they end the production as closing its window does, with status 0.
+  use_own_tracks
+  set_track ActiveScene1st -1
+  for signal in INT TERM; do
+    start_program ./interruptible "playing-$signal.log"
+    press_run_in_dialog || fail "no set-up dialog"
+    wait_for_loading_screen
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before SIG$signal"
+    sent=$SECONDS
+    kill -s "$signal" "$PROGRAM_PID"
+    wait_for_exit 30 || fail "SIG$signal did not end the playing program"
+    # The music goes on for over 20 s more: an end within 10 s is the signal's.
+    [ $((SECONDS - sent)) -le 10 ] || fail "SIG$signal took $((SECONDS - sent)) s to end the playing program"
+    expect_status 0
+  done
   ;;
 no-display)
   # Without an X display the program says so and ends at once.

@@ -35,6 +35,30 @@ TEST(InputBlocks, StartZeroed) {
     EXPECT_EQ(mouse.wheel, 0);
 }
 
+TEST(KeyboardState, RecordsKeysGoingDownAndUp) {
+    KeyboardState keyboard;
+    keyboard.record('T', true);
+    EXPECT_EQ(keyboard.held['T'], 1);
+    EXPECT_EQ(keyboard.pressed['T'], 1);
+    // Up: no longer held, but the press waits for its reader.
+    keyboard.record('T', false);
+    EXPECT_EQ(keyboard.held['T'], 0);
+    EXPECT_EQ(keyboard.pressed['T'], 1);
+    keyboard.pressed['T'] = 0;
+    keyboard.record('T', false);
+    EXPECT_EQ(keyboard.pressed['T'], 0);
+    // Codes outside the block are dropped without touching it.
+    for (const int32_t key : {-1, 256, 100000}) {
+        keyboard.record(key, true);
+    }
+    for (size_t key = 0; key < 256; ++key) {
+        ASSERT_EQ(keyboard.held[key], 0) << key;
+        ASSERT_EQ(keyboard.pressed[key], 0) << key;
+    }
+    keyboard.record(255, true);
+    EXPECT_EQ(keyboard.held[255], 1);
+}
+
 class EmptyScene : public Scene {
 public:
     void init() override {}

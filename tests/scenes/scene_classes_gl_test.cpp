@@ -446,7 +446,7 @@ TEST_F(SceneClassesGlTest, ViewerRecordsWithTexturesAndMorphTargets) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// Production 9's scenes with its own music: 240 beats a minute, note track 0 with four keys.
+// Production 9's scenes with its own music: 600 beats a minute, note track 0 with four keys.
 class GlowScenesGlTest : public SceneClassesGlTest {
 protected:
     const char* musicFile() const override { return "data/music/quorl_2022_acid.xml"; }
@@ -478,8 +478,8 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
     Objects3D& world = blobs.world();
     // The world's first frame comes out black (the renderer's), so it is not looked at.
     drawAt(0.0);
-    // Beat 98 at 240 a minute: the first red volleys are in flight, twins side by side.
-    const Pixels pixels = drawAt(24.5);
+    // Beat 98 at 600 a minute: the first red volleys are in flight, twins side by side.
+    const Pixels pixels = drawAt(9.8);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GT(litPixels(pixels), kSize * kSize / 4);
     EXPECT_EQ(world.GetNode("EvilProjectileNode")->local_matrices.size(), 2u * 9u);
@@ -503,11 +503,11 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
 
     // Without the reflection the floor and the spheres go; the spheres do not come back with it.
     holdTrack("gblbUpsideDown", 0.0f);
-    drawAt(25.0);
+    drawAt(10.0);
     EXPECT_FALSE(world.GetNode("SphereNode")->visible);
     EXPECT_FALSE(world.GetNode("FloorNode")->visible);
     holdTrack("gblbUpsideDown", 1.0f);
-    EXPECT_GT(litPixels(drawAt(25.5)), kSize * kSize / 4);
+    EXPECT_GT(litPixels(drawAt(10.2)), kSize * kSize / 4);
     EXPECT_FALSE(world.GetNode("SphereNode")->visible);
     EXPECT_TRUE(world.GetNode("FloorNode")->visible);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -515,7 +515,7 @@ TEST_F(GlowScenesGlTest, GlowBlobsDrawsCraftsVolleysFormationGreetingsAndReflect
     // Each kind of craft switches its light spheres with its own track.
     EXPECT_NE(world.GetMaterial("EvilSphereMaterial")->emissive, glm::vec3(0.0f));
     holdTrack("gblbRedLights", 0.0f);
-    drawAt(26.0);
+    drawAt(10.4);
     EXPECT_EQ(world.GetMaterial("EvilSphereMaterial")->emissive, glm::vec3(0.0f));
     EXPECT_NE(world.GetMaterial("RoswellSphereMaterial")->emissive, glm::vec3(0.0f));
 }

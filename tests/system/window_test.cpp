@@ -1,5 +1,7 @@
 #include "system/window.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "platform/window/virtual_keys.h"
@@ -22,16 +24,16 @@ TEST(MissingExtensions, OneOrSeveralNames) {
 }
 
 TEST(VirtualKeys, MapsTheKeysTheEngineReads) {
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_ESCAPE), 27);
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_w), 'W');
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_LEFT), 37);
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_DOWN), 40);
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_F11), 122);
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_KP_PLUS), 107);
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_KP_MINUS), 109);
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_LSHIFT), 16);
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_RCTRL), 17);
-    EXPECT_EQ(platform::virtual_key_from_sdl(SDLK_CAPSLOCK), 0);
+    // SDL key code, virtual key: the camera's keys, the model viewer's cycling keys and keypad turns.
+    const std::pair<int32_t, int32_t> cases[] = {
+        {SDLK_ESCAPE, 27},   {SDLK_w, 'W'},        {SDLK_LEFT, 37},     {SDLK_DOWN, 40},  {SDLK_F11, 122},
+        {SDLK_KP_PLUS, 107}, {SDLK_KP_MINUS, 109}, {SDLK_LSHIFT, 16},   {SDLK_RCTRL, 17}, {SDLK_PAGEUP, 33},
+        {SDLK_PAGEDOWN, 34}, {SDLK_F5, 116},       {SDLK_KP_0, 96},     {SDLK_KP_1, 97},  {SDLK_KP_9, 105},
+        {SDLK_0, '0'},       {SDLK_CAPSLOCK, 0},
+    };
+    for (const auto& [sdl, expected] : cases) {
+        EXPECT_EQ(platform::virtual_key_from_sdl(sdl), expected) << sdl;
+    }
 }
 
 }  // namespace

@@ -81,9 +81,10 @@ def box_grid_moves(prefix, start, end):
 
 def caption_moves(start, switch, behind):
     """The captions over the scene `behind` (an overlay, as captions are): the title pair fades in
-    line by line, and the credits follow at `switch`."""
+    line by line, the scene behind comes in under it a beat later, and the credits follow at
+    `switch`."""
     return [
-        (start, "ActiveScene2nd", behind, "step"),
+        (start, "ActiveScene2nd", -1, "step"), (start + 1, "ActiveScene2nd", behind, "step"),
         (start, "textX", 0.15, "step"), (start, "textY", 0.55, "step"),
         (start, "textX2", 0.15, "step"), (start, "textY2", 0.3, "step"),
         (start, "textSize", 110.0, "step"),

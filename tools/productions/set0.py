@@ -163,7 +163,56 @@ CHOREOGRAPHY = [
 ]
 
 
+def listed_standins():
+    """Small stand-ins for the viewer's listed models that no production writes, so that cycling
+    through models 1 to 24 from the keyboard meets every one: (path under data/models, document,
+    written as a text .gltf)."""
+    grey = (0.6, 0.6, 0.65, 1)
+    ring = shapes.lathe([(1.4, 0.0), (2.2, 0.02), (1.4, 0.04)], segments=32)
+    woofer = shapes.merge(shapes.sphere(1.0, 12, 24), ring)
+    station = shapes.merge(shapes.cylinder(0.4, 4.0, 12, centre=(0, 0, 0)),
+                           *[shapes.box((3.0, 0.05, 0.8), centre=(0, y, 0)) for y in (-1.2, 1.2)])
+    probe = shapes.merge(shapes.box((0.6, 0.6, 0.6)),
+                         shapes.lathe([(0.0, 0.3), (0.9, 0.6)], segments=20, centre=(0, 0, 0)),
+                         shapes.cylinder(0.02, 1.5, 6, centre=(0, 1.1, 0)))
+    zrt = shapes.merge(shapes.box((4.0, 1.0, 1.2), centre=(0, 0.7, 0)),
+                       *[shapes.cylinder(0.3, 0.2, 12, centre=(x, 0.3, z)).rotated((1, 0, 0), math.pi / 2)
+                         for x in (-1.4, 1.4) for z in (-0.6, 0.6)])
+    speaker = shapes.merge(shapes.box((0.6, 1.0, 0.5), centre=(0, 0.5, 0)),
+                           shapes.cylinder(0.2, 0.04, 16, centre=(0, 0.65, 0.25)).rotated((1, 0, 0), math.pi / 2))
+    pair = shapes.merge(speaker.moved((-0.5, 0, 0)), speaker.moved((0.5, 0, 0)))
+    tower = shapes.merge(*[speaker.moved((0, 1.0 * i, 0)) for i in range(3)])
+    subwoofer = shapes.merge(shapes.box((1.0, 0.8, 0.9), centre=(0, 0.4, 0)),
+                             shapes.cylinder(0.33, 0.04, 20, centre=(0, 0.4, 0.45)).rotated((1, 0, 0), math.pi / 2))
+    duck = shapes.merge(shapes.sphere(0.5, 10, 20), shapes.sphere(0.3, 8, 16).moved((0.4, 0.5, 0)),
+                        shapes.box((0.2, 0.05, 0.12), centre=(0.75, 0.48, 0)))
+    companion = shapes.merge(shapes.box((1.0, 0.8, 0.8)), shapes.box((0.8, 1.0, 0.8)), shapes.box((0.8, 0.8, 1.0)),
+                             shapes.disc(0.2, 16, height=0.51).rotated((1, 0, 0), math.pi / 2))
+    alley = shapes.merge(shapes.box((3.0, 0.1, 12.0), centre=(0, -0.05, 0)),
+                         shapes.box((0.4, 4.0, 12.0), centre=(-1.7, 2.0, 0)), shapes.box((0.4, 5.0, 12.0), centre=(1.7, 2.5, 0)))
+    return [
+        ("brumvale/tz22_wexa/Woofer Planet 5.glb", single("Woofer Planet", woofer, "Rock", (0.5, 0.4, 0.7, 1)), False),
+        ("brumvale/tz22_mossk1p/RS-8025 Main Structure.glb", single("Main Structure", station, "Hull", grey), False),
+        ("brumvale/tz22_wexa/Planet_Clouds.glb", single("Clouds", shapes.sphere(1.0, 12, 24), "Clouds",
+                                                         (0.9, 0.9, 1.0, 0.5)), False),
+        ("brumvale/Interstellar Probe Alpha/Interstellar Probe Alpha.glb",
+         single("Probe", probe, "Foil", (0.8, 0.7, 0.3, 1)), False),
+        ("brumvale/zrt/zrt.glb", single("ZRT", zrt, "Paint", (0.8, 0.2, 0.15, 1)), False),
+        ("polycrate/bought/speakers/Speakers.fbx.glb", single("Speakers", pair, "Cabinet", (0.15, 0.12, 0.1, 1)), False),
+        ("polyshelf/concert_speakers/Concert_Speakers.gltf",
+         single("Concert Speakers", tower, "Cabinet", (0.1, 0.1, 0.1, 1)), True),
+        ("polyshelf/subwoofers/Subwoofers Black-Grey.gltf",
+         single("Subwoofers", subwoofer, "Cabinet", (0.3, 0.3, 0.32, 1)), True),
+        ("gltf-samples/duck/glTF-Binary/duck.glb", single("Duck", duck, "Rubber", (1.0, 0.85, 0.1, 1)), False),
+        ("gltf-samples/CompanionCube/Portal_Companion_Cube.gltf",
+         single("Companion Cube", companion, "Panel", (0.75, 0.75, 0.78, 1)), True),
+        ("ModelBay/alley_1_1/scene.gltf", single("Alley", alley, "Brick", (0.55, 0.3, 0.25, 1)), True),
+    ]
+
+
 def make():
+    for path, doc, text in listed_standins():
+        (doc.write_gltf if text else doc.write)(os.path.join(MODELS, path))
     car = os.path.join(MODELS, "polycrate", "free", "Low_Poly_Vehicles", "Muscle")
     os.makedirs(car, exist_ok=True)
     shutil.copyfile(os.path.join(FBX_FOLDER, "Muscle.fbx"), os.path.join(car, "Muscle.fbx"))

@@ -1,5 +1,6 @@
 """Production 3, "quenby - round trip": the glowing ring shapes, the box grid and the captions,
-shown in turn over 30 seconds of synthesised MP3 music at 128 BPM.
+shown in turn over 30 seconds of synthesised MP3 music at 128 BPM, with the rings and the captions
+laid over the box grid through the third and fourth scene slots and the overlay.
 
     /usr/bin/python3 tools/make_data.py 3
 """
@@ -21,6 +22,12 @@ CHOREOGRAPHY = [
     # The captions over the rings, whose scene number stays off until then.
     (0, "ActiveScene2nd", -1, "step"),
     *quenby.caption_moves(42, 54, behind=0),
+    # The later slots: the rings drawn over the box grid (third slot) for a while, and the title
+    # captions in the fourth slot from 32, which also lays them once more over the finished frame
+    # (the overlay); from 42 they are the first slot's scene as well, so that scene is drawn twice.
+    (0, "ActiveScene3rd", -1, "step"), (28, "ActiveScene3rd", 0, "step"), (36, "ActiveScene3rd", -1, "step"),
+    (0, "ActiveScene4th", -1, "step"), (32, "ActiveScene4th", 2, "step"), (48, "ActiveScene4th", -1, "step"),
+    (32, "textFade", 1.0, "step"), (32, "textFade2", 1.0, "step"),
 ]
 
 

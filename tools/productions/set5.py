@@ -18,8 +18,9 @@ CHOREOGRAPHY = [
     # Outlined grid, rings, filled grid, oscilloscope, modulator plot.
     (0, "ActiveScene1st", 0, "step"), (12, "ActiveScene1st", 1, "step"), (24, "ActiveScene1st", 2, "step"),
     (36, "ActiveScene1st", 3, "step"), (48, "ActiveScene1st", 4, "step"),
-    # The waveform's thin line over the rings (the oscilloscope clears its target, so it goes first).
-    (0, "ActiveScene2nd", -1, "step"), (36, "ActiveScene2nd", 1, "step"), (48, "ActiveScene2nd", -1, "step"),
+    # The waveform's thin line, with the rings under it from 38 (the oscilloscope clears its
+    # target, so it goes first).
+    (0, "ActiveScene2nd", -1, "step"), (38, "ActiveScene2nd", 1, "step"), (48, "ActiveScene2nd", -1, "step"),
     *quenby.box_grid_moves("pfx1", 0, 12),
     *quenby.glow_shapes_moves(12, 24),
     # The filled grid from the other side, so the two grids do not look alike.

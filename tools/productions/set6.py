@@ -75,9 +75,9 @@ CUBEFORMERS_TRACKS = [
 # Formation from 0 (parting at 8, exploding from 14), helix from 20, greetings from 40.
 CHOREOGRAPHY = [
     (0, "ActiveScene1st", 0, "step"),
-    # No shadow pass: a depth cube of 4096 texels a side each frame costs a software renderer a
-    # second a frame, and the captures that check the production run on one.
-    (0, "shadows", 0, "step"),
+    # The formation casts its shadows on itself; the helix and the greetings go without, as the
+    # helix's thousands of cubes would be drawn six times more for the depth cube.
+    (0, "shadows", 1, "step"), (20, "shadows", 0, "step"),
     # The helix is watched from its side as it winds by: from inside, down its axis, thousands of
     # cubes stack in front of the camera, which a software renderer draws at seconds a frame.
     (0, "cameraEyeX", 14.0, "smooth"), (19, "cameraEyeX", 4.0, "step"), (20, "cameraEyeX", 40.0, "step"),

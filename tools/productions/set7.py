@@ -176,14 +176,17 @@ def song():
         if beat % 2 == 0:
             tune.note("Pluck", beat + 0.75, 0.2, root + 31, 70)
             tune.note("Echo", beat + 1.25, 0.5, root + 43, 60)
-    # Track 14: a chord every two beats over the keyboard's range (48 to 108; here up to 84), and
-    # a rising run in the last bars.
+    # Track 14: a chord every two beats over the keyboard's lower range (48 to 84), and in the
+    # last bars, where the scene is back, a rising run up to the top key (108), every one of the
+    # top seventeen keys in turn.
     chords = [[57, 60, 64, 69], [53, 57, 60, 65], [48, 52, 55, 60], [55, 59, 62, 67]]
     for beat in range(0, BEATS - 8, 2):
         for key in chords[(beat // 4) % 4]:
             tune.note("Keys", beat, 1.6, key + (12 if (beat // 16) % 2 else 0), 100)
-    for step in range(16):
-        tune.note("Keys", BEATS - 8 + step * 0.5, 0.45, 60 + step * 2 + (step % 2), 100)
+    for step in range(8):
+        tune.note("Keys", BEATS - 8 + step * 0.5, 0.45, 60 + step * 4, 100)
+    for step in range(17):
+        tune.note("Keys", BEATS - 4 + step * 0.2, 0.6, 92 + step, 100)
     tune.modulators = (
         '  <modulator name="keys" association="Keys">\n'
         '    <envelope><attack unit="s" slope="linear">0.02</attack><decay unit="s" slope="exp">0.4</decay>'
@@ -214,8 +217,10 @@ FRAME_TRACKS = [
 IMAGE_TRACKS = ["ImageNumber"]
 
 # Choreography: the ASCII layer alone (roto-zoomer and the sprite) until beat 8; the fire from 8,
-# its cubes in front of the camera and on the CRT; the bar field from 16 and the keyboard from 20;
-# the images from 40, captioned from 44; a caption alone at 48; the scene again with captions from 50.
+# its cubes in front of the camera and on the CRT; the bar field from 16 (scrolling towards the
+# camera over 28 to 32) and the keyboard from 20, shadowed from 16 to 40; the images from 40,
+# captioned from 44; a caption alone at 48; the scene again with captions from 50, the roto-zoomer
+# and its sprite on the CRT from 52 while the keyboard's top keys play.
 CHOREOGRAPHY = [
     (0, "ActiveScene1st", 0, "step"), (40, "ActiveScene1st", 1, "step"), (48, "ActiveScene1st", 2, "step"),
     (50, "ActiveScene1st", 0, "step"),
@@ -224,7 +229,7 @@ CHOREOGRAPHY = [
     (0, "ImageNumber", 0, "step"), (44, "ImageNumber", 1, "step"),
 
     (0, "asciiFullScreen", 1, "step"), (8, "asciiFullScreen", 0, "step"),
-    (0, "asciiScene", 1, "step"), (8, "asciiScene", 0, "step"),
+    (0, "asciiScene", 1, "step"), (8, "asciiScene", 0, "step"), (52, "asciiScene", 1, "step"),
 
     # Camera: the fire close up, back for the bars, down over the keyboard, wide at the end.
     (8, "cameraEyeX", 0.0, "smooth"), (16, "cameraEyeX", -6.0, "smooth"), (32, "cameraEyeX", 2.0, "smooth"),
@@ -238,9 +243,9 @@ CHOREOGRAPHY = [
     (8, "cameraDstZ", 0.0, "smooth"), (24, "cameraDstZ", 3.0, "smooth"), (32, "cameraDstZ", -2.0, "step"),
     (0, "cameraFoV", 50.0, "step"),
 
-    # Light above and in front; the light box follows it. No shadow cube: a software renderer
-    # (the captures' CI) would spend seconds on each frame's 4096-texel cube.
-    (0, "shadowEnabled", 0, "step"),
+    # Light above and in front; the light box follows it. The shadow cube from 16 to 40, over the
+    # bars and the keyboard.
+    (0, "shadowEnabled", 0, "step"), (16, "shadowEnabled", 1, "step"), (40, "shadowEnabled", 0, "step"),
     (0, "lightX", 4.0, "step"), (0, "lightY", 12.0, "step"), (0, "lightZ", 10.0, "step"),
     (0, "lightIntensity", 250.0, "step"), (0, "lightRange", 80.0, "step"),
     (0, "lightHue", 0.1, "step"), (0, "lightSat", 0.3, "step"), (0, "lightLight", 1.0, "step"),
@@ -251,7 +256,12 @@ CHOREOGRAPHY = [
 
     # The bar field behind the fire, from 16.
     (0, "fftrEnable", 0, "step"), (16, "fftrEnable", 1, "step"),
-    (0, "fftrMoving", 0, "step"), (0, "fftrBoxScale", 0.25, "step"), (0, "fftrZoffset", 20.0, "step"),
+    # Still, but for 28 to 32, where it runs towards the camera: a moving field's rows sit at
+    # ((16 rows a beat x beats - row) x spacing - offset) x box scale, so with an offset of 1004
+    # its front row comes from 21 units behind the fire at 28 to 11 in front of it at 32.
+    (0, "fftrMoving", 0, "step"), (28, "fftrMoving", 1, "step"), (32, "fftrMoving", 0, "step"),
+    (0, "fftrBoxScale", 0.25, "step"),
+    (0, "fftrZoffset", 20.0, "step"), (28, "fftrZoffset", 1004.0, "step"), (32, "fftrZoffset", 20.0, "step"),
     (0, "fftrRows", 48, "step"), (0, "fftrMultiplier", 2.0, "step"),
 
     # The keyboard in front, from 20.

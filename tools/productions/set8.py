@@ -1,8 +1,9 @@
 """Production 8, "Brumvale Skyward": captions, then a journey through space scenes (ribbons round a
 gas planet, a star system, a greeting spinner, space plankton), a rocket launch at night, a lone
-probe, the Earth, a spectrum planet and the rocket's upper stage separating over the Earth.
-30 seconds at 400 beats a minute (200 beats), so that the emitters' beat windows (fumes from 68,
-smoke from 81, engines from 82, the upper stage's nozzle from 180) all come round.
+probe, the Earth, a spectrum planet beside its spectrum train and the rocket's upper stage
+separating over the Earth, with a look back at the launch for the upper stage's engine. 30 seconds
+at 400 beats a minute (200 beats), so that the emitters' beat windows (fumes from 68, smoke from
+81, engines from 82, the upper stage's engine from 172 and its nozzle from 180) all come round.
 
 The music is production 0's too (the model viewer plays it without looking at its notes). The
 space scenes' assets (the probe among them) and their keys come from
@@ -212,11 +213,20 @@ def light(beat, position, intensity, ambient=0.1, hsl=(0.0, 0.0, 1.0)):
     return keys
 
 
+# The launch scene comes back inside the separation's window, from the upper stage's own engine
+# start (beat 172 in the scene) until its nozzle's exhaust starts in the separation (beat 180).
+UPPER_ENGINE = (172, 180)
+
+
 def timeline():
-    """The scene-selection keys: each scene in its window, nothing over it."""
+    """The scene-selection keys: each scene in its window, nothing over it, and the launch once more
+    for the upper stage's engine."""
     keys = [(0, "ActiveScene2nd", -1, "step")]
     for name, (start, _) in WINDOWS.items():
         keys.append((start, "ActiveScene1st", SCENE_LIST.index(name), "step"))
+    first, end = UPPER_ENGINE
+    keys += [(first, "ActiveScene1st", SCENE_LIST.index("Tz22NewLaunch"), "step"),
+             (end, "ActiveScene1st", SCENE_LIST.index("Tz22KnarrSeparation"), "step")]
     return keys
 
 
@@ -243,8 +253,13 @@ def launch_keys():
 
 def separation_keys():
     start, end = WINDOWS["Tz22KnarrSeparation"]
+    first, back = UPPER_ENGINE
     return [
-        *camera(start, (120, 120, 160), (0, -20, 0), kind="smooth"),
+        # Still while the stages part, the launch's last view on the upper stage's engine, then round
+        # the separated stages.
+        *camera(start, (120, 120, 160), (0, -20, 0)),
+        *camera(first, (90, 140, 160), (0, 150, 0)),
+        *camera(back, (120, 120, 160), (0, -20, 0), kind="smooth"),
         *camera(end - 1, (150, 70, 90), (0, -40, 0)),
         *light(start, (300, 200, 100), 2.0, ambient=0.15),
         (start, "lnchEarthDist", 500, "step"), (start, "lnchEarthSize", 300, "step"),
@@ -272,7 +287,26 @@ def earth_keys():
     ]
 
 
-CHOREOGRAPHY = timeline() + launch_keys() + separation_keys() + probe_keys() + earth_keys()
+def spectrum_keys():
+    """The spectrum train beside the spectrum planet: still (a moving train has walked far off by
+    then), boxes of a quarter unit, its 64 rows curving from in front of the planet's left to
+    behind it; depth of field over the second half."""
+    start, end = WINDOWS["Tz22FftPlanet"]
+    middle = (start + end) // 2
+    return [(start, "fftrMoving", 0, "step"), (start, "fftrBoxScale", 0.25, "step"),
+            (start, "fftrXoffset", -36, "step"), (start, "fftrZoffset", 60, "step"),
+            (start, "fftrAngle", 1.0, "step"), (start, "fftrBoxEmission", 0.8, "step"),
+            # Depth of field over the second half: the planet (about 31 units from the eye) sharp,
+            # the train's near rows blurred. The composite lays the blurred picture over the frame
+            # by its alpha, so it wants a scene that draws opaque, as this one with its sky does.
+            (0, "cameraFocusEnable", 0, "step"), (middle, "cameraFocusEnable", 1, "step"),
+            (end, "cameraFocusEnable", 0, "step"),
+            (middle, "cameraFocusPoint", 31.0, "step"), (middle, "cameraFocusRange", 3.0, "step"),
+            (middle, "cameraFocusFalloff", 10.0, "step"), (middle, "cameraFocusSamples", 24, "step"),
+            (middle, "cameraFocusScale", 2.0, "step")]
+
+
+CHOREOGRAPHY = timeline() + launch_keys() + separation_keys() + probe_keys() + earth_keys() + spectrum_keys()
 
 
 def make():

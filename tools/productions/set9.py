@@ -1,7 +1,8 @@
 """Production 9, "Crate Away": four flying saucers over a mirror floor fire glowing projectiles, a
-glow cube formation parts and explodes, greetings written in cubes file past, and glowing captions
-come and go over it all. 30 seconds at 240 BPM (120 beats): the red crafts' first volleys (from
-beat 96) fall inside; the blue craft's (from beat 292) do not.
+glow cube formation parts and explodes, greetings written in cubes file past and burst, and glowing
+captions come and go over it all. 30.4 seconds at 600 BPM (304 beats, sixteenths of a 150 BPM
+tune): the scene's fixed schedule of volleys, the red crafts' from beat 96 and the blue craft's
+from beat 292, both falls inside, and the last stretch flies without the mirror.
 
     /usr/bin/python3 tools/make_data.py 9
 """
@@ -13,8 +14,8 @@ import numpy as np
 from standin import fonts, gltf, images, music, production, shapes, tracks
 
 NUMBER = 9
-BPM = 240
-BEATS = 120  # 30 seconds
+BPM = 600
+BEATS = 304  # 30.4 seconds
 CRAFT_FILE = production.path("models", "modelbay", "roswell_ufo_craft_-_low_poly_-_pbr", "scene.gltf")
 CUBE_FILE = production.path("models", "brumvale", "cube_flat", "cube_flat.glb")
 
@@ -52,8 +53,8 @@ def cube_flat():
 
 
 # ---------------------------------------------------------------------------------------------
-# Music: track 0 (an arpeggio over four keys) drives the spheres (keys 0 to 2) and the formation's
-# glow (key 1); a bass and a kick below it.
+# Music: track 0 (an arpeggio over four keys, one note a beat) drives the spheres (keys 0 to 2) and
+# the formation's glow (key 1); a bass and a kick below it, on every second and fourth beat.
 
 def song():
     tune = music.Song(BPM, BEATS)
@@ -61,13 +62,14 @@ def song():
     tune.track("Bass", music.Voice(0.3, "saw", pan=-0.2, decay=3.0))
     tune.track("Kick", music.Voice(0.5, "kick", decay=9.0))
     arpeggio = [57, 60, 64, 69, 64, 60]
-    for step in range(BEATS * 2):
-        tune.note("Arp", step * 0.5, 0.4, arpeggio[step % len(arpeggio)], 90 + (step % 4) * 8)
+    for step in range(BEATS):
+        tune.note("Arp", step, 0.8, arpeggio[step % len(arpeggio)], 90 + (step % 4) * 8)
     roots = [33, 33, 36, 31]
-    for beat in range(BEATS):
-        tune.note("Kick", beat, 0.25, 36, 120)
-        if beat % 2:
-            tune.note("Bass", beat, 0.9, roots[(beat // 8) % 4], 100)
+    for beat in range(0, BEATS, 2):
+        if beat % 4 == 0:
+            tune.note("Kick", beat, 0.5, 36, 120)
+        else:
+            tune.note("Bass", beat, 1.8, roots[(beat // 32) % 4], 100)
     tune.modulators = (
         '  <modulator name="blip" association="Arp">\n'
         '    <envelope><attack unit="s" slope="linear">0.01</attack><decay unit="s" slope="exp">0.12</decay>'
@@ -103,19 +105,27 @@ GLOWTEXT_TRACKS = [
 ]
 
 # Choreography: beat, track, value, interpolation. The saucers from beat 0 with the title over them
-# until beat 16; the cube formation from 24, parting and exploding; greetings in cubes from 56;
-# the red crafts' volleys from 96 under the last caption.
+# until beat 16; the cube formation from 24, parting and exploding; greetings in cubes from 56 under
+# the second caption pair, bursting from 80; the red crafts' volleys from 96 under the last caption;
+# the crafts turn and climb from 164 while the scene's switches go off and on; the mirror goes at
+# 240 and the blue craft fires from 292.
 CHOREOGRAPHY = [
     (0, "ActiveScene1st", 0, "step"),
-    (0, "ActiveScene2nd", 1, "step"), (16, "ActiveScene2nd", -1, "step"), (96, "ActiveScene2nd", 1, "step"),
+    (0, "ActiveScene2nd", 1, "step"), (16, "ActiveScene2nd", -1, "step"), (60, "ActiveScene2nd", 1, "step"),
+    (88, "ActiveScene2nd", -1, "step"), (96, "ActiveScene2nd", 1, "step"), (124, "ActiveScene2nd", -1, "step"),
 
-    # Camera: low over the floor looking at the crafts, round to the formation, back for the volleys.
+    # Camera: low over the floor looking at the crafts, round to the formation, back for the red
+    # volleys, up beside the blue craft for its own.
     (0, "cameraEyeX", -22.0, "smooth"), (24, "cameraEyeX", -14.0, "smooth"), (56, "cameraEyeX", 0.0, "smooth"),
-    (88, "cameraEyeX", -26.0, "step"),
+    (88, "cameraEyeX", -26.0, "step"), (164, "cameraEyeX", -26.0, "smooth"), (240, "cameraEyeX", 12.0, "smooth"),
+    (280, "cameraEyeX", 16.0, "step"),
     (0, "cameraEyeY", 10.0, "smooth"), (24, "cameraEyeY", 6.0, "smooth"), (88, "cameraEyeY", 12.0, "step"),
+    (164, "cameraEyeY", 12.0, "smooth"), (240, "cameraEyeY", 16.0, "smooth"), (280, "cameraEyeY", 13.0, "step"),
     (0, "cameraEyeZ", 24.0, "smooth"), (24, "cameraEyeZ", 12.0, "smooth"), (56, "cameraEyeZ", 30.0, "smooth"),
-    (88, "cameraEyeZ", 20.0, "step"),
+    (88, "cameraEyeZ", 20.0, "step"), (164, "cameraEyeZ", 20.0, "smooth"), (240, "cameraEyeZ", 30.0, "smooth"),
+    (280, "cameraEyeZ", 34.0, "step"),
     (0, "cameraDstX", 8.0, "smooth"), (24, "cameraDstX", 0.0, "smooth"), (88, "cameraDstX", 6.0, "step"),
+    (164, "cameraDstX", 6.0, "smooth"), (240, "cameraDstX", -6.0, "smooth"), (280, "cameraDstX", -4.0, "step"),
     (0, "cameraDstY", 7.0, "smooth"), (24, "cameraDstY", 3.0, "smooth"), (56, "cameraDstY", 2.0, "smooth"),
     (88, "cameraDstY", 7.0, "step"),
     (0, "cameraDstZ", 0.0, "step"),
@@ -126,11 +136,34 @@ CHOREOGRAPHY = [
     (0, "lightH", 0.6, "step"), (0, "lightS", 0.2, "step"), (0, "lightL", 1.0, "step"),
     (0, "lightIntensity", 1.5, "step"), (0, "lightAmbient", 0.2, "step"), (0, "lightIBL", 0.5, "step"),
 
-    # The crafts drift; the blue one turns towards the camera.
+    # The crafts drift; the blue one turns towards the camera and back, and climbs for its volleys.
     (0, "bluex", -4.0, "smooth"), (48, "bluex", 2.0, "smooth"), (96, "bluex", -2.0, "step"),
+    (164, "bluex", -2.0, "smooth"), (240, "bluex", 4.0, "step"),
     (0, "blueangleY", 0.0, "smooth"), (32, "blueangleY", 40.0, "smooth"), (96, "blueangleY", 0.0, "step"),
+    (164, "blueangleY", 0.0, "smooth"), (240, "blueangleY", -25.0, "step"),
+    (164, "bluey", 8.0, "smooth"), (240, "bluey", 10.0, "step"),
     (0, "red0angleY", 0.0, "smooth"), (96, "red0angleY", -10.0, "smooth"), (120, "red0angleY", 10.0, "step"),
     (0, "red2angleY", 0.0, "smooth"), (96, "red2angleY", 15.0, "smooth"), (120, "red2angleY", -5.0, "step"),
+    (164, "red1y", 9.1, "smooth"), (240, "red1y", 14.0, "step"),
+    # Shots at a speed a viewer can follow at this tempo (units a beat), slower for the blue
+    # craft's few volleys at the end.
+    (0, "gblbProjSpeed", 12.0, "step"), (280, "gblbProjSpeed", 5.0, "step"),
+    # The mirror floor until 240; without it the sky shows below and the spheres go.
+    (0, "gblbUpsideDown", 1, "step"), (240, "gblbUpsideDown", 0, "step"),
+    # While the crafts climb, the scene's other switches in turn: the spheres unlit and blended
+    # over what lies behind (164), then added in full (184); the red crafts' engines and the light
+    # spheres of all crafts off (200); the red crafts gone under a dimmer sky (216); all back at 240.
+    # The blue craft's last volleys fly as single shots.
+    (0, "gblbUnlit", 0, "step"), (164, "gblbUnlit", 1, "step"), (200, "gblbUnlit", 0, "step"),
+    (0, "gblbBlendMode", 0, "step"), (164, "gblbBlendMode", 1, "step"), (184, "gblbBlendMode", 2, "step"),
+    (200, "gblbBlendMode", 0, "step"),
+    (0, "gblbRedEngines", 1, "step"), (200, "gblbRedEngines", 0, "step"), (240, "gblbRedEngines", 1, "step"),
+    (0, "gblbRedLights", 1, "step"), (200, "gblbRedLights", 0, "step"), (240, "gblbRedLights", 1, "step"),
+    (0, "gblbBlueLights", 1, "step"), (200, "gblbBlueLights", 0, "step"), (240, "gblbBlueLights", 1, "step"),
+    (0, "gblbRedsEnabled", 1, "step"), (216, "gblbRedsEnabled", 0, "step"), (240, "gblbRedsEnabled", 1, "step"),
+    (0, "gblbSkyBoxStrength", 1.0, "step"), (216, "gblbSkyBoxStrength", 0.4, "step"),
+    (240, "gblbSkyBoxStrength", 1.0, "step"),
+    (0, "gblbProjTwins", 1, "step"), (296, "gblbProjTwins", 0, "step"),
 
     # The formation: in from 24 gathered, parts at 36, glows with the arpeggio, explodes from 44.
     (0, "cubeEnabled", 0, "step"), (24, "cubeEnabled", 1, "step"), (56, "cubeEnabled", 0, "step"),
@@ -141,26 +174,31 @@ CHOREOGRAPHY = [
     (44, "cubeExplodeCasing", 0.0, "smooth"), (54, "cubeExplodeCasing", 3.0, "step"),
     (44, "cubeExplodeMain", 0.0, "smooth"), (54, "cubeExplodeMain", 1.0, "step"),
 
-    # Greetings in cubes from 56: one every four beats, the front one bursting as it leaves.
+    # Greetings in cubes from 56: one every four beats; from 80 their casings and cubes burst out
+    # from their middle.
     (0, "grtzEnabled", 0, "step"), (56, "grtzEnabled", 1, "step"), (92, "grtzEnabled", 0, "step"),
     (56, "grtzDist", 0.5, "step"), (56, "grtzzDist", 1.0, "step"), (56, "grtzGreetSpacing", 6.0, "step"),
     (56, "grtzGreetNum", 0.0, "linear"), (92, "grtzGreetNum", 9.0, "step"),
     (56, "grtzGlowCubes", 3.0, "step"), (56, "grtzMetallic", 0.6, "step"), (56, "grtzRoughness", 0.4, "step"),
-    (56, "grtzExplodeCX", 0.0, "step"), (56, "grtzExplodeCY", 0.0, "step"),
+    (56, "grtzExplodeCX", 0.5, "step"), (56, "grtzExplodeCY", 0.5, "step"),
+    (56, "grtzExplodeCasing", 0.0, "step"), (80, "grtzExplodeCasing", 0.0, "smooth"),
+    (92, "grtzExplodeCasing", 3.0, "step"),
+    (56, "grtzExplodeMain", 0.0, "step"), (80, "grtzExplodeMain", 0.0, "smooth"), (92, "grtzExplodeMain", 1.0, "step"),
 
     # The core glows under the formation.
     (24, "coreEnabled", 1, "step"), (56, "coreEnabled", 0, "step"),
     (24, "coreScale", 0.2, "smooth"), (44, "coreScale", 1.5, "smooth"), (54, "coreScale", 0.1, "step"),
 
-    # Captions: the title, then the last pair under the volleys, fading out.
-    (0, "textScene", 0, "step"), (96, "textScene", 2, "step"),
+    # Captions: the title, the second pair over the greetings, the last pair under the volleys.
+    (0, "textScene", 0, "step"), (60, "textScene", 1, "step"), (96, "textScene", 2, "step"),
     (0, "textSize", 90, "step"), (0, "textY", 0.55, "step"), (0, "textX", 0.18, "step"),
     (0, "textY2", 0.4, "step"), (0, "textX2", 0.18, "step"),
     (0, "textColH", 0.55, "step"), (0, "textColS", 0.8, "step"), (0, "textColL", 0.6, "step"),
     (0, "text2ColH", 0.08, "step"), (0, "text2ColS", 0.9, "step"), (0, "text2ColL", 0.55, "step"),
     (0, "textFont2", 1, "step"),
     (0, "textFade", 1.0, "step"), (12, "textFade", 1.0, "smooth"), (16, "textFade", 0.0, "step"),
-    (96, "textFade", 1.0, "step"), (112, "textFade", 1.0, "smooth"), (120, "textFade", 0.0, "step"),
+    (60, "textFade", 1.0, "step"), (84, "textFade", 1.0, "smooth"), (88, "textFade", 0.0, "step"),
+    (96, "textFade", 1.0, "step"), (116, "textFade", 1.0, "smooth"), (124, "textFade", 0.0, "step"),
 ]
 
 

@@ -104,8 +104,8 @@ void FFTrain::computeBandHeights() {
     fftrain::band_ends(fftrain::track_rounded(value("fftrBands"), 0, fftrain::kMaxBands), bandEnds_);
     const double totalBeats = music_->length_seconds() * music_->bpm / 60.0;
     Shared& state = sharedState();
-    pointHeights_ = fftrain::point_heights(state.snapshots, followPoints_.size(), totalBeats, bandEnds_, bandScaling(),
-                                           state.maxBoxCount);
+    fftrain::point_heights(state.snapshots, followPoints_.size(), totalBeats, bandEnds_, bandScaling(),
+                           state.maxBoxCount, pointHeights_);
 }
 
 void FFTrain::applyFallOff(double beats) {
@@ -117,7 +117,7 @@ void FFTrain::applyFallOff(double beats) {
     Shared& state = sharedState();
     const int64_t current = fftrain::truncate_index(state.snapshots.snapsPerBeat() * beats);
     fftrain::history_rows(state.snapshots, current, rows, bandEnds_, value("fftrFallOff"), bandScaling(),
-                          state.maxBoxCount, state.historyRows);
+                          state.maxBoxCount, state.historyRows, state.spareRows);
 }
 
 void FFTrain::updateColors() {

@@ -45,6 +45,7 @@ public:
     struct Shared {
         fftrain::SnapshotTable snapshots;
         std::vector<std::vector<int32_t>> historyRows;  // box counts per band; row 0 is the newest snapshot
+        std::vector<std::vector<int32_t>> spareRows;    // rows made for the train that it does not show now
         int32_t maxBoxCount = -1;                        // never decreases
         int64_t lastSnapshotIndex = -1;                  // at the last recomputation by any train
         std::vector<glm::vec4> levelBaseColours;

@@ -103,31 +103,42 @@ int64_t snapshot_count(double seconds, double bpm, int32_t snapsPerBeat) noexcep
 
 void history_rows(const SnapshotTable& table, int64_t current, int32_t rows, const std::vector<int32_t>& ends,
                   float fallOffPercent, const BandScaling& scaling, int32_t& tallest,
-                  std::vector<std::vector<int32_t>>& result) {
+                  std::vector<std::vector<int32_t>>& result, std::vector<std::vector<int32_t>>& spare) {
     const int64_t first = std::max<int64_t>(current - std::max(rows, 0), 0);
-    if (current < first) {
-        result.clear();
-        return;
+    const size_t count = current < first ? 0 : static_cast<size_t>(current - first + 1);
+    // Every row the train can show is made at once, with room for the bands: the train grows a row
+    // per snapshot at its start, and each row would be a new list then.
+    const size_t most = static_cast<size_t>(std::max(rows, 0)) + 1;
+    if (result.size() + spare.size() < most) {
+        result.reserve(most);
+        spare.reserve(most);
+        while (result.size() + spare.size() < most) {
+            spare.emplace_back().reserve(ends.size());
+        }
     }
-    result.resize(static_cast<size_t>(current - first + 1));
+    while (result.size() > count) {
+        spare.push_back(std::move(result.back()));
+        result.pop_back();
+    }
+    while (result.size() < count) {
+        result.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
     const float keep = 1.0f - fallOffPercent * 0.01f;
-    for (int64_t row = 0; row <= current - first; ++row) {
+    for (size_t row = 0; row < count; ++row) {
         const float factor = std::pow(keep, static_cast<float>(row)) * 10.0f;
-        band_box_counts(table.at(current - row), ends, factor, scaling, tallest, result[static_cast<size_t>(row)]);
+        band_box_counts(table.at(current - static_cast<int64_t>(row)), ends, factor, scaling, tallest, result[row]);
     }
 }
 
-std::vector<std::vector<int32_t>> point_heights(const SnapshotTable& table, size_t points, double totalBeats,
-                                                const std::vector<int32_t>& ends, const BandScaling& scaling,
-                                                int32_t& tallest) {
-    std::vector<std::vector<int32_t>> result;
-    result.reserve(points);
+void point_heights(const SnapshotTable& table, size_t points, double totalBeats, const std::vector<int32_t>& ends,
+                   const BandScaling& scaling, int32_t& tallest, std::vector<std::vector<int32_t>>& result) {
+    result.resize(points);
     for (size_t point = 0; point < points; ++point) {
         const float fraction = static_cast<float>(point) / static_cast<float>(points);
         const int64_t index = truncate_index(table.snapsPerBeat() * static_cast<double>(fraction) * totalBeats);
-        band_box_counts(table.at(index), ends, 10.0f, scaling, tallest, result.emplace_back());
+        band_box_counts(table.at(index), ends, 10.0f, scaling, tallest, result[point]);
     }
-    return result;
 }
 
 }  // namespace Effects::fftrain

@@ -87,15 +87,16 @@ int64_t snapshot_count(double seconds, double bpm, int32_t snapsPerBeat) noexcep
 
 // The rows of the train into `result`: row r is snapshot current - r, for r = 0 .. current -
 // max(current - rows, 0), damped by (1 - fallOff / 100) ^ r (times 10); none when current is
-// negative. The rows keep their storage from one call to the next.
+// negative. The rows keep their storage from one call to the next: rows the train does not show
+// wait in `spare`, and the first call (or one with more rows) makes all rows + 1 of them at once.
 void history_rows(const SnapshotTable& table, int64_t current, int32_t rows, const std::vector<int32_t>& ends,
                   float fallOffPercent, const BandScaling& scaling, int32_t& tallest,
-                  std::vector<std::vector<int32_t>>& result);
+                  std::vector<std::vector<int32_t>>& result, std::vector<std::vector<int32_t>>& spare);
 
-// The heights along a follow path of `points` points: point i shows the snapshot at fraction i / N
-// of the piece's `totalBeats` (loudness factor 10).
-std::vector<std::vector<int32_t>> point_heights(const SnapshotTable& table, size_t points, double totalBeats,
-                                                const std::vector<int32_t>& ends, const BandScaling& scaling,
-                                                int32_t& tallest);
+// The heights along a follow path of `points` points into `result`: point i shows the snapshot at
+// fraction i / N of the piece's `totalBeats` (loudness factor 10). The points keep their storage from
+// one call to the next.
+void point_heights(const SnapshotTable& table, size_t points, double totalBeats, const std::vector<int32_t>& ends,
+                   const BandScaling& scaling, int32_t& tallest, std::vector<std::vector<int32_t>>& result);
 
 }  // namespace Effects::fftrain

@@ -25,15 +25,34 @@ std::string_view SpanText(const fbxdoc::DataSpan& span) {
 float ReadFbxMetersPerUnit(const fbxdoc::IScene* scene) {
     constexpr const char* kWhere = "fbx::ReadFbxMetersPerUnit";
     if (scene == nullptr) ExitMsg(__FILE__, __LINE__, "{}: scene is null", kWhere);
-    const fbxdoc::GlobalSettings* settings = scene->getGlobalSettings();
+    const fbxdoc::IElement* root = scene->getRootElement();
+    if (root == nullptr) ExitMsg(__FILE__, __LINE__, "{}: root is null", kWhere);
+    const fbxdoc::IElement* settings = FindChildElement(root, "GlobalSettings");
     if (settings == nullptr) ExitMsg(__FILE__, __LINE__, "{}: GlobalSettings not found", kWhere);
-    const double value = settings->UnitScaleFactor;
-    if (!std::isfinite(value)) ExitMsg(__FILE__, __LINE__, "{}: UnitScaleFactor property not found", kWhere);
-    // The reader keeps the factor as a float, so the tolerance is relative to float precision.
-    for (const double unit : {100.0, 10.0, 1.0, 0.1}) {
-        if (std::fabs(value - unit) <= unit * 1e-6) return static_cast<float>(unit * 0.01);
+    const fbxdoc::IElement* block = nullptr;
+    for (const fbxdoc::IElement* child = settings->getFirstChild(); child != nullptr && block == nullptr;
+         child = child->getSibling()) {
+        const std::string_view id = SpanText(child->getID());
+        if (id == "Properties70" || id == "Properties60") block = child;
     }
-    ExitMsg(__FILE__, __LINE__, "{}: unexpected UnitScaleFactor {}", kWhere, settings->UnitScaleFactor);
+    if (block == nullptr) ExitMsg(__FILE__, __LINE__, "{}: Properties70/60 not found", kWhere);
+    // A file that does not say its unit is refused rather than guessed at.
+    double value = std::numeric_limits<double>::quiet_NaN();
+    for (const fbxdoc::IElement* entry = block->getFirstChild(); entry != nullptr; entry = entry->getSibling()) {
+        if (SpanText(entry->getID()) != "P") continue;
+        const fbxdoc::IElementProperty* first = entry->getFirstProperty();
+        if (first == nullptr || FBX_Loader::fbxdocElementPropertyToString(*first) != "UnitScaleFactor") continue;
+        const fbxdoc::IElementProperty* property = first;
+        for (int i = 0; i < 4 && property != nullptr; ++i) property = property->getNext();
+        if (property == nullptr) ExitMsg(__FILE__, __LINE__, "{}: UnitScaleFactor value missing", kWhere);
+        value = property->getValue().toDouble();
+        break;
+    }
+    if (!std::isfinite(value)) ExitMsg(__FILE__, __LINE__, "{}: UnitScaleFactor property not found", kWhere);
+    for (const double unit : {100.0, 10.0, 1.0, 0.1}) {
+        if (std::fabs(value - unit) <= 1e-6) return static_cast<float>(value * 0.01);
+    }
+    ExitMsg(__FILE__, __LINE__, "{}: unexpected UnitScaleFactor {}", kWhere, value);
 }
 
 glm::mat4 AxisMatrix(int upAxis, int upAxisSign, int coordAxis) {

@@ -20,8 +20,9 @@ struct Matrix;
 
 namespace fbx {
 
-// Meters per FBX unit from the document's "UnitScaleFactor" (centimeters per unit). Only the
-// common units are accepted (1 m, 1 dm, 1 cm, 1 mm per unit); anything else is fatal.
+// Meters per FBX unit from the document's "UnitScaleFactor" (centimeters per unit), read from the
+// global settings' property block. Only the common units are accepted (1 m, 1 dm, 1 cm, 1 mm per
+// unit); anything else, and a file that does not give the setting, is fatal.
 float ReadFbxMetersPerUnit(const fbxdoc::IScene* scene);
 
 // The matrix that turns a file's axis system into the engine's Y-up frame: the file's up axis

@@ -25,6 +25,10 @@ void RequireType(bool matches) {
     if (!matches) ExitMsg(__FILE__, __LINE__, "Assert failed");
 }
 
+// FBX gives a spot's cones as the whole opening in degrees (a 40-degree cone made in Blender is
+// written as 40); a light holds the angle from its axis in radians.
+float ConeAngleFromFbx(double degrees) { return static_cast<float>(degrees * (glm::pi<double>() / 360.0)); }
+
 }  // namespace
 
 void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, const std::string& name,
@@ -67,10 +71,10 @@ void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, 
             if (light.range < 0.001f) light.range = -1.0f;
         } else if (p.name == "OuterAngle") {
             RequireType(IsNumberType(p.type));
-            light.outerCone = static_cast<float>(std::cos(ReadNumberProperty(p)));
+            light.outerCone = ConeAngleFromFbx(ReadNumberProperty(p));
         } else if (p.name == "InnerAngle") {
             RequireType(IsNumberType(p.type));
-            light.innerCone = static_cast<float>(std::cos(ReadNumberProperty(p)));
+            light.innerCone = ConeAngleFromFbx(ReadNumberProperty(p));
         } else {
             LogVerbose("{}  -- {} ({}, {}): {}", std::string(depth * 2, ' '), p.name, p.type, p.label, p.flags);
             for (const fbxdoc::IElementProperty* v = p.value; v != nullptr; v = v->getNext()) {
@@ -91,7 +95,7 @@ void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, 
 void FBX_Loader::ImportCamera(const fbxdoc::IElement& attribute, const std::string& name, ModelData& model,
                               uint32_t node) {
     // A camera bound to a node looks along the node's -Z; the file's cameras look along their +X.
-    const uint32_t fixup = model.AddNode("camFixup", static_cast<int32_t>(node))->index;
+    const uint32_t fixup = model.AddNode("camFixup")->index;
     model.LinkChild(node, fixup);
     model.nodes[fixup]->camera = static_cast<int32_t>(model.cameras.size());
     model.nodes[fixup]->SetMatrix(

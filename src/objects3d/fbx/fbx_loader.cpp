@@ -14,12 +14,12 @@
 #include "fbxdoc/scene.h"
 #include "fbxdoc/triangulation.h"
 #include "objects3d/fbx/fbx_helpers.h"
+#include "objects3d/fbx/fbx_polygon_cutter.h"
 #include "objects3d/mesh.h"
 #include "objects3d/model_data.h"
 #include "objects3d/material.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
-#include "tessellator/tessellator.h"
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
@@ -33,7 +33,9 @@ struct SceneDeleter {
     void operator()(fbxdoc::IScene* scene) const noexcept { scene->destroy(); }
 };
 
-// Appends the attributes of polygon-vertex corners to one primitive.
+// Writes the attributes of polygon-vertex corners into one primitive. The lists are sized ahead and
+// cut to the corners written at the end, so that a corner costs a few stores, not an append per
+// attribute.
 class VertexEmitter {
 public:
     VertexEmitter(const fbxdoc::GeometryData& data, const glm::mat4& geometric, float metersPerUnit, Primitive& out)
@@ -46,23 +48,36 @@ public:
     bool HasUVs() const noexcept { return _uvs.values != nullptr && _uvs.count > 0; }
     bool HasColors() const noexcept { return _colors.values != nullptr && _colors.count > 0; }
 
+    // Room for `corners` corners (more is made when needed).
+    void Begin(size_t corners) { Resize(corners); }
+    // Cuts the lists to the corners written.
+    void End() { Resize(_written); }
+
     glm::vec3 Position(int32_t corner) const {
         const fbxdoc::FVec3& p = _positions.values[Checked(_positions, corner)];
         return {p.x, p.y, p.z};
     }
 
     void Emit(int32_t corner) {
+        if (_written == _room) Resize(std::max<size_t>(_room * 2, 16));
+        const size_t at = _written++;
         const glm::vec4 p = _geometric * glm::vec4(Position(corner), 1.0f);
-        Append(_out.positions, glm::vec3(p) * _metersPerUnit);
-        if (HasNormals()) Append(_out.normals, Direction(_normals, corner));
-        if (HasTangents()) Append(_out.tangents, Direction(_tangents, corner));
+        Store(_out.positions, at, glm::vec3(p) * _metersPerUnit);
+        if (HasNormals()) Store(_out.normals, at, Direction(_normals, corner));
+        if (HasTangents()) Store(_out.tangents, at, Direction(_tangents, corner));
         if (HasUVs()) {
             const fbxdoc::FVec2& uv = _uvs.values[Index(_uvs.indices, corner)];
-            _out.texcoords.insert(_out.texcoords.end(), {uv.x, uv.y});
+            float* out = _out.texcoords.data() + at * 2;
+            out[0] = uv.x;
+            out[1] = uv.y;
         }
         if (HasColors()) {
             const fbxdoc::FVec4& c = _colors.values[Index(_colors.indices, corner)];
-            _out.colors.insert(_out.colors.end(), {c.x, c.y, c.z, c.w});
+            float* out = _out.colors.data() + at * 4;
+            out[0] = c.x;
+            out[1] = c.y;
+            out[2] = c.z;
+            out[3] = c.w;
         }
     }
 
@@ -79,7 +94,20 @@ private:
     static int32_t Index(const int32_t* indices, int32_t corner) noexcept {
         return indices != nullptr ? indices[corner] : corner;
     }
-    static void Append(std::vector<float>& list, const glm::vec3& v) { list.insert(list.end(), {v.x, v.y, v.z}); }
+    static void Store(std::vector<float>& list, size_t at, const glm::vec3& v) {
+        float* out = list.data() + at * 3;
+        out[0] = v.x;
+        out[1] = v.y;
+        out[2] = v.z;
+    }
+    void Resize(size_t corners) {
+        _room = corners;
+        _out.positions.resize(corners * 3);
+        if (HasNormals()) _out.normals.resize(corners * 3);
+        if (HasTangents()) _out.tangents.resize(corners * 3);
+        if (HasUVs()) _out.texcoords.resize(corners * 2);
+        if (HasColors()) _out.colors.resize(corners * 4);
+    }
 
     // A zero-length direction stays zero instead of turning into not-a-number.
     glm::vec3 Direction(const fbxdoc::VertexAttribute& attribute, int32_t corner) const {
@@ -98,83 +126,9 @@ private:
     glm::mat3 _normalMatrix;
     float _metersPerUnit;
     Primitive& _out;
+    size_t _written = 0;
+    size_t _room = 0;
 };
-
-// Buffers of the polygon cutter, kept from one polygon to the next.
-struct PolygonScratch {
-    std::vector<glm::vec3> corners;
-    std::vector<float> points;
-    // Projected corners sorted by point, the later corner after the earlier among equal points.
-    std::vector<std::pair<std::pair<float, float>, int32_t>> sorted;
-};
-
-// The polygon-vertex whose projected corner is exactly (x, y), the last such corner; -1 for none.
-int32_t FindCorner(const PolygonScratch& scratch, float x, float y) {
-    const std::pair<float, float> key{x, y};
-    const auto after = std::upper_bound(scratch.sorted.begin(), scratch.sorted.end(), key,
-                                        [](const std::pair<float, float>& k, const auto& entry) { return k < entry.first; });
-    if (after == scratch.sorted.begin() || std::prev(after)->first != key) return -1;
-    return std::prev(after)->second;
-}
-
-// Cuts one polygon into triangles with the tessellator, each output corner mapped back to the
-// polygon-vertex it came from; false when the polygon is degenerate or the tessellator fails.
-// Output corners are the input points themselves, so they are matched exactly: distinct corners
-// are never merged by rounding, whatever their size.
-bool TessellatePolygon(const VertexEmitter& emitter, const fbxdoc::Polygon& polygon, PolygonScratch& scratch,
-                       std::vector<int32_t>& out) {
-    const int32_t n = polygon.vertex_count;
-    if (n < 3) return false;
-    std::vector<glm::vec3>& corners = scratch.corners;
-    corners.resize(static_cast<size_t>(n));
-    glm::vec3 normal(0.0f);
-    for (int32_t i = 0; i < n; ++i) corners[static_cast<size_t>(i)] = emitter.Position(polygon.first_vertex + i);
-    for (int32_t i = 0; i < n; ++i) normal += glm::cross(corners[static_cast<size_t>(i)], corners[static_cast<size_t>((i + 1) % n)]);
-    const float lengthSquared = glm::dot(normal, normal);
-    if (!(lengthSquared >= 1e-20f) || !std::isfinite(lengthSquared)) return false;
-    // A triangle with an area is its own tessellation (the tessellator keeps the contour's turn).
-    if (n == 3) {
-        out.insert(out.end(), {polygon.first_vertex, polygon.first_vertex + 1, polygon.first_vertex + 2});
-        return true;
-    }
-    const glm::vec3 a = glm::abs(normal);
-    std::vector<float>& points = scratch.points;
-    points.clear();
-    for (const glm::vec3& c : corners) {
-        if (a.x > a.y && a.x > a.z) points.insert(points.end(), {c.y, c.z});
-        else if (a.y > a.z) points.insert(points.end(), {c.x, c.z});
-        else points.insert(points.end(), {c.x, c.y});
-    }
-    scratch.sorted.clear();
-    for (int32_t i = 0; i < n; ++i) {
-        scratch.sorted.push_back({{points[static_cast<size_t>(i) * 2], points[static_cast<size_t>(i) * 2 + 1]},
-                                  polygon.first_vertex + i});
-    }
-    std::stable_sort(scratch.sorted.begin(), scratch.sorted.end(),
-                     [](const auto& l, const auto& r) { return l.first < r.first; });
-    std::unique_ptr<Tessellator> tess = Tessellator::create();
-    if (!tess) return false;
-    tess->addContour(points.data(), n);
-    if (tess->tessellate() != 1) {
-        Tessellator::destroy(std::move(tess));
-        return false;
-    }
-    const float* vertices = tess->outputVertices();
-    const int* elements = tess->outputElements();
-    for (int t = 0; t < tess->outputElementCount(); ++t) {
-        int32_t found[3] = {-1, -1, -1};
-        bool complete = true;
-        for (int k = 0; k < 3 && complete; ++k) {
-            const int v = elements[t * 3 + k];
-            complete = v >= 0 && v < tess->outputVertexCount();
-            if (complete) found[k] = FindCorner(scratch, vertices[v * 2], vertices[v * 2 + 1]);
-            complete = complete && found[k] >= 0;
-        }
-        if (complete) out.insert(out.end(), {found[0], found[1], found[2]});
-    }
-    Tessellator::destroy(std::move(tess));
-    return true;
-}
 
 // The vertex data the meshes unfold to (every triangle corner written out with its attributes)
 // may be 64 x the file's bytes + 64 MiB: index arrays inflated from a few compressed bytes could
@@ -212,16 +166,22 @@ FBX_Loader::FBX_Loader(std::string path, ModelData& model, TextureFactory textur
 }
 
 void FBX_Loader::Import(ModelData& model) {
-    const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+    std::unique_ptr<fbxdoc::IScene, SceneDeleter> scene;
     std::string error;
-    const std::unique_ptr<fbxdoc::IScene, SceneDeleter> scene(fbxdoc::loadScene(bytes.data(), bytes.size(), &error));
+    uint64_t fileBytes = 0;
+    {
+        // The document keeps a copy of its own, so the file's bytes go before the meshes are built.
+        const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+        fileBytes = bytes.size();
+        scene.reset(fbxdoc::loadScene(bytes.data(), bytes.size(), &error));
+    }
     // The reader's own reason says what is wrong in the file.
     if (!scene) ExitMsg(__FILE__, __LINE__, "fbx::ReadFbxMetersPerUnit: scene is null\n{}: {}", _path, error);
     _metersPerUnit = ReadFbxMetersPerUnit(scene.get());
     const fbxdoc::GlobalSettings* settings = scene->getGlobalSettings();
     _axis = AxisMatrix(settings->UpAxis, settings->UpAxisSign, settings->CoordAxis);
     LogVerbose("  [fbx] fbx loader: {}", _path);
-    CheckMeshesUnfold(*scene, bytes.size(), _path);
+    CheckMeshesUnfold(*scene, fileBytes, _path);
     GetAndMapObjects(*scene);
     PrintObjectTree(*_root, 0);
     const uint32_t fileNode = model.AddNode(_path)->index;
@@ -247,20 +207,28 @@ void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
         if (parent == _objects.end()) ExitMsg(__FILE__, __LINE__, "Assert failed");
         wrapper->parent = parent->second.get();
         auto& siblings = object->is_node ? parent->second->child_nodes : parent->second->resources;
-        siblings[object] = wrapper;
+        siblings[object] = wrapper.get();
     }
 }
 
-void FBX_Loader::PrintObjectTree(const ObjectWrapper& wrapper, uint32_t depth) const {
-    const fbxdoc::Object& object = *wrapper.object;
-    const std::string indent(depth * 2, ' ');
-    LogVerbose("{}[{}] {} ({}) ({})", indent, depth, object.name, ObjectTypeName(static_cast<int32_t>(object.getType())),
-               object.id);
-    for (const auto& [resource, resourceWrapper] : wrapper.resources) {
-        LogVerbose("{} '{}' ({}) ({})", indent, resource->name, ObjectTypeName(static_cast<int32_t>(resource->getType())),
-                   resource->id);
+void FBX_Loader::PrintObjectTree(const ObjectWrapper& top, uint32_t topDepth) const {
+    // Depth first with a stack of its own (files nest models thousands deep); children in map order.
+    std::vector<std::pair<const ObjectWrapper*, uint32_t>> pending{{&top, topDepth}};
+    while (!pending.empty()) {
+        const auto [wrapper, depth] = pending.back();
+        pending.pop_back();
+        const fbxdoc::Object& object = *wrapper->object;
+        const size_t indent = size_t{depth} * 2;
+        LogVerbose("{:{}}[{}] {} ({}) ({})", "", indent, depth, object.name,
+                   ObjectTypeName(static_cast<int32_t>(object.getType())), object.id);
+        for (const auto& [resource, resourceWrapper] : wrapper->resources) {
+            LogVerbose("{:{}} '{}' ({}) ({})", "", indent, resource->name,
+                       ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->id);
+        }
+        for (auto child = wrapper->child_nodes.rbegin(); child != wrapper->child_nodes.rend(); ++child) {
+            pending.emplace_back(child->second, depth + 1);
+        }
     }
-    for (const auto& [child, childWrapper] : wrapper.child_nodes) PrintObjectTree(*childWrapper, depth + 1);
 }
 
 glm::mat4 FBX_Loader::EngineLocal(const fbxdoc::Object& object, const fbxdoc::DVec3& translation,
@@ -273,26 +241,40 @@ glm::mat4 FBX_Loader::EngineLocal(const fbxdoc::Object& object, const fbxdoc::DV
     return local;
 }
 
-void FBX_Loader::ImportNode(const ObjectWrapper& wrapper, uint32_t depth, uint32_t parent, ModelData& model) {
-    const fbxdoc::Object& object = *wrapper.object;
-    const uint32_t index = model.AddNode(object.name, static_cast<int32_t>(parent))->index;
-    model.LinkChild(parent, index);
-    _nodeIndices[&object] = index;
-    model.nodes[index]->SetMatrix(
-        0, EngineLocal(object, object.getLocalTranslation(), object.getLocalRotation(), object.getLocalScaling()));
-    switch (object.getType()) {
-        case fbxdoc::Object::Type::MESH: ImportMesh(wrapper, depth + 1, model, *model.nodes[index]); break;
-        case fbxdoc::Object::Type::NULL_NODE: ImportNodeAttribute(wrapper, depth + 1, model, index); break;
-        default:
-            if (!wrapper.resources.empty()) {
-                LogVerbose("Object has no node attribute, but other resources:");
-                for (const auto& [resource, unused] : wrapper.resources) {
-                    LogVerbose("  {} ({})", ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->name);
+void FBX_Loader::ImportNode(const ObjectWrapper& top, uint32_t topDepth, uint32_t topParent, ModelData& model) {
+    // Depth first, parents before children and children in map order, with a stack of its own:
+    // files nest models thousands deep.
+    struct Pending {
+        const ObjectWrapper* wrapper;
+        uint32_t depth;
+        uint32_t parent;
+    };
+    std::vector<Pending> pending{{&top, topDepth, topParent}};
+    while (!pending.empty()) {
+        const auto [wrapper, depth, parent] = pending.back();
+        pending.pop_back();
+        const fbxdoc::Object& object = *wrapper->object;
+        const uint32_t index = model.AddNode(object.name)->index;
+        model.LinkChild(parent, index);
+        _nodeIndices[&object] = index;
+        model.nodes[index]->SetMatrix(
+            0, EngineLocal(object, object.getLocalTranslation(), object.getLocalRotation(), object.getLocalScaling()));
+        switch (object.getType()) {
+            case fbxdoc::Object::Type::MESH: ImportMesh(*wrapper, depth + 1, model, *model.nodes[index]); break;
+            case fbxdoc::Object::Type::NULL_NODE: ImportNodeAttribute(*wrapper, depth + 1, model, index); break;
+            default:
+                if (!wrapper->resources.empty()) {
+                    LogVerbose("Object has no node attribute, but other resources:");
+                    for (const auto& [resource, unused] : wrapper->resources) {
+                        LogVerbose("  {} ({})", ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->name);
+                    }
                 }
-            }
-            break;
+                break;
+        }
+        for (auto child = wrapper->child_nodes.rbegin(); child != wrapper->child_nodes.rend(); ++child) {
+            pending.push_back({child->second, depth + 1, index});
+        }
     }
-    for (const auto& [child, childWrapper] : wrapper.child_nodes) ImportNode(*childWrapper, depth + 1, index, model);
 }
 
 void FBX_Loader::ImportNodeAttribute(const ObjectWrapper& wrapper, uint32_t depth, ModelData& model, uint32_t node) {
@@ -346,6 +328,9 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelD
         ImportMaterials(*mesh, depth, std::filesystem::path(_path).parent_path(), model);
     const fbxdoc::GeometryData& data = mesh->getGeometryData();
     if (!data.hasVertices()) ExitMsg(__FILE__, __LINE__, "Mesh has no geometry");
+    PolygonCutter cutter;
+    std::vector<glm::vec3> positions;
+    std::vector<int32_t> corners;
     for (int32_t a = 0; a < data.getPartitionCount(); ++a) {
         const std::shared_ptr<Primitive>& primitive = model.AddPrimitive();
         engineMesh.AddPrimitive(static_cast<uint32_t>(model.primitives.size() - 1), primitive);
@@ -359,26 +344,29 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelD
         }
         const fbxdoc::Partition partition = data.getPartition(a);
         VertexEmitter emitter(data, geometric, _metersPerUnit, *primitive);
-        const auto total = static_cast<size_t>(partition.triangles_count);
         primitive->position_stride = 3;
-        primitive->positions.reserve(total * 9);
-        if (emitter.HasNormals()) primitive->normal_stride = 3, primitive->normals.reserve(total * 9);
-        if (emitter.HasTangents()) primitive->tangent_stride = 3, primitive->tangents.reserve(total * 9);
-        if (emitter.HasUVs()) primitive->texcoord_stride = 2, primitive->texcoords.reserve(total * 6);
-        if (emitter.HasColors()) primitive->color_stride = 4, primitive->colors.reserve(total * 12);
+        if (emitter.HasNormals()) primitive->normal_stride = 3;
+        if (emitter.HasTangents()) primitive->tangent_stride = 3;
+        if (emitter.HasUVs()) primitive->texcoord_stride = 2;
+        if (emitter.HasColors()) primitive->color_stride = 4;
         primitive->attributes_dirty = true;
+        emitter.Begin(static_cast<size_t>(std::max(partition.triangles_count, 0)) * 3);
         std::vector<int32_t> scratch(static_cast<size_t>(std::max(partition.max_polygon_triangles, 0)) * 3 + 3, 0);
-        std::vector<int32_t> corners;
-        PolygonScratch polygonScratch;
         for (int32_t p = 0; p < partition.polygon_count; ++p) {
             const fbxdoc::Polygon& polygon = partition.polygons[p];
             corners.clear();
-            if (!TessellatePolygon(emitter, polygon, polygonScratch, corners)) {
+            // A polygon of fewer than three corners goes to the fallback without its positions read.
+            positions.clear();
+            for (int32_t i = 0; i < polygon.vertex_count && polygon.vertex_count >= 3; ++i) {
+                positions.push_back(emitter.Position(polygon.first_vertex + i));
+            }
+            if (!cutter.Cut(positions.data(), polygon.vertex_count, polygon.first_vertex, corners)) {
                 const int32_t count = fbxdoc::triangulate(data, polygon, scratch.data());
                 corners.assign(scratch.begin(), scratch.begin() + std::clamp<int32_t>(count, 0, static_cast<int32_t>(scratch.size())));
             }
             for (const int32_t corner : corners) emitter.Emit(corner);
         }
+        emitter.End();
     }
     LogVerbose("Got mesh {} with {} material slots -> {} primitives", mesh->name, mesh->getMaterialCount(),
                data.getPartitionCount());

@@ -39,12 +39,14 @@ class Texture;
 
 namespace fbx {
 
-// One reader object with the node children and the non-node resources connected to it.
+// One reader object with the node children and the non-node resources connected to it. The
+// loader's object map owns every wrapper; wrappers only point at each other, so a chain of any
+// length is freed without one destructor calling the next.
 struct ObjectWrapper {
     const fbxdoc::Object* object = nullptr;
     ObjectWrapper* parent = nullptr;  // not owned
-    std::map<const fbxdoc::Object*, std::shared_ptr<ObjectWrapper>> child_nodes;
-    std::map<const fbxdoc::Object*, std::shared_ptr<ObjectWrapper>> resources;
+    std::map<const fbxdoc::Object*, const ObjectWrapper*> child_nodes;  // not owned
+    std::map<const fbxdoc::Object*, const ObjectWrapper*> resources;    // not owned
 };
 
 // How the import turns image bytes into textures. The default decodes them into GL textures and
@@ -111,10 +113,9 @@ private:
 EmbeddedTexture ExtractEmbeddedTexture(const fbxdoc::Texture* texture, const std::filesystem::path& folder);
 
 // The path a texture file name from a document is read from: the name (backslashes as slashes)
-// taken from `folder`, normalised. A name that would leave the data tree the folder lies in (an
-// absolute name, or one that climbs above the tree with "..") is looked for beside the model
-// instead, by its last component. The tree is the first folder of a relative model folder
-// ("data/scenes/x" lies in "data"), or the model's own folder when that is absolute.
+// taken from `folder`, normalised. A name that the data tree refuses (an absolute name, a drive
+// letter, or one that climbs above the tree with "..", data_tree.h) is looked for beside the model
+// instead, by its last component.
 std::filesystem::path ResolveTexturePath(const std::filesystem::path& folder, const std::string& name);
 
 // The texture connected to `object` under the first of `names` that has one, in the order of the

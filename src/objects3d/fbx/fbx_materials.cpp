@@ -14,6 +14,7 @@
 #include "objects3d/material.h"
 #include "objects3d/model_data.h"
 #include "util/data/data.h"
+#include "util/data/data_tree.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
 #include "util/texture/texture.h"
@@ -31,12 +32,6 @@ std::string Slashed(std::string_view text) {
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool Inside(const std::filesystem::path& candidate, const std::filesystem::path& root) {
-    if (candidate.is_absolute() != root.is_absolute()) return false;
-    const std::filesystem::path relative = candidate.lexically_relative(root.empty() ? "." : root);
-    return !relative.empty() && *relative.begin() != "..";
 }
 
 // The texture objects connected to a material under any property, in connection order.
@@ -59,23 +54,17 @@ TextureFactory GLTextureFactory() {
 }
 
 std::filesystem::path ResolveTexturePath(const std::filesystem::path& folder, const std::string& name) {
-    const std::filesystem::path given(Slashed(name));
-    std::filesystem::path root;
-    if (folder.is_absolute()) root = folder.lexically_normal();
-    else if (!folder.empty()) root = *folder.lexically_normal().begin();
-    // A drive letter ("C:/...") is an absolute name of another system.
-    const bool driveLetter = name.size() > 1 && name[1] == ':';
-    const std::filesystem::path candidate = (folder / given).lexically_normal();
-    if (!driveLetter && Inside(candidate, root)) return candidate;
+    const DataTreeFile named = data_tree_file(folder, name);
+    if (named.refusal.empty()) return named.path;
     // Files written on another machine often name the author's own folders: such a texture is
     // looked for beside the model, never outside the data tree.
-    const std::filesystem::path beside = (folder / given.filename()).lexically_normal();
-    const std::filesystem::path last = given.filename();
-    if (last.empty() || last == "." || last == ".." || !Inside(beside, root)) {
+    const std::filesystem::path last = std::filesystem::path(Slashed(name)).filename();
+    const DataTreeFile beside = data_tree_file(folder, last.string());
+    if (last.empty() || last == "." || last == ".." || !beside.refusal.empty()) {
         ExitMsg(__FILE__, __LINE__, "Texture path '{}' leaves the data tree", name);
     }
-    LogVerbose("  [fbx] texture path {} leaves the data tree, looking for it beside the model", name);
-    return beside;
+    LogVerbose("  [fbx] texture path {} {}, looking for it beside the model", name, named.refusal);
+    return beside.path;
 }
 
 EmbeddedTexture ExtractEmbeddedTexture(const fbxdoc::Texture* texture, const std::filesystem::path& folder) {

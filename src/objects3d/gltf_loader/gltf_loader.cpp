@@ -15,34 +15,57 @@
 
 #include "objects3d/gltf_loader/gltf_accessors.h"
 #include "objects3d/gltf_loader/gltf_images.h"
+#include "objects3d/gltf_loader/gltf_node_names.h"
 #include "objects3d/gltf_loader/gltf_refusal.h"
+#include "objects3d/lane_math.h"
 #include "objects3d/model_data.h"
 #include "objects3d/primitive.h"
 #include "util/camera/camera.h"
 #include "util/data/data.h"
 #include "util/data/data_name.h"
+#include "util/data/data_tree.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 #include "util/texture/texture.h"
 
 namespace {
 
-bool gltf_file_exists(const std::string& path, void* /*userData*/) { return FileExists(path); }
+// What the parser needs to tell which name a model gave: the folder it joins external names to
+// ("<base>/<name>"), and that folder's place in the data tree.
+struct ExternalFiles {
+    std::string base;
+    std::filesystem::path folder;
+    std::string model;  // for messages
+};
 
-// External buffers and images come from the data layer, and only from inside the data tree: an
-// absolute URI or one that climbs out of the model's folder is refused.
+// Ends the import when the model's own name for a file the parser asks for is refused by the data
+// tree: the parser would otherwise drop a refused image with no more than a warning.
+void gltf_check_external_file(const std::string& path, void* userData) {
+    const auto& files = *static_cast<const ExternalFiles*>(userData);
+    std::string_view name = path;
+    if (!files.base.empty()) {
+        if (path.size() <= files.base.size() || path.compare(0, files.base.size(), files.base) != 0 ||
+            (path[files.base.size()] != '/' && path[files.base.size()] != '\\')) {
+            ExitMsg(__FILE__, __LINE__, "GLTF file {}: '{}' is not under the model's folder", files.model, path);
+        }
+        name.remove_prefix(files.base.size() + 1);
+    }
+    const DataTreeFile file = data_tree_file(files.folder, name);
+    if (!file.refusal.empty()) {
+        ExitMsg(__FILE__, __LINE__, "GLTF file {} names '{}', which {}", files.model, name, file.refusal);
+    }
+}
+
+bool gltf_file_exists(const std::string& path, void* userData) {
+    gltf_check_external_file(path, userData);
+    return FileExists(path);
+}
+
+// External buffers and images come from the data layer, and only from inside the data tree
+// (data_tree.h): a sibling folder is fine, an absolute name or one that climbs out is refused.
 bool gltf_read_whole_file(std::vector<unsigned char>* out, std::string* err, const std::string& path,
                           void* userData) {
-    const auto* modelDir = static_cast<const std::filesystem::path*>(userData);
-    if (modelDir != nullptr) {
-        const std::filesystem::path relative = std::filesystem::path(path).lexically_normal().lexically_relative(
-            modelDir->empty() ? std::filesystem::path(".") : *modelDir);
-        const bool outside = relative.empty() || relative.is_absolute() || *relative.begin() == "..";
-        if (outside && std::filesystem::path(path).lexically_normal() != modelDir->lexically_normal()) {
-            if (err != nullptr) *err += fmt::format("File outside the model's folder: {}\n", path);
-            return false;
-        }
-    }
+    gltf_check_external_file(path, userData);
     try {
         *out = DataFile::load(path, "rb", false);
         return true;
@@ -102,6 +125,7 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
     return make(pixels);
 }
 
+// The products are GLM's, bit for bit (lane_math.h), without its per-column calls.
 glm::mat4 NodeMatrix(const tinygltf::Node& node) {
     glm::mat4 matrix(1.0f);
     if (!node.matrix.empty()) {
@@ -111,20 +135,52 @@ glm::mat4 NodeMatrix(const tinygltf::Node& node) {
     if (!node.translation.empty()) {
         if (node.translation.size() != 3)
             RefuseGltf("GLTF node {} has a translation of {} numbers", node.name, node.translation.size());
-        matrix *= glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2]));
+        matrix = LaneMatrix(matrix).Times(glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2])));
     }
     if (!node.rotation.empty()) {
         if (node.rotation.size() != 4)
             RefuseGltf("GLTF node {} has a rotation of {} numbers", node.name, node.rotation.size());
         const glm::quat rotation(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
                                  static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
-        matrix *= glm::mat4_cast(rotation);
+        matrix = LaneMatrix(matrix).Times(glm::mat4_cast(rotation));
     }
     if (!node.scale.empty()) {
         if (node.scale.size() != 3) RefuseGltf("GLTF node {} has a scale of {} numbers", node.name, node.scale.size());
-        matrix *= glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2]));
+        matrix = LaneMatrix(matrix).Times(glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2])));
     }
     return matrix;
+}
+
+// The node's own translation, rotation and scale, which animations keep for what they do not move.
+// A node given as a matrix is never animated (the format forbids it) and keeps the identity pose.
+NodePose NodePoseOf(const tinygltf::Node& node) {
+    NodePose pose;
+    if (node.translation.size() == 3) {
+        pose.translation = glm::vec3(node.translation[0], node.translation[1], node.translation[2]);
+    }
+    if (node.rotation.size() == 4) {
+        pose.rotation = glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                                  static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
+    }
+    if (node.scale.size() == 3) pose.scale = glm::vec3(node.scale[0], node.scale[1], node.scale[2]);
+    return pose;
+}
+
+// The node's own morph weights, else its mesh's defaults, else a zero for every target of the
+// mesh's primitive with the most, so a morphing mesh always has weights to draw with.
+std::vector<float> NodeMorphWeights(const tinygltf::Model& gltf, const tinygltf::Node& node) {
+    const bool hasMesh = node.mesh >= 0 && static_cast<size_t>(node.mesh) < gltf.meshes.size();
+    const tinygltf::Mesh* mesh = hasMesh ? &gltf.meshes[static_cast<size_t>(node.mesh)] : nullptr;
+    const std::vector<double>& given = !node.weights.empty() || mesh == nullptr ? node.weights : mesh->weights;
+    std::vector<float> weights(given.begin(), given.end());
+    if (weights.empty() && mesh != nullptr) {
+        size_t targets = 0;
+        for (const tinygltf::Primitive& primitive : mesh->primitives) {
+            targets = std::max(targets, primitive.targets.size());
+        }
+        weights.assign(targets, 0.0f);
+    }
+    return weights;
 }
 
 int32_t NodeLight(const tinygltf::Node& node) {
@@ -162,15 +218,20 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
     const FatalContext context("importing " + _path);
     try {
         const std::string extension = std::filesystem::path(_path).extension().string();
-        const std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+        std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
         tinygltf::TinyGLTF parser;
         tinygltf::Model gltf;
         std::string err;
         std::string warn;
         const std::filesystem::path modelDir = std::filesystem::path(data_name(_path)).parent_path();
+        // The parser joins a text file's names to the folder part of its path as given, and a
+        // binary file's to the folder handed to it.
+        const size_t separator = _path.find_last_of("/\\");
+        ExternalFiles files{extension == ".glb" ? modelDir.string()
+                            : separator == std::string::npos ? std::string() : _path.substr(0, separator),
+                            modelDir, _path};
         // Every external file goes through the data layer, for binary files as well.
-        parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr,
-                               const_cast<std::filesystem::path*>(&modelDir)});
+        parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr, &files});
         _unfold = GltfUnfoldBudget(bytes.size());
         parser.SetImageLoader(gltf_decode_or_defer_image, &_unfold);
         const auto [json, jsonSize] =
@@ -178,16 +239,22 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         if (json != nullptr) gltf_check_image_views(json, jsonSize);
         if (extension == ".glb") {
             if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
-                                             modelDir.string(), tinygltf::REQUIRE_VERSION))
+                                             files.base, tinygltf::REQUIRE_VERSION))
                 ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}\nErr: {}\nWarn: {}", _path, Clipped(err),
                         Clipped(warn));
         } else if (extension == ".gltf") {
-            if (!parser.LoadASCIIFromFile(&gltf, &err, &warn, _path, check))
+            // The bytes read above, parsed as the parser's own file load would (which would read the
+            // file a second time); external files resolve from the file's folder.
+            if (bytes.empty()) err = "Empty file.";
+            if (bytes.empty() ||
+                !parser.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<unsigned int>(bytes.size()), files.base, check))
                 ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path, Clipped(err),
                         Clipped(warn));
         } else {
             throw std::runtime_error("Unexpected GLTF file extension " + extension);
         }
+        std::vector<uint8_t>().swap(bytes);  // the parsed model holds what the conversion needs
         // External buffers count as read; data URIs are part of the file already.
         for (const tinygltf::Buffer& buffer : gltf.buffers)
             if (!buffer.uri.empty() && buffer.uri.rfind("data:", 0) != 0) _unfold.AddInput(buffer.data.size());
@@ -240,8 +307,9 @@ void GLTF_Loader::get_lights(const tinygltf::Model& gltf, ModelData& model) cons
             light.type = 0;
         } else if (source.type == "spot") {
             light.type = 2;
-            light.innerCone = static_cast<float>(std::cos(source.spot.innerConeAngle));
-            light.outerCone = static_cast<float>(std::cos(source.spot.outerConeAngle));
+            // The light keeps the cone as angles from its axis; the shader takes their cosines.
+            light.innerCone = static_cast<float>(source.spot.innerConeAngle);
+            light.outerCone = static_cast<float>(source.spot.outerConeAngle);
         } else if (source.type == "point") {
             light.type = 1;
         } else {
@@ -413,21 +481,19 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
 }
 
 std::string gltf_make_node_name(const ModelData& model, const std::string& base) {
-    std::string candidate = base;
-    for (int32_t counter = 1;; ++counter) {
-        bool taken = false;
-        for (const auto& node : model.nodes) taken = taken || node->name == candidate;
-        if (!taken) return candidate;
-        candidate = fmt::format("{}-{}", base, counter);
-    }
+    NodeNameSet taken(model.nodes.size());
+    for (const auto& node : model.nodes) taken.Insert(node->name);
+    return NumberedNodeName(base, FirstFreeNodeNumber(taken, base));
 }
 
 void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool addFileNode) {
     if (model.nodes.empty()) model.AddMasterNode();
     const std::string stem = name_stem(_path);  // both separators split, as Windows names use "\\"
+    model.nodes.reserve(model.nodes.size() + gltf.nodes.size() + 1);
+    GltfNodeNames names(model, gltf.nodes.size() + 1);
     uint32_t root = 0;
     if (addFileNode) {
-        const auto& fileNode = model.AddNode(gltf_make_node_name(model, stem));
+        const auto& fileNode = names.AddNode(stem);
         root = fileNode->index;
         model.LinkChild(0, root);
     }
@@ -435,8 +501,8 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
     const auto nodeCount = static_cast<int64_t>(gltf.nodes.size());
     for (const tinygltf::Node& source : gltf.nodes) {
         const size_t n = model.nodes.size();
-        const std::string base = source.name.empty() ? fmt::format("{}-{}", stem, n) : fmt::format("{}-{}", stem, source.name);
-        const std::shared_ptr<SceneNode> node = model.AddNode(gltf_make_node_name(model, base));
+        const std::shared_ptr<SceneNode> node =
+            names.AddNode(stem + "-" + (source.name.empty() ? std::to_string(n) : source.name));
         for (const int32_t child : source.children) {
             if (child < 0 || child >= nodeCount) RefuseGltf("GLTF child node index {} names nothing", child);
         }
@@ -446,7 +512,8 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
             RefuseGltf("GLTF: We have {} matrices", node->local_matrices.size());
         const glm::mat4 matrix = NodeMatrix(source);
         node->local_matrices[0] = matrix;
-        for (const double weight : source.weights) node->morph_weights.push_back(static_cast<float>(weight));
+        node->pose = NodePoseOf(source);
+        node->morph_weights = NodeMorphWeights(gltf, source);
         if (source.camera >= 0) {
             node->camera = static_cast<int32_t>(CheckedIndex(source.camera, _firstCamera, model.cameras, "camera"));
             model.cameras[static_cast<size_t>(node->camera)]->SetFromMatrix(matrix);

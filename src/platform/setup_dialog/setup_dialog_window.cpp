@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/signals/termination_signals.h"
+
 namespace platform {
 
 namespace {
@@ -116,6 +118,8 @@ void build_controls(DialogRun& run, const SetupDialogLayout& layout, GtkWidget* 
 }  // namespace
 
 int run_setup_dialog(SetupDialogController& controller) {
+    // Ctrl+C and SIGTERM end the program while the dialog is open; nothing else would read them.
+    const DefaultTerminationSignals signals;
     if (gtk_init_check(nullptr, nullptr) == FALSE) {
         return -1;
     }

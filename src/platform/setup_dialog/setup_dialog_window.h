@@ -58,7 +58,8 @@ public:
 };
 
 // Runs the dialog modally; returns the controller's result, or -1 when the dialog cannot be shown
-// (no display). Escape and the window's close box send command 2.
+// (no display). Escape and the window's close box send command 2. SIGINT and SIGTERM end the
+// process at once while it runs (see DefaultTerminationSignals).
 int run_setup_dialog(SetupDialogController& controller);
 
 }  // namespace platform

@@ -62,6 +62,9 @@ Message translate(const SDL_Event& event) {
     message.code = event.type;
     switch (event.type) {
     case SDL_WINDOWEVENT: return translate_window_event(event.window);
+    // The video system turns Ctrl+C and SIGTERM into a quit request: the program ends as when its
+    // window is closed, after the frame in hand.
+    case SDL_QUIT: message.type = MessageType::Destroy; break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const bool down = event.type == SDL_KEYDOWN;

@@ -12,6 +12,7 @@
 #include "scenes/cubeformers/helix.h"
 #include "scenes/glowcubes/cube_formation.h"
 #include "scenes/scene_bodies.h"
+#include "scenes/scene_settings.h"
 #include "util/camera/camera.h"
 #include "util/float_to_int.h"
 #include "util/light/light.h"
@@ -166,11 +167,7 @@ void CubeFormers::draw() {
 
     model._render_context._ibl_color = glm::vec4(sky, 1.0f);
     model._render_context._exposure = value(kExposure);
-    model._shadows = value(kShadows) > 0.5f;
-    for (const std::shared_ptr<Light>& light : model._model.lights) {
-        light->castShadows = model._shadows;
-        if (model._shadows && light->shadowAllocatedSize < 0) light->CreateShadowTextures();
-    }
+    set_world_shadows(model, value(kShadows) > 0.5f);
     if (!skip) model.DrawSceneGraph();
 }
 

@@ -79,8 +79,9 @@ void Marlin23Text::draw() {
     const glm::vec3 hsl(value(kColH), value(kColS), value(kColL));
     const float offset = value(kShadowOffset);
     const float xScale = value(kScaleX);
-    text_->PrintStyled(marlinCaptionStyle(value(kX), value(kY), xScale, hsl, value(kFade), offset), "%s",
-                       std::string(first).c_str());
-    text_->PrintStyled(marlinCaptionStyle(value(kX2), value(kY2), xScale, hsl, value(kFade2), offset), "%s",
-                       std::string(second).c_str());
+    // The lines are printed where they stand, without a string made of them every frame.
+    text_->PrintStyled(marlinCaptionStyle(value(kX), value(kY), xScale, hsl, value(kFade), offset), "%.*s",
+                       static_cast<int>(first.size()), first.data());
+    text_->PrintStyled(marlinCaptionStyle(value(kX2), value(kY2), xScale, hsl, value(kFade2), offset), "%.*s",
+                       static_cast<int>(second.size()), second.data());
 }

@@ -1,7 +1,9 @@
 #include "scenes/scene_gltf/scene_gltf.h"
 
 #include <cstddef>
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include <GL/glew.h>
@@ -69,6 +71,15 @@ bool plainFiles() {
 
 const char* onOff(bool value) {
     return value ? "Enabled" : "Disabled";
+}
+
+// A help line formatted into `line`, whose inline storage holds any of them: the overlay is printed
+// every frame without a heap string.
+template <typename... Args>
+std::string_view formatLine(fmt::memory_buffer& line, fmt::format_string<Args...> format, Args&&... args) {
+    line.clear();
+    fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+    return {line.data(), line.size()};
 }
 
 }  // namespace
@@ -221,8 +232,8 @@ void GLTF::applySwitches(GltfScene& record) {
     set_world_shadows(world, switches_.shadows);
 }
 
-void GLTF::printOverlayText(const std::string& text) {
-    overlay_->Print("%s", text.c_str());
+void GLTF::printOverlayText(std::string_view text) {
+    overlay_->Print("%.*s", static_cast<int>(text.size()), text.data());
     glTranslatef(0.0f, -static_cast<float>(height) * 0.026666667f, 0.0f);
 }
 
@@ -240,26 +251,29 @@ void GLTF::drawOverlay(const GltfScene& record) {
     const glm::mat4 inverseView = glm::inverse(glm::translate(camera.view, camera.shakeOffset));
     const glm::vec3 position{inverseView * glm::vec4(0, 0, 0, 1)};
     const glm::vec3 viewDirection = glm::normalize(glm::vec3(inverseView[2]));
-    printOverlayText(fmt::format("Camera {}:  yfov {:.2f}, pos [{:.2f}, {:.2f}, {:.2f}], viewdir [{:.2f}, {:.2f}, {:.2f}]",
-                                 record.cameraIndex, camera.fovY, position.x, position.y, position.z,
-                                 viewDirection.x, viewDirection.y, viewDirection.z));
-    printOverlayText(fmt::format("Bounding box:  [{:.2f},{:.2f},{:.2f}] - [{:.2f},{:.2f},{:.2f}]", record.boxMin.x,
+    fmt::memory_buffer line;
+    printOverlayText(formatLine(line,
+                                "Camera {}:  yfov {:.2f}, pos [{:.2f}, {:.2f}, {:.2f}], "
+                                "viewdir [{:.2f}, {:.2f}, {:.2f}]",
+                                record.cameraIndex, camera.fovY, position.x, position.y, position.z, viewDirection.x,
+                                viewDirection.y, viewDirection.z));
+    printOverlayText(formatLine(line, "Bounding box:  [{:.2f},{:.2f},{:.2f}] - [{:.2f},{:.2f},{:.2f}]", record.boxMin.x,
                                  record.boxMin.y, record.boxMin.z, record.boxMax.x, record.boxMax.y, record.boxMax.z));
-    printOverlayText(fmt::format("[K]           toggle shadows [{}]", onOff(switches_.shadows)));
+    printOverlayText(formatLine(line, "[K]           toggle shadows [{}]", onOff(switches_.shadows)));
     printOverlayText("[Ctrl+Y]      reload skybox");
-    printOverlayText(fmt::format("[Y]           toggle skybox [{}]", onOff(switches_.skyBox)));
-    printOverlayText(fmt::format("[F]           toggle added floor [{}]", onOff(switches_.floor)));
-    printOverlayText(fmt::format("[B]           toggle visible bounding box [{}]", onOff(switches_.boundingBox)));
-    printOverlayText(fmt::format("[L]           toggle lighting [{}]", onOff(switches_.lighting)));
+    printOverlayText(formatLine(line, "[Y]           toggle skybox [{}]", onOff(switches_.skyBox)));
+    printOverlayText(formatLine(line, "[F]           toggle added floor [{}]", onOff(switches_.floor)));
+    printOverlayText(formatLine(line, "[B]           toggle visible bounding box [{}]", onOff(switches_.boundingBox)));
+    printOverlayText(formatLine(line, "[L]           toggle lighting [{}]", onOff(switches_.lighting)));
     printOverlayText("[Shift+T]     disable texture debug");
-    printOverlayText(fmt::format("[T]           texture debug mode [{}]", switches_.textureDebug));
+    printOverlayText(formatLine(line, "[T]           texture debug mode [{}]", switches_.textureDebug));
     printOverlayText("[NumPad dirs] rotate object");
     printOverlayText("[Q/E]         tilt camera");
     printOverlayText("[W/A/S/D/Z/X] move");
     printOverlayText("[Arrow keys]  look around");
     printOverlayText("[Mouse]       look around with lock or RMB pressed");
     printOverlayText("[Shift/Ctrl]  move/rotation speed modifiers");
-    printOverlayText(fmt::format("[F12]         toggle mouse lock [{}]", onOff(mouse->captured)));
+    printOverlayText(formatLine(line, "[F12]         toggle mouse lock [{}]", onOff(mouse->captured)));
     if (plainFiles()) {
         printOverlayText("[PGUP/PGDN]   cycle scenes");
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenes/scene.h"
@@ -42,7 +43,7 @@ private:
     void moveDefaultLights(GltfScene& record, double seconds);
     void applySwitches(GltfScene& record);
     void drawOverlay(const GltfScene& record);
-    void printOverlayText(const std::string& text);
+    void printOverlayText(std::string_view text);
 
     std::vector<std::unique_ptr<GltfScene>> models_;
     uint32_t current_ = 0;

@@ -7,6 +7,7 @@
 
 void typewriter(const std::vector<std::string>& lines, float start, float progress, std::vector<TypedLine>& typed) {
     typed.clear();
+    typed.reserve(lines.size());  // a row per line at most: the list grows once, not as the typing goes on
     int64_t left = truncate_to_int(progress);
     int64_t line = truncate_to_int(start);
     for (size_t row = 0; left > 0; ++row, ++line) {

@@ -110,6 +110,11 @@ void ZrtTrainFire::updateFire(Objects3D& world, Music& music, const FireIntensit
     node_->local_matrices.clear();
     material.instance_base_colors.clear();
     material.instance_emission_colors.clear();
+    // Room for every cell of the fire at once: its lists do not grow again as the flames rise.
+    constexpr size_t kCells = static_cast<size_t>(kAsciiColumns) * kFireCubeRows;
+    node_->local_matrices.reserve(kCells);
+    material.instance_base_colors.reserve(kCells);
+    material.instance_emission_colors.reserve(kCells);
     appendFireCubes(heat, readLayout(music), node_->local_matrices, material.instance_base_colors,
                     material.instance_emission_colors);
 }

@@ -64,6 +64,11 @@ void ZrtTrainText::updateText(Music& music) {
     target_->bind(true);
     text_->SetGLState();
     if (page_.faceSize >= 1) text_->SetFaceSize(page_.faceSize);
+    // The typewriter shows new characters frame after frame: their glyphs are made in one go.
+    if (page_.faceSize != preparedSize_) {
+        for (const std::string& line : lines_) text_->Prepare(line);
+        preparedSize_ = page_.faceSize;
+    }
     glColor4f(0.2f, 1.0f, 0.2f, 1.0f);
     for (const TypedLine& typed : page_.typed) {
         // The line is an argument, as typed; a "%" in a greeting would be a conversion in the format.

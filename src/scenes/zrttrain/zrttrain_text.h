@@ -63,6 +63,7 @@ private:
     Page page_;
     Page next_;  // this frame's page, compared with the one shown
     int64_t targetDraws_ = 0;
+    uint32_t preparedSize_ = 0;  // the face size whose glyphs of every line are made
     std::unique_ptr<Text> text_;
     std::unique_ptr<Effects::RadialBlur> laser_;
     std::vector<std::string> lines_;

@@ -65,6 +65,8 @@ public:
     float intensity = 1.0f;
     float range = -1.0f;
     float shadowClip = -1.0f;
+    // Spot cone: angles from the axis in radians; full light inside the inner one, none outside the
+    // outer one (the shader takes their cosines).
     float innerCone = 0.0f;
     float outerCone = 0.7853982f;
     int32_t type = 1;  // 0 directional, 1 point, 2 spot

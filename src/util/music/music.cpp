@@ -295,8 +295,9 @@ void Music::update() {
     }
     const int32_t row = truncate_to_int(std::floor(row_time()));
     if (!sync_device_->update(row, kSyncCallbacks, &play_stream)) {
-        // The editor is gone (or never came): try again every frame, at the configured host.
-        sync_device_->connect(sync_host_);
+        // The editor is gone (or never came): try again every frame, at the configured host,
+        // without waiting for its greeting, which the next frames take.
+        sync_device_->begin_connect(sync_host_);
     }
 }
 

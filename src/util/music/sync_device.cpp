@@ -107,9 +107,14 @@ bool SyncDevice::connect(const std::string& host) {
     if (!editor_) {
         return true;
     }
-    if (!client_.connect(host)) {
-        return false;
-    }
+    return client_.connect(host) && ask_for_every_track();
+}
+
+bool SyncDevice::begin_connect(const std::string& host) {
+    return !editor_ || client_.begin_connect(host);
+}
+
+bool SyncDevice::ask_for_every_track() {
     for (const auto& track : tracks_) {
         track->clear_keys();
     }
@@ -125,7 +130,7 @@ bool SyncDevice::update(int32_t row, const SyncCallbacks& callbacks, void* data)
     if (!editor_) {
         return true;
     }
-    if (!client_.connected()) {
+    if (!client_.connected() && !client_.connecting()) {
         return false;
     }
     callbacks_ = &callbacks;
@@ -141,7 +146,7 @@ bool SyncDevice::update(int32_t row, const SyncCallbacks& callbacks, void* data)
         return false;
     }
     const bool playing = callbacks.is_playing != nullptr && callbacks.is_playing(data) != 0;
-    if (playing && row != row_) {
+    if (playing && row != row_ && client_.connected()) {
         if (!client_.send_set_row(row)) {
             return false;
         }
@@ -187,4 +192,8 @@ void SyncDevice::on_pause(bool paused) {
 
 void SyncDevice::on_save_tracks() {
     save_tracks();
+}
+
+bool SyncDevice::on_connected() {
+    return ask_for_every_track();
 }

@@ -54,8 +54,13 @@ public:
     // Editor mode: connects to the editor on the host, empties every track and asks for each
     // again. Player mode: true at once.
     bool connect(const std::string& host);
+    // Editor mode: connects without waiting for the editor's greeting; the updates that follow
+    // take it and then empty and ask for the tracks as connect() does. False when the connection
+    // cannot be made. Player mode: true at once.
+    bool begin_connect(const std::string& host);
     // Editor mode, once per frame: carries out the editor's commands and reports the row while
-    // the music plays. False when there is no connection or it was lost. Player mode: true.
+    // the music plays (once greeted). False when there is no connection or it was lost, a
+    // greeting that differs or does not come in time included. Player mode: true.
     // A key that no track can hold (a value that is not a finite number, an unknown interpolation
     // type) is refused and logged, and the connection goes on.
     bool update(int32_t row, const SyncCallbacks& callbacks, void* data);
@@ -64,6 +69,8 @@ public:
     const std::string& base() const noexcept { return base_; }
     bool editor() const noexcept { return editor_; }
     bool connected() const noexcept { return client_.connected(); }
+    // The clock that times the editor's incomplete commands and greeting; tests give their own.
+    void set_clock(SyncClient::Now now) { client_.set_clock(std::move(now)); }
     int32_t last_row_sent() const noexcept { return row_; }
     size_t num_tracks() const noexcept { return tracks_.size(); }
     SyncTrack& track(size_t index) { return *tracks_[index]; }
@@ -74,6 +81,9 @@ private:
     void on_set_row(int32_t row) override;
     void on_pause(bool paused) override;
     void on_save_tracks() override;
+    bool on_connected() override;
+    // Empties every track and asks the editor for each again, as a new connection needs.
+    bool ask_for_every_track();
 
     std::string base_;
     std::vector<std::unique_ptr<SyncTrack>> tracks_;

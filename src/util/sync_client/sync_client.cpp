@@ -14,17 +14,31 @@ uint32_t u32_at(std::span<const uint8_t> bytes, size_t offset) noexcept {
 }  // namespace
 
 bool SyncClient::connect(const std::string& host, uint16_t port) {
+    if (!begin_connect(host, port)) {
+        return false;
+    }
+    std::array<uint8_t, sync_protocol::kEditorGreeting.size()> answer{};
+    if (!socket_.receive_exact(answer, kCommandTimeout) ||
+        std::memcmp(answer.data(), sync_protocol::kEditorGreeting.data(), answer.size()) != 0) {
+        return fail();
+    }
+    greeting_pending_ = false;
+    incomplete_since_.reset();
+    return true;
+}
+
+bool SyncClient::begin_connect(const std::string& host, uint16_t port) {
     disconnect();
     socket_ = platform::TcpSocket::connect(host, port);
     if (!socket_.is_open()) {
         return false;
     }
     const auto* greeting = reinterpret_cast<const uint8_t*>(sync_protocol::kClientGreeting.data());
-    std::array<uint8_t, sync_protocol::kEditorGreeting.size()> answer{};
-    if (!send({greeting, sync_protocol::kClientGreeting.size()}) || !socket_.receive_exact(answer, kCommandTimeout) ||
-        std::memcmp(answer.data(), sync_protocol::kEditorGreeting.data(), answer.size()) != 0) {
-        return fail();
+    if (!send({greeting, sync_protocol::kClientGreeting.size()})) {
+        return false;
     }
+    greeting_pending_ = true;
+    incomplete_since_ = now_();  // the answer has the time-out of a command
     return true;
 }
 
@@ -32,6 +46,7 @@ void SyncClient::disconnect() noexcept {
     socket_.close();
     inbox_.clear();
     incomplete_since_.reset();
+    greeting_pending_ = false;
 }
 
 bool SyncClient::fail() noexcept {
@@ -52,13 +67,21 @@ bool SyncClient::send_set_row(int32_t row) {
 }
 
 bool SyncClient::process_commands(SyncCommandHandler& handler) {
-    if (!connected()) {
+    if (!socket_.is_open()) {
         return false;
     }
     // A command seen in part in an earlier frame has its time-out from then, however it is split.
     const Clock::time_point now = now_();
     if (incomplete_since_ && now - *incomplete_since_ > kCommandTimeout) {
         return fail();
+    }
+    if (greeting_pending_) {
+        if (!take_greeting(handler)) {
+            return fail();
+        }
+        if (greeting_pending_) {
+            return true;  // the rest of the greeting in a later frame
+        }
     }
     size_t done = 0;
     for (;;) {
@@ -83,6 +106,25 @@ bool SyncClient::process_commands(SyncCommandHandler& handler) {
         incomplete_since_ = now;  // a command that has arrived in part
     }
     return true;
+}
+
+bool SyncClient::take_greeting(SyncCommandHandler& handler) {
+    constexpr std::string_view expected = sync_protocol::kEditorGreeting;
+    // Only the greeting's own bytes are read here: what follows it is a command.
+    const size_t held = inbox_.size();
+    inbox_.resize(expected.size());
+    const std::optional<size_t> received = socket_.receive_available(std::span(inbox_).subspan(held));
+    inbox_.resize(held + received.value_or(0));
+    if (!received || (!inbox_.empty() && std::memcmp(inbox_.data(), expected.data(), inbox_.size()) != 0)) {
+        return false;
+    }
+    if (inbox_.size() < expected.size()) {
+        return true;
+    }
+    inbox_.clear();
+    greeting_pending_ = false;
+    incomplete_since_.reset();
+    return handler.on_connected();
 }
 
 bool SyncClient::carry_out_commands(SyncCommandHandler& handler, size_t& done) {

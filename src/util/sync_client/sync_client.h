@@ -13,8 +13,10 @@
 // The editor cannot hold a frame: process_commands never waits for bytes. It carries out at most
 // kMaxCommandsPerFrame commands (the rest wait in the socket for the next call, nothing is lost)
 // and keeps a command that has not fully arrived for a later call; a command that is still not
-// whole kCommandTimeout after its first byte was seen ends the connection. The greeting gets the
-// same time-out as a whole.
+// whole kCommandTimeout after its first byte was seen ends the connection. connect() waits for the
+// editor's greeting, within the same time-out; begin_connect() only sends the client's, and the
+// editor's answer is then taken by process_commands like a command, in as many calls as it takes,
+// so that reconnecting while the program runs holds no frame either.
 #pragma once
 
 #include <chrono>
@@ -38,6 +40,8 @@ public:
     virtual void on_set_row(int32_t row) = 0;
     virtual void on_pause(bool paused) = 0;
     virtual void on_save_tracks() = 0;
+    // The editor's greeting has arrived on a connection made by begin_connect().
+    virtual bool on_connected() = 0;
 };
 
 class SyncClient {
@@ -50,9 +54,16 @@ public:
     static constexpr size_t kMaxCommandsPerFrame = 4096;
 
     explicit SyncClient(Now now = Clock::now) : now_(std::move(now)) {}
+    void set_clock(Now now) { now_ = std::move(now); }
 
+    // Connects and exchanges the greetings.
     bool connect(const std::string& host, uint16_t port = sync_protocol::port());
-    bool connected() const noexcept { return socket_.is_open(); }
+    // Connects and sends the client's greeting; process_commands takes the editor's.
+    bool begin_connect(const std::string& host, uint16_t port = sync_protocol::port());
+    // Greeted, and ready for commands both ways.
+    bool connected() const noexcept { return socket_.is_open() && !greeting_pending_; }
+    // Waiting for the editor's greeting after begin_connect().
+    bool connecting() const noexcept { return socket_.is_open() && greeting_pending_; }
     void disconnect() noexcept;
 
     bool send_get_track(std::string_view name);
@@ -67,6 +78,8 @@ private:
 
     bool send(std::span<const uint8_t> bytes);
     bool fail() noexcept;
+    // Takes what has arrived of the editor's greeting; false when it differs or the link failed.
+    bool take_greeting(SyncCommandHandler& handler);
     // Carries out the whole commands at the front of the inbox, up to the frame's limit.
     bool carry_out_commands(SyncCommandHandler& handler, size_t& done);
     bool carry_out(std::span<const uint8_t> command, SyncCommandHandler& handler);
@@ -74,5 +87,7 @@ private:
     platform::TcpSocket socket_;
     Now now_;
     std::vector<uint8_t> inbox_;  // received and not yet carried out, starting with a command byte
-    std::optional<Clock::time_point> incomplete_since_;  // when the inbox's first command was seen in part
+    // When the inbox's first command was seen in part, or the greeting was sent.
+    std::optional<Clock::time_point> incomplete_since_;
+    bool greeting_pending_ = false;
 };

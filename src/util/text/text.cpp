@@ -75,6 +75,11 @@ void Text::SetFaceSize(uint32_t size) {
     if (font->FaceSize() != size) font->FaceSize(size, 72);
 }
 
+void Text::Prepare(std::string_view characters) {
+    // Measuring a string makes the glyphs of its characters.
+    font->Advance(characters.data(), static_cast<int>(characters.size()));
+}
+
 void Text::Reshape(int32_t newWidth, int32_t newHeight) {
     width = newWidth;
     height = newHeight;

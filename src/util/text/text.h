@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/text/text_layout.h"
@@ -37,6 +38,9 @@ public:
     // The font's face size in points at 72 dpi. The font's current size again changes nothing:
     // the font itself would throw away and rebuild every glyph.
     void SetFaceSize(uint32_t size);
+    // Makes the font's glyphs of these characters at the current face size now, so that printing
+    // them later allocates nothing (a new face size makes every glyph again).
+    void Prepare(std::string_view characters);
     // Binds the font type's program; viewport, an orthographic projection and identity matrices
     // for the area; white colour; alpha test, depth test, texture-coordinate generation and scissor
     // test off; filled polygons.

@@ -22,19 +22,19 @@ void FormatTextV(const char* format, va_list arguments, std::string& text) {
     text.assign(buffer.data(), std::min(static_cast<size_t>(written), kMaxTextLength));
 }
 
-std::vector<TextPass> StyledTextPasses(const TextStyle& style, int32_t width, int32_t height) {
+TextPasses StyledTextPasses(const TextStyle& style, int32_t width, int32_t height) {
     const float s = TextScale(width);
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
     const glm::vec3 scale(s * style.xScale, s, s);
-    std::vector<TextPass> passes;
+    TextPasses passes;
+    passes.push_back({{style.x * w, style.y * h, 0.0f}, scale, {style.textR, style.textG, style.textB, style.alpha}});
     if (style.shadowOffset != 0.0f) {
         const float d = style.shadowOffset * 0.01f;
         passes.push_back({{style.x * w + d * h, (d + style.y) * h, 0.0f},
                           scale,
                           {style.shadowR, style.shadowG, style.shadowB, style.alpha}});
     }
-    passes.push_back({{style.x * w, style.y * h, 0.0f}, scale, {style.textR, style.textG, style.textB, style.alpha}});
     return passes;
 }
 

@@ -2,11 +2,11 @@
 // 255 characters, the passes of styled text and the vertical placement of laid-out blocks.
 #pragma once
 
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -46,9 +46,24 @@ struct TextPass {
     glm::vec4 color{1.0f};
 };
 
-// The passes of styled text in drawing order: the shadow copy (when shadowOffset is not 0), moved by
-// shadowOffset percent of the height to the right and up, then the text over it.
-std::vector<TextPass> StyledTextPasses(const TextStyle& style, int32_t width, int32_t height);
+// The one or two passes of styled text, kept in place: text is printed every frame, and a list on the
+// heap would be allocated for every print.
+class TextPasses {
+public:
+    void push_back(const TextPass& pass) { passes_.at(count_++) = pass; }
+    size_t size() const noexcept { return count_; }
+    const TextPass& operator[](size_t index) const { return passes_.at(index); }
+    const TextPass* begin() const noexcept { return passes_.data(); }
+    const TextPass* end() const noexcept { return passes_.data() + count_; }
+
+private:
+    std::array<TextPass, 2> passes_{};
+    size_t count_ = 0;
+};
+
+// The passes of styled text in drawing order: the text, then (when shadowOffset is not 0) the
+// offset copy over it, moved by shadowOffset percent of the height to the right and up.
+TextPasses StyledTextPasses(const TextStyle& style, int32_t width, int32_t height);
 
 // Vertical placement of a laid-out block.
 struct LayoutMetrics {

@@ -122,27 +122,35 @@ TEST(FFTrainHistory, RowsRunBackFromTheCurrentSnapshotAndFade) {
 
     // One list of rows through every call, as the train keeps it from frame to frame.
     std::vector<std::vector<int32_t>> rows;
-    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows);
+    std::vector<std::vector<int32_t>> spare;
+    // The first call makes all 65 rows the train may show, though it shows none yet.
+    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows, spare);
     EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(spare.size(), 65u);
 
-    history_rows(table, 9, 3, ends, 0.0f, scaling, tallest, rows);
+    history_rows(table, 9, 3, ends, 0.0f, scaling, tallest, rows, spare);
     ASSERT_EQ(rows.size(), 4u);
     for (size_t row = 0; row < rows.size(); ++row) {
         EXPECT_EQ(rows[row], std::vector<int32_t>{static_cast<int32_t>(9 - row)}) << row;
     }
     EXPECT_EQ(tallest, 9);
 
-    history_rows(table, 2, 64, ends, 50.0f, scaling, tallest, rows);
+    // The rows to come take their storage from the spares.
+    history_rows(table, 2, 64, ends, 50.0f, scaling, tallest, rows, spare);
     ASSERT_EQ(rows.size(), 3u);  // back to snapshot 0 only
+    ASSERT_EQ(spare.size(), 62u);
+    const int32_t* next = spare.back().data();
+    EXPECT_NE(next, nullptr);
     EXPECT_EQ(rows[0], std::vector<int32_t>{2});
     EXPECT_EQ(rows[1], std::vector<int32_t>{1});  // 1 x 0.5, rounded up
     EXPECT_EQ(rows[2], std::vector<int32_t>{1});  // silence still shows its box
 
-    history_rows(table, 20, 3, ends, 0.0f, scaling, tallest, rows);  // past the table: silence
+    history_rows(table, 20, 3, ends, 0.0f, scaling, tallest, rows, spare);  // past the table: silence
     ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].data(), next);
     EXPECT_EQ(rows.front(), std::vector<int32_t>{1});
 
-    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows);
+    history_rows(table, -1, 64, ends, 0.0f, scaling, tallest, rows, spare);
     EXPECT_TRUE(rows.empty());
 }
 
@@ -151,12 +159,23 @@ TEST(FFTrainHistory, FollowPointsSpreadThePieceOverThePath) {
     const BandScaling scaling{1.0f, 0.0f, 0.1f, 1000.0f, 0.0f};
     int32_t tallest = -1;
     // 8 beats over 4 points: snapshots 0, 4, 8 and 12.
-    const auto heights = point_heights(table, 4, 8.0, band_ends(1), scaling, tallest);
+    std::vector<std::vector<int32_t>> heights;
+    point_heights(table, 4, 8.0, band_ends(1), scaling, tallest, heights);
     ASSERT_EQ(heights.size(), 4u);
     EXPECT_EQ(heights[0], std::vector<int32_t>{1});
     EXPECT_EQ(heights[1], std::vector<int32_t>{4});
     EXPECT_EQ(heights[3], std::vector<int32_t>{12});
     EXPECT_EQ(tallest, 12);
+
+    // Filled again, as the train does whenever its snapshot moves: the same points, in the same storage.
+    const int32_t* firstPoint = heights[0].data();
+    point_heights(table, 4, 8.0, band_ends(1), scaling, tallest, heights);
+    EXPECT_EQ(heights[0].data(), firstPoint);
+    EXPECT_EQ(heights[3], std::vector<int32_t>{12});
+    // Fewer points: the list shrinks to them.
+    point_heights(table, 2, 8.0, band_ends(1), scaling, tallest, heights);
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_EQ(heights[1], std::vector<int32_t>{8});
 }
 
 }  // namespace

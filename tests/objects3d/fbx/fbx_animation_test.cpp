@@ -9,6 +9,7 @@
 
 #include "fbx_test_files.h"
 #include "objects3d/animation.h"
+#include "objects3d/graph_walk.h"
 #include "objects3d/model_data.h"
 #include "objects3d/scene_node.h"
 #include "util/data/data.h"
@@ -148,6 +149,27 @@ TEST_F(FbxAnimationTest, SampledTransformsFollowTheCurves) {
     const std::vector<float> expected = {0, 0, 1, 0, 0, 2};
     ASSERT_EQ(tz->values.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(tz->values[i], expected[i], 1e-5f);
+}
+
+// A node placed 2 m along x and turned by a rotation curve alone keeps its place: the keys take the
+// node's own translation and scale for the curves it does not have.
+TEST_F(FbxAnimationTest, ARotationCurveAloneKeepsTheNodesOwnTranslationAndScale) {
+    ModelData model;
+    const std::string scaling = "\t\t\tP: \"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\",3,3,3\n";
+    const std::string body = Properties(Translation("200,0,0") + scaling);
+    fbx::ImportFBX(_files.Write(AnimationDocument({{{"Lcl Rotation", {{0, {0, 0, 0}}, {1, {0, 90, 0}}}}}}, {}, body)),
+                   model);
+    const Animation& animation = *model.animations.at(0);
+    const auto mover = static_cast<int32_t>(FindNode(model, "mover")->index);
+    for (const auto& [target, result] : animation.Evaluate(0.5f)) {
+        ApplyAnimationResult(model, animation.name, target, result);
+    }
+    const glm::mat4& local = model.nodes.at(static_cast<size_t>(mover))->local_matrices.at(0);
+    EXPECT_NEAR(glm::length(glm::vec3(local[3]) - glm::vec3(2, 0, 0)), 0.0f, 1e-5f);
+    const glm::vec3 turnedX = glm::vec3(local[0]);
+    EXPECT_NEAR(glm::length(turnedX), 3.0f, 1e-4f);
+    const glm::vec3 expected = 3.0f * glm::vec3(std::cos(glm::radians(45.0f)), 0, -std::sin(glm::radians(45.0f)));
+    EXPECT_NEAR(glm::length(turnedX - expected), 0.0f, 1e-4f);
 }
 
 TEST_F(FbxAnimationTest, StacksLayersAndNoAnimation) {

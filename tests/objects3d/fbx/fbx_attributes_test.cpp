@@ -68,9 +68,10 @@ TEST_F(FbxAttributesTest, LightRules) {
         {"point light", P("LightType", "enum", "0"), 1, {1, 1, 1}, 1.0f, -1.0f, defaults.innerCone, defaults.outerCone},
         {"directional light", P("LightType", "enum", "1"), 0, {1, 1, 1}, 1.0f, -1.0f, defaults.innerCone,
          defaults.outerCone},
-        {"spot light with angles in radians", P("LightType", "enum", "2") + P("OuterAngle", "Number", "45") +
-                                                  P("InnerAngle", "double", "0.5"),
-         2, {1, 1, 1}, 1.0f, -1.0f, std::cos(0.5f), 0.525322f},
+        // Blender writes a 40-degree cone with a quarter blend as 40 and 30: 20 and 15 degrees from the axis.
+        {"spot light with whole-cone angles in degrees", P("LightType", "enum", "2") + P("OuterAngle", "Number", "40") +
+                                                  P("InnerAngle", "double", "30"),
+         2, {1, 1, 1}, 1.0f, -1.0f, 0.2617994f, 0.3490659f},
         {"large intensity on a log scale", P("Intensity", "Number", "100"), 1, {1, 1, 1}, 1.0f / 3.0f, -1.0f,
          defaults.innerCone, defaults.outerCone},
         {"intensity 5 kept", P("Intensity", "Number", "5"), 1, {1, 1, 1}, 5.0f, -1.0f, defaults.innerCone,
@@ -254,7 +255,7 @@ TEST_F(FbxAttributesTest, BinaryLightAndCamera) {
     EXPECT_EQ(light.color, glm::vec3(0.0f, 0.5f, 1.0f));
     EXPECT_NEAR(light.intensity, 1.0f / 3.0f, 1e-6f);
     EXPECT_NEAR(light.range, 2.0f, 1e-6f);
-    EXPECT_NEAR(light.outerCone, std::cos(0.5f), 1e-6f);
+    EXPECT_NEAR(light.outerCone, 0.5f * 0.5f * 0.0174532925f, 1e-6f);  // a 0.5-degree cone
     ASSERT_EQ(model.cameras.size(), 1u);
     EXPECT_EQ(model.cameras[0]->name, "Eye");
     EXPECT_FLOAT_EQ(model.cameras[0]->fovY, 50.0f);

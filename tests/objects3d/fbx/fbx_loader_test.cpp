@@ -164,6 +164,38 @@ TEST_F(FbxLoaderTest, UnitsAndAxesShapeTheLocalMatrices) {
     }
 }
 
+TEST_F(FbxLoaderTest, DeepChainsAndWideFansOfNullModelsImport) {
+    // Every model the child of the one before, or all of them children of the root: the import walks,
+    // links and frees them without recursing or walking their ancestors (a recursive walk or
+    // destructor chain overflows the stack long before 100,000 levels under the sanitizers).
+    struct Case {
+        const char* name;
+        int64_t models;
+        bool chain;
+    };
+    for (const Case& c : {Case{"chain", 100000, true}, Case{"fan", 100000, false}}) {
+        SCOPED_TRACE(c.name);
+        std::string objects;
+        std::string connections;
+        for (int64_t id = 1; id <= c.models; ++id) {
+            objects += Model(static_cast<uint64_t>(id), "m" + std::to_string(id), "Null");
+            connections += "\tC: \"OO\"," + std::to_string(id) + "," + std::to_string(c.chain ? id - 1 : 0) + "\n";
+        }
+        ModelData model;
+        fbx::ImportFBX(Write(Document({}, objects, connections)), model);
+        ASSERT_EQ(model.nodes.size(), static_cast<size_t>(c.models) + 2);  // file node, root, models
+        const SceneNode* root = Find(model, "RootNode");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->children.size(), c.chain ? 1u : static_cast<size_t>(c.models));
+        for (const int64_t id : {int64_t{2}, c.models / 2, c.models}) {
+            const SceneNode* node = Find(model, "m" + std::to_string(id));
+            const SceneNode* parent = c.chain ? Find(model, "m" + std::to_string(id - 1)) : root;
+            ASSERT_TRUE(node != nullptr && parent != nullptr) << id;
+            EXPECT_EQ(node->parent, static_cast<int32_t>(parent->index)) << id;
+        }
+    }
+}
+
 TEST_F(FbxLoaderTest, FatalCases) {
     struct Case {
         const char* name;
@@ -174,8 +206,16 @@ TEST_F(FbxLoaderTest, FatalCases) {
     inches.unitScale = "2.54";
     Settings sideways;
     sideways.upAxis = 3;
+    Settings valueless;
+    valueless.unitScale = "";
+    std::string unitless = Document({}, "", "");
+    unitless.erase(unitless.find("\t\t\tP: \"UnitScaleFactor\""));
+    unitless += "\t\t}\n}\n";
     const Case cases[] = {
         {"inch file", Document(inches, "", ""), "fbx::ReadFbxMetersPerUnit: unexpected UnitScaleFactor 2.54\nWhile importing .*model[0-9]+\\.fbx"},
+        {"file without a unit", unitless, "fbx::ReadFbxMetersPerUnit: UnitScaleFactor property not found"},
+        {"unit without a value", Document(valueless, "", ""),
+         "fbx::ReadFbxMetersPerUnit: UnitScaleFactor value missing"},
         {"bad up axis", Document(sideways, "", ""), "Unexpected up-vector"},
         // A refused document carries the reader's reason and the file's name.
         {"not a document", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0\x05\0\0\0\0", 32),

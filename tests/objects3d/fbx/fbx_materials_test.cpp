@@ -197,6 +197,8 @@ TEST_F(FbxMaterialsTest, ResolvedPathsStayInTheDataTree) {
         {"", "../hull.png", "hull.png"},
         {"/tmp/models", "../hull.png", "/tmp/models/hull.png"},
         {"/tmp/models", "maps/./hull.png", "/tmp/models/maps/hull.png"},
+        {"/tmp/demo/data/scenes/ship", "../../models/hull.png", "/tmp/demo/data/models/hull.png"},
+        {"/tmp/demo/data/scenes/ship", "../../../hull.png", "/tmp/demo/data/scenes/ship/hull.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 
 #include "gltf_test_files.h"
 #include "objects3d/gltf_loader/gltf_loader.h"
+#include "objects3d/graph_walk.h"
 #include "objects3d/model_data.h"
 #include "util/camera/camera.h"
 #include "util/light/light.h"
@@ -125,4 +126,43 @@ TEST(GltfBlenderFiles, BlobUnderItsFileNodeWithAMorphTargetAndTwoAnimations) {
     const std::vector<float> weights = swell.Evaluate(kFirstKey + 0.5f).at(static_cast<int32_t>(ball.index)).weights;
     ASSERT_EQ(weights.size(), 1u);
     EXPECT_NEAR(weights[0], 0.5f, 1e-6f);
+}
+
+// A weights-only animation on a placed sphere and a rotation-only one on a placed cube: each moves
+// its own property and the nodes keep where Blender put them.
+TEST(GltfBlenderFiles, PlacedObjectsKeepTheirPlaceUnderAnimationsOfOneProperty) {
+    Imported placed("placed.glb", false);
+    ModelData& model = placed.model;
+    const auto puff = static_cast<int32_t>(placed.Node("placed-Puff").index);
+    const auto turner = static_cast<int32_t>(placed.Node("placed-Turner").index);
+    const glm::mat4 identity(1.0f);
+    const glm::mat4 ahead = glm::translate(identity, glm::vec3(0, 0, -5));
+    const glm::mat4 aside = glm::translate(identity, glm::vec3(2, 0, 0));
+    // Before any update the sphere draws with its mesh's default weight.
+    EXPECT_EQ(placed.Node("placed-Puff").morph_weights, std::vector<float>{0.25f});
+    ExpectMatrixNear(placed.Node("placed-Puff").local_matrices.at(0), ahead);
+
+    ASSERT_EQ(model.animations.size(), 2u);
+    EXPECT_EQ(model.animations[0]->name, "Inflate");
+    EXPECT_EQ(model.animations[1]->name, "Turn");
+    const struct {
+        float seconds;
+        float weight;
+        float degrees;
+    } cases[] = {{kFirstKey, 0.25f, 0.0f}, {kFirstKey + 0.5f, 0.625f, 45.0f}, {kFirstKey + 0.75f, 0.8125f, 67.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        for (const auto& animation : model.animations) {
+            for (const auto& [target, result] : animation->Evaluate(c.seconds)) {
+                ApplyAnimationResult(model, animation->name, target, result);
+            }
+        }
+        const SceneNode& sphere = placed.Node("placed-Puff");
+        ASSERT_EQ(sphere.morph_weights.size(), 1u);
+        EXPECT_NEAR(sphere.morph_weights[0], c.weight, 1e-5f);
+        ExpectMatrixNear(sphere.local_matrices.at(0), ahead);
+        ExpectMatrixNear(model.nodes.at(static_cast<size_t>(turner))->local_matrices.at(0),
+                         aside * glm::rotate(identity, glm::radians(c.degrees), glm::vec3(0, 1, 0)));
+        EXPECT_EQ(model.nodes.at(static_cast<size_t>(puff))->local_matrices.size(), 1u);
+    }
 }

@@ -89,6 +89,60 @@ TEST(GltfLoader, TextFileReadsItsBufferThroughTheDataLayer) {
     EXPECT_EQ(store.model.primitives.at(0)->indices.size(), 3u);
 }
 
+// Asset packs keep buffers and images in sibling folders: a name inside the data tree is read
+// wherever it points.
+TEST(GltfLoader, FilesInSiblingFoldersOfTheDataTreeAreRead) {
+    const auto root = GltfTestDir("tree");
+    const auto models = root / "data" / "models";
+    std::filesystem::create_directories(models / "pack");
+    std::filesystem::create_directories(models / "shared");
+    WriteBytes(models / "shared" / "tri.bin", TriangleBlob().bytes);
+    for (const char* file : {"text.gltf", "binary.glb"}) {
+        SCOPED_TRACE(file);
+        const std::string json = TriangleJson("../shared/tri.bin", "", "");
+        if (std::string(file) == "text.gltf") {
+            WriteBytes(models / "pack" / file, std::vector<uint8_t>(json.begin(), json.end()));
+        } else {
+            WriteBytes(models / "pack" / file, GlbBytes(json, {}));
+        }
+        Store store;
+        GLTF_Loader((models / "pack" / file).string(), store.model, false, 1);
+        EXPECT_EQ(store.model.primitives.at(0)->indices, (std::vector<uint32_t>{0, 1, 2}));
+    }
+}
+
+TEST(GltfLoaderDeathTest, NamesThatLeaveTheDataTreeAreRefused) {
+    const auto root = GltfTestDir("escapes");
+    const auto pack = root / "data" / "models" / "pack";
+    std::filesystem::create_directories(pack);
+    WriteBytes(root / "tri.bin", TriangleBlob().bytes);
+    const std::string image = R"(, "images": [{"uri": "../../../tri.png"}], "textures": [{"source": 0}])";
+    const struct {
+        const char* file;
+        std::string json;
+        const char* message;
+    } cases[] = {
+        {"up.gltf", TriangleJson("../../../tri.bin", "", ""), "names '../../../tri.bin', which leaves the data tree"},
+        {"image.glb", TriangleJson("", "", image), "names '../../../tri.png', which leaves the data tree"},
+        {"absolute.gltf", TriangleJson((root / "tri.bin").string(), "", ""), "which is an absolute path"},
+        {"drive.gltf", TriangleJson("C:/tri.bin", "", ""), "names 'C:/tri.bin', which names a drive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path path = pack / c.file;
+        if (path.extension() == ".glb") {
+            WriteBytes(path, GlbBytes(c.json, TriangleBlob().bytes));
+        } else {
+            WriteBytes(path, std::vector<uint8_t>(c.json.begin(), c.json.end()));
+        }
+        EXPECT_EXIT(DieWithStdoutOnStderr([&] {
+                        Store store;
+                        GLTF_Loader(path.string(), store.model, false, 1);
+                    }),
+                    testing::ExitedWithCode(1), c.message);
+    }
+}
+
 TEST(GltfLoader, CamerasAndLights) {
     const auto dir = GltfTestDir("lights");
     const std::string extra = R"(, "cameras": [{"type": "orthographic", "orthographic": {"xmag": 1, "ymag": 1, "znear": 1, "zfar": 2}},
@@ -112,8 +166,8 @@ TEST(GltfLoader, CamerasAndLights) {
     EXPECT_FLOAT_EQ(store.model.lights[1]->intensity, 1.0f / 6.0f);
     const Light& spot = *store.model.lights[2];
     EXPECT_EQ(spot.type, 2);
-    EXPECT_FLOAT_EQ(spot.innerCone, 1.0f);
-    EXPECT_NEAR(spot.outerCone, std::cos(0.785398163f), 1e-6f);
+    EXPECT_FLOAT_EQ(spot.innerCone, 0.0f);
+    EXPECT_NEAR(spot.outerCone, 0.785398163f, 1e-6f);
     EXPECT_FLOAT_EQ(spot.position.y, 4.0f);
     EXPECT_NEAR(spot.direction.z, -1.0f, 1e-6f);
     EXPECT_EQ(store.model.nodes[4]->light, 2);
@@ -141,6 +195,29 @@ TEST(GltfLoader, AnimationsKeepKeysHoldStepsAndDisableStaticOnes) {
     AnimationResult held;
     channel.Animate(0.99f, held);
     EXPECT_EQ(held.weights, (std::vector<float>{0}));
+}
+
+// A morphing mesh always arrives with weights: the node's own, else (here) zeros for its targets;
+// the mesh's default weights are taken in the Blender file's test. The pose keeps the node's
+// translation, rotation and scale for animations that move only some of them.
+TEST(GltfLoader, NodesTakeTheirOwnMorphWeightsElseZerosAndKeepTheirPose) {
+    const auto dir = GltfTestDir("weights");
+    const std::string targets = R"(, "targets": [{"POSITION": 0}, {"POSITION": 0}])";
+    const std::string nodes = R"(, {"mesh": 0, "weights": [0.5, 1], "rotation": [0, 0.6, 0, 0.8], "scale": [2, 3, 4]})";
+    const std::string path = WriteGlb(dir, "morph.glb", TriangleJson("", "", "", targets, nodes));
+    Store store;
+    GLTF_Loader(path, store.model, false, 0);
+    const SceneNode& plain = *store.model.nodes.at(2);
+    EXPECT_EQ(plain.morph_weights, (std::vector<float>{0, 0}));
+    EXPECT_EQ(plain.pose.translation, glm::vec3(1, 2, 3));
+    EXPECT_EQ(plain.pose.scale, glm::vec3(1));
+    const SceneNode& weighted = *store.model.nodes.at(3);
+    EXPECT_EQ(weighted.morph_weights, (std::vector<float>{0.5f, 1.0f}));
+    EXPECT_EQ(weighted.pose.translation, glm::vec3(0));
+    EXPECT_NEAR(weighted.pose.rotation.y, 0.6f, 1e-7f);
+    EXPECT_NEAR(weighted.pose.rotation.w, 0.8f, 1e-7f);
+    EXPECT_EQ(weighted.pose.scale, glm::vec3(2, 3, 4));
+    EXPECT_TRUE(store.model.nodes.at(1)->morph_weights.empty());  // no mesh, no weights
 }
 
 TEST(GltfLoader, ANodeMatrixIsTakenAsStoredAndOutranksTranslationRotationAndScale) {
@@ -208,7 +285,7 @@ TEST(GltfLoaderDeathTest, RefusesLyingAccessorsIndicesAndEscapingFiles) {
     const std::pair<std::string, const char*> cases[] = {
         {"count.glb", "accessor 0 \\(4 elements\\) lies outside its buffer view"},
         {"index.glb", "GLTF index 7 beyond the 3 vertices"},
-        {"escape.gltf", "File outside the model's folder"},
+        {"escape.gltf", "names '../outside.bin', which leaves the data tree"},
         {"upper.GLB", "Unexpected GLTF file extension .GLB"},
     };
     for (const auto& [name, message] : cases) {

@@ -102,18 +102,18 @@ TEST(Marlin23Text, TextScenePicksThePairByItsIntegerPart) {
     EXPECT_FALSE(other.empty());
 }
 
-TEST(Marlin23Text, GreyCopyAtThePlaceAndTheColouredOneOffsetRightAndUp) {
+TEST(Marlin23Text, GreyCopyAtThePlaceAndTheColouredOneOverItOffsetRightAndUp) {
     const glm::vec3 red{0.0f, 1.0f, 0.5f};
-    const std::vector<TextPass> alone = StyledTextPasses(marlinCaptionStyle(0.5f, 0.5f, 1.0f, red, 0.7f, 0.0f), 1280, 720);
+    const auto alone = StyledTextPasses(marlinCaptionStyle(0.5f, 0.5f, 1.0f, red, 0.7f, 0.0f), 1280, 720);
     ASSERT_EQ(alone.size(), 1u);
     EXPECT_NEAR(alone[0].color.r, 0.125f, 1e-5f);
     EXPECT_NEAR(alone[0].color.g, 0.125f, 1e-5f);
     EXPECT_EQ(alone[0].color.a, 0.7f);
 
-    const std::vector<TextPass> both = StyledTextPasses(marlinCaptionStyle(0.5f, 0.5f, 1.0f, red, 1.0f, 1.0f), 1280, 720);
+    const auto both = StyledTextPasses(marlinCaptionStyle(0.5f, 0.5f, 1.0f, red, 1.0f, 1.0f), 1280, 720);
     ASSERT_EQ(both.size(), 2u);
-    const TextPass& coloured = both[0];
-    const TextPass& grey = both[1];
+    const TextPass& grey = both[0];
+    const TextPass& coloured = both[1];  // printed after the grey copy, over it
     EXPECT_NEAR(coloured.translation.x - grey.translation.x, 7.2f, 1e-3f);
     EXPECT_NEAR(coloured.translation.y - grey.translation.y, 7.2f, 1e-3f);
     EXPECT_NEAR(coloured.color.r, 1.0f, 1e-5f);

@@ -1,5 +1,8 @@
 // The music clock with the sync client on, against a stand-in for the sync-tracker editor.
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -206,6 +209,7 @@ TEST_F(MusicEditorTest, ReconnectsToTheConfiguredHostAfterADisconnection) {
     frame(*music);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "unknown cmd: 02\n");
     ASSERT_TRUE(editor_.client_accepted());
+    frame(*music);  // the editor's greeting is taken in the frames that follow
     EXPECT_TRUE(music->sync_device().connected());
     EXPECT_EQ(editor_.read_get_track(), "alpha");
     EXPECT_FLOAT_EQ(music->get_value("alpha"), 0.0f);  // emptied until the editor sends keys
@@ -240,6 +244,106 @@ TEST_F(MusicEditorTest, NoEditorAtStartIsFatal) {
     sync_protocol::set_port(closed_port);
     const std::string expected = fmt::format("Sync tracker failed to connect to host 127\\.0\\.0\\.1:{}", closed_port);
     EXPECT_EXIT(construct_without_editor(), testing::ExitedWithCode(1), expected);
+}
+
+// The editor as an attacker could play it: whatever it sends, the values read stay finite numbers
+// and no frame waits for it.
+class HostileEditorTest : public MusicEditorTest {
+protected:
+    static void timed_frame(Music& music) {
+        const auto started = std::chrono::steady_clock::now();
+        music.update();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+    }
+
+    // Frames until the condition holds, for at most 2 s: bytes on the loopback interface are
+    // normally there as soon as they are sent.
+    template <class Condition>
+    static bool frames_until(Music& music, Condition condition) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!condition() && std::chrono::steady_clock::now() < give_up) {
+            timed_frame(music);
+        }
+        return condition();
+    }
+};
+
+TEST_F(HostileEditorTest, KeysAtTheEndsOfTheFloatRangeReadAsFiniteValues) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    struct Case {
+        const char* what;
+        std::vector<SyncKey> keys;
+    };
+    const Case cases[] = {
+        {"rising, linear", {{0, -3.4e38f, SyncKey::kLinear}, {1'000'000, 3.4e38f, SyncKey::kStep}}},
+        {"falling, smooth", {{0, 3.4e38f, SyncKey::kSmooth}, {1'000'000, -3.4e38f, SyncKey::kStep}}},
+        {"ramp over every row", {{INT32_MIN, -kMax, SyncKey::kRamp}, {INT32_MAX, kMax, SyncKey::kStep}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        MusicEditorTest::SetUp();
+        auto music = connect_music();
+        music->open_track("cameraShake", 0.0f);
+        ASSERT_EQ(editor_.read_get_track(), "cameraShake");
+        music->start();
+        editor_.send(FakeEditor::delete_key(0, 0));  // the opening default
+        for (const SyncKey& key : test.keys) {
+            editor_.send(FakeEditor::set_key(0, key.row, key.value, static_cast<uint8_t>(key.type)));
+        }
+        editor_.send(FakeEditor::pause(true));  // comes after the keys: once paused, they are in
+        ASSERT_TRUE(frames_until(*music, [&] { return music->paused; }));
+        ASSERT_EQ(music->sync_device().track(0).keys(), test.keys);
+        for (const double seconds : {0.0, 0.5, 1.0, 60.0, 3600.0, 99'999.0}) {
+            music->set_seconds(seconds);
+            const float value = music->get_value("cameraShake");
+            EXPECT_TRUE(std::isfinite(value)) << seconds << " s: " << value;
+        }
+    }
+}
+
+TEST_F(HostileEditorTest, ACommandSentSlowlyInPiecesHoldsNoFrame) {
+    struct Case {
+        const char* what;
+        std::chrono::seconds gap;  // on the client's clock, between five pieces of one command
+        bool carried_out;
+    };
+    for (const Case& test : {Case{"a second apart", std::chrono::seconds(1), true},
+                             Case{"four seconds apart", std::chrono::seconds(4), false}}) {
+        SCOPED_TRACE(test.what);
+        MusicEditorTest::SetUp();
+        auto music = connect_music();
+        SyncClient::Clock::time_point now{};
+        music->sync_device().set_clock([&now] { return now; });
+        music->open_track("cameraShake", 0.0f);
+        ASSERT_EQ(editor_.read_get_track(), "cameraShake");
+        music->start();
+        music->toggle_pause();  // no rows to report
+
+        const std::vector<uint8_t> command = FakeEditor::set_key(0, 0, 7.0f, SyncKey::kStep);
+        for (size_t offset = 0; offset < command.size() && music->sync_device().connected(); offset += 3) {
+            const auto end = command.begin() + static_cast<ptrdiff_t>(std::min(offset + 3, command.size()));
+            editor_.send({command.begin() + static_cast<ptrdiff_t>(offset), end});
+            timed_frame(*music);
+            now += test.gap;
+        }
+        if (test.carried_out) {
+            EXPECT_TRUE(frames_until(*music, [&] { return music->get_value("cameraShake") == 7.0f; }));
+            EXPECT_TRUE(music->sync_device().connected());
+            continue;
+        }
+        // The time-out ended the connection, and the same frame began the next one; the editor's
+        // greeting, when it comes, is taken in pieces by the frames that follow.
+        EXPECT_FALSE(music->sync_device().connected());
+        ASSERT_TRUE(editor_.accept_waiting());
+        timed_frame(*music);
+        editor_.send(FakeEditor::bytes_of("hello, "));
+        timed_frame(*music);
+        EXPECT_FALSE(music->sync_device().connected());
+        editor_.send(FakeEditor::bytes_of("demo!"));
+        EXPECT_TRUE(frames_until(*music, [&] { return music->sync_device().connected(); }));
+        EXPECT_EQ(editor_.read_get_track(), "cameraShake");
+        EXPECT_FLOAT_EQ(music->get_value("cameraShake"), 0.0f);  // emptied until the editor sends keys
+    }
 }
 
 }  // namespace

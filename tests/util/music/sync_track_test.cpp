@@ -58,6 +58,41 @@ TEST(SyncTrack, HoldsTheEndValuesOutsideTheKeys) {
     EXPECT_FLOAT_EQ(track_of({{3, 7.0f, SyncKey::kLinear}}).get_value(100.0), 7.0f);
 }
 
+TEST(SyncTrack, KeysAtTheEndsOfTheFloatRangeGiveFiniteValuesBetweenThem) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    struct Case {
+        SyncKey from;
+        SyncKey to;
+    };
+    const Case cases[] = {
+        {{0, -3.4e38f, 0}, {1'000'000, 3.4e38f, SyncKey::kStep}},
+        {{0, 3.4e38f, 0}, {1'000'000, -3.4e38f, SyncKey::kStep}},
+        {{INT32_MIN, -kMax, 0}, {INT32_MAX, kMax, SyncKey::kLinear}},
+        {{-1, kMax, 0}, {0, -kMax, SyncKey::kRamp}},
+    };
+    const double rows[] = {-1e12, -1.0, -0.5, 0.0, 0.03, 0.5, 1.0, 16.0, 499'999.97, 999'999.99, 1e6, 1e12,
+                           std::numeric_limits<double>::quiet_NaN()};
+    for (const Case& test : cases) {
+        for (const int32_t type : {SyncKey::kStep, SyncKey::kLinear, SyncKey::kSmooth, SyncKey::kRamp}) {
+            SyncKey from = test.from;
+            from.type = type;
+            const SyncTrack track = track_of({from, test.to});
+            for (const double row : rows) {
+                SCOPED_TRACE(testing::Message() << from.value << " at " << from.row << " type " << type << " to "
+                                                << test.to.value << " at " << test.to.row << ", row " << row);
+                const float value = track.get_value(row);
+                ASSERT_TRUE(std::isfinite(value)) << value;
+                EXPECT_GE(value, std::min(from.value, test.to.value));
+                EXPECT_LE(value, std::max(from.value, test.to.value));
+            }
+        }
+        // Halfway between the keys a linear key gives the mean: the step is not lost either.
+        const SyncTrack linear = track_of({{test.from.row, test.from.value, SyncKey::kLinear}, test.to});
+        const double middle = (static_cast<double>(test.from.row) + test.to.row) / 2.0;
+        EXPECT_NEAR(linear.get_value(middle), (test.from.value + static_cast<double>(test.to.value)) / 2.0, 1e33);
+    }
+}
+
 TEST(SyncTrack, KeepsKeysSortedAndOnePerRow) {
     SyncTrack track = track_of({{16, 1.0f, 0}, {0, 2.0f, 1}, {8, 3.0f, 2}});
     ASSERT_EQ(track.num_keys(), 3);

@@ -7,6 +7,9 @@
 //   ASSERT_TRUE(editor.client_accepted());
 //   editor.send(FakeEditor::set_key(0, 16, 1.5f, 1));
 //   editor.read_get_track();              // "cameraFoV"
+//
+// accept_waiting() takes a connection on the test's own thread instead, for tests that decide
+// when each byte of the editor's greeting goes out.
 #pragma once
 
 #include <arpa/inet.h>
@@ -82,6 +85,27 @@ public:
             accepted_ = true;
         });
     }
+
+    // Accepts a connection that a client has made, on the caller's thread, and reads the client's
+    // greeting; the answer is the test's to send. True when the greeting came whole.
+    bool accept_waiting() {
+        if (!wait_readable(listener_, 2000)) {
+            return false;
+        }
+        const int connection = ::accept(listener_, nullptr, nullptr);
+        if (connection < 0) {
+            return false;
+        }
+        drop();
+        const int on = 1;
+        ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        connection_ = connection;
+        const std::vector<uint8_t> greeting = receive(sync_protocol::kClientGreeting.size());
+        return std::string_view(reinterpret_cast<const char*>(greeting.data()), greeting.size()) ==
+               sync_protocol::kClientGreeting;
+    }
+
+    static std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
     // Waits for the connection of expect_client(); true once the greetings were exchanged.
     bool client_accepted() {

@@ -33,6 +33,10 @@ public:
     void on_set_row(int32_t row) override { seen.push_back({"row", 0, row}); }
     void on_pause(bool paused) override { seen.push_back({"pause", 0, paused ? 1 : 0}); }
     void on_save_tracks() override { seen.push_back({"save"}); }
+    bool on_connected() override {
+        seen.push_back({"connected"});
+        return true;
+    }
 
     std::vector<Recorded> seen;
     bool accept_keys = true;
@@ -211,6 +215,79 @@ TEST_F(SlowEditorTest, AWholeCommandMustArriveWithinTheTimeOut) {
         if (!test.carried_out) {
             EXPECT_TRUE(editor_.client_closed());
         }
+    }
+}
+
+// Reconnecting while the program runs: the editor's greeting is taken like a command.
+class ReconnectTest : public SlowEditorTest {
+protected:
+    // One frame's call, which must never wait for the editor.
+    bool frame() {
+        const auto started = std::chrono::steady_clock::now();
+        const bool alive = client_.process_commands(handler_);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+        return alive;
+    }
+
+    // Frames until the client is no longer waiting for the greeting, or 2 s have passed: bytes
+    // on the loopback interface are normally there as soon as they are sent.
+    void frames_while_connecting() {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (client_.connecting() && std::chrono::steady_clock::now() < give_up) {
+            frame();
+        }
+    }
+};
+
+TEST_F(ReconnectTest, TheGreetingIsTakenOverSeveralFramesAndCommandsFollowIt) {
+    ASSERT_TRUE(client_.begin_connect("127.0.0.1", editor_.port()));
+    EXPECT_TRUE(client_.connecting());
+    EXPECT_FALSE(client_.connected());
+    ASSERT_TRUE(editor_.accept_waiting());
+    EXPECT_TRUE(frame());
+    editor_.send(FakeEditor::bytes_of("hello, "));
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(client_.connecting());
+    now_ += std::chrono::seconds(4);
+    std::vector<uint8_t> rest = FakeEditor::bytes_of("demo!");
+    const std::vector<uint8_t> command = FakeEditor::set_row(80);
+    rest.insert(rest.end(), command.begin(), command.end());
+    editor_.send(rest);
+    frames_while_connecting();
+    EXPECT_TRUE(client_.connected());
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(handler_.seen, (std::vector<Recorded>{{"connected"}, {"row", 0, 80}}));
+}
+
+TEST_F(ReconnectTest, AGreetingThatDiffersFailsOrComesTooLateEndsTheConnection) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::chrono::milliseconds delay;  // on the client's clock, before the answer is sent
+        bool greeted;
+    };
+    const Case cases[] = {
+        {"whole and in time", "hello, demo!", SyncClient::kCommandTimeout, true},
+        {"first byte differs", "H", std::chrono::milliseconds(0), false},
+        {"last byte differs", "hello, demo?", std::chrono::milliseconds(0), false},
+        {"too late", "hello, demo!", SyncClient::kCommandTimeout + std::chrono::milliseconds(1), false},
+        {"the editor closes", "", std::chrono::milliseconds(0), false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        handler_.seen.clear();
+        ASSERT_TRUE(client_.begin_connect("127.0.0.1", editor_.port()));
+        ASSERT_TRUE(editor_.accept_waiting());
+        now_ += test.delay;
+        if (test.answer.empty()) {
+            editor_.drop();
+        } else {
+            editor_.send(FakeEditor::bytes_of(test.answer));
+        }
+        frames_while_connecting();
+        EXPECT_EQ(client_.connected(), test.greeted);
+        EXPECT_FALSE(client_.connecting());
+        EXPECT_EQ(handler_.seen.size(), test.greeted ? 1u : 0u);
     }
 }
 

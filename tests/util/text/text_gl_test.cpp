@@ -135,8 +135,8 @@ TEST_F(TextTest, LayoutAlignedToTheTopOfTheBoxStaysInTheUpperPart) {
     EXPECT_LE(lit.left, 4);
 }
 
-// The shadow lies beneath the text: where the text covers a pixel, the text's colour shows.
-TEST_F(TextTest, StyledTextIsDrawnOverItsShadow) {
+// The offset copy lies over the text: where both cover a pixel, the copy's colour shows.
+TEST_F(TextTest, StyledTextIsDrawnUnderItsOffsetCopy) {
     Text text(kFont, 700, Text::kBufferFont);
     text.Reshape(kGlTestWidth, kGlTestHeight);
     TextStyle style;
@@ -150,32 +150,43 @@ TEST_F(TextTest, StyledTextIsDrawnOverItsShadow) {
     style.shadowB = 0.0f;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const auto draw = [&](const TextStyle& drawn) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        text.SetGLState();
+        text.PrintStyled(drawn, "W");
+        return ReadPixels();
+    };
 
-    text.SetGLState();
-    text.PrintStyled(style, "W");
-    const std::vector<uint8_t> alone = ReadPixels();
-
-    glClear(GL_COLOR_BUFFER_BIT);
-    style.shadowOffset = 4.0f;
-    text.SetGLState();
-    text.PrintStyled(style, "W");
-    const std::vector<uint8_t> shadowed = ReadPixels();
+    const std::vector<uint8_t> alone = draw(style);
+    // The copy by itself: green text where the offset puts it.
+    constexpr float kOffset = 4.0f;
+    TextStyle copy = style;
+    copy.x += kOffset * 0.01f * kGlTestHeight / kGlTestWidth;
+    copy.y += kOffset * 0.01f;
+    copy.textR = 0.0f;
+    copy.textG = 1.0f;
+    const std::vector<uint8_t> copy_alone = draw(copy);
+    style.shadowOffset = kOffset;
+    const std::vector<uint8_t> both = draw(style);
     ResetMatrices();
     glDisable(GL_BLEND);
 
-    int covered = 0;
-    int shadowOnly = 0;
+    int overlap = 0;
+    int text_only = 0;
     for (size_t i = 0; i < alone.size(); i += 4) {
-        if (alone[i] > 250) {
-            ++covered;
-            EXPECT_GT(shadowed[i], 250) << "pixel " << i / 4;
-            EXPECT_LT(shadowed[i + 1], 5) << "pixel " << i / 4;
-        } else if (alone[i] == 0 && shadowed[i + 1] > 250) {
-            ++shadowOnly;
+        const bool text_covers = alone[i] > 250;
+        const bool copy_covers = copy_alone[i + 1] > 250;
+        if (text_covers && copy_covers) {
+            ++overlap;
+            EXPECT_GT(both[i + 1], 250) << "pixel " << i / 4;
+            EXPECT_LT(both[i], 5) << "pixel " << i / 4;
+        } else if (text_covers && copy_alone[i + 1] == 0) {
+            ++text_only;
+            EXPECT_GT(both[i], 250) << "pixel " << i / 4;
         }
     }
-    EXPECT_GT(covered, 10);
-    EXPECT_GT(shadowOnly, 10);
+    EXPECT_GT(overlap, 10);
+    EXPECT_GT(text_only, 10);
 }
 
 class TextDeathTest : public TextTest {

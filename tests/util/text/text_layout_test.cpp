@@ -31,7 +31,7 @@ TEST(TextLayout, FormatsPrintfStyleAndCutsAt255Characters) {
     EXPECT_EQ(Format(""), "");
 }
 
-TEST(TextLayout, StyledTextDrawsTheShadowFirstAndTheTextOverIt) {
+TEST(TextLayout, StyledTextDrawsTheTextFirstAndTheOffsetCopyOverIt) {
     TextStyle style;
     style.x = 0.1f;
     style.y = 0.2f;
@@ -44,8 +44,8 @@ TEST(TextLayout, StyledTextDrawsTheShadowFirstAndTheTextOverIt) {
     style.shadowOffset = 2.0f;
     const auto passes = StyledTextPasses(style, 1920, 1080);
     ASSERT_EQ(passes.size(), 2u);
-    const TextPass& shadow = passes[0];
-    const TextPass& text = passes[1];
+    const TextPass& text = passes[0];
+    const TextPass& shadow = passes[1];
     EXPECT_FLOAT_EQ(text.translation.x, 192.0f);
     EXPECT_FLOAT_EQ(text.translation.y, 216.0f);
     EXPECT_NEAR(shadow.translation.x - text.translation.x, 21.6f, 1e-3f);

@@ -1,0 +1,8 @@
+# Included for each production of the capture tests (`number`): no scene of the production allocates
+# on the heap in a frame after its first few, by the counts in the log that the production's capture
+# test keeps (production_test.sh writes production<number>.log in this folder).
+add_test(NAME capture.allocations${number}
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_allocations.py
+          ${CMAKE_CURRENT_BINARY_DIR}/production${number}.log)
+set_tests_properties(capture.allocations${number} PROPERTIES LABELS "production" TIMEOUT 60
+  FIXTURES_REQUIRED production${number}_log)

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# End to end, the model viewer (production 0) driven from the keyboard as a user drives it: a
+# capture build plays it from the loose files of data/ on a small private X display while keys are
+# typed into its window, then Escape ends it. Each key is typed while the capture is at a known
+# frame, and the frame a few frames after the key must differ from the one before it by clearly
+# more than the same number of frames differ with no key (tests/capture/check_keys.py): model
+# cycling through every listed model (Page Down, then back and forth with Page Up, F5 and F6), the
+# camera keys, and the display switches (shadows, floor, bounding box, texture debug modes,
+# lighting, sky box, help text).
+#
+#   viewer_test.sh <project root> <capture program>
+#
+# With BRV_KEEP_CAPTURES set to a folder, the capture and its keys go there too (production0.avi,
+# production0.keys).
+set -uo pipefail
+
+# shellcheck source=tools/drive_program.sh
+source "$1/tools/drive_program.sh"
+on_private_display 320x180
+
+root=$1
+program=$2
+# Frames between a key and the frame it is judged by: the key lands in the next frame.
+settle=3
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- program output (without the per-frame lines) ---"
+  grep -v "Dumped frame\|Frame [0-9]* timing" capture.log 2>/dev/null
+  exit 1
+}
+
+# The number of frames written so far: the capture's next frame index.
+frames_written() {
+  grep -c "Dumped frame" capture.log
+}
+
+# Waits until the capture has written at least $1 frames (up to 120 s).
+wait_for_frames() {
+  for _ in $(seq 1 1200); do
+    [ "$(frames_written)" -ge "$1" ] && return 0
+    kill -0 "$PROGRAM_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# type_key <label> <xdotool key> [modifier]: types the key between two known frames and notes them;
+# a modifier is held down until the frame after the key, as a hand holds it.
+last=0
+type_key() {
+  local label=$1 key=$2 modifier=${3:-} before after
+  # Room before the key for a stretch as long as the key's own, with no key in it.
+  wait_for_frames $((last + settle + 4)) || fail "the viewer stopped before \"$label\""
+  before=$(($(frames_written) - 1))
+  if [ -n "$modifier" ]; then
+    xdotool keydown "$modifier" key "$key"
+    wait_for_frames $(($(frames_written) + 2)) || fail "the viewer stopped during \"$label\""
+    xdotool keyup "$modifier"
+  else
+    xdotool key --clearmodifiers "$key"
+  fi
+  after=$(($(frames_written) + settle))
+  wait_for_frames $((after + 1)) || fail "the viewer stopped after \"$label\""
+  echo "$label $before $after" >>keys.txt
+  last=$after
+}
+
+enter_production_folder "$root" 0
+: >keys.txt
+start_program "$program" capture.log
+press_run_in_dialog || fail "no set-up dialog"
+# Once frames come, the dialog has gone: the newest window is the viewer's.
+wait_for_frames 10 || fail "no frames"
+window=$(find_window) || fail "no window"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 0.3
+last=$(frames_written)
+
+# Every listed model in turn (models 1 to 24) and round to model 0; on the way, the future car
+# (model 18) brings two cameras of its own beside the viewer's prepared one.
+for model in $(seq 1 24); do
+  type_key "model-$model" Next
+  if [ "$model" -eq 18 ]; then
+    type_key "camera-2" 2
+    type_key "camera-3" 3
+    type_key "camera-1" 1
+  fi
+done
+type_key "model-0" Next
+type_key "model-24-by-page-up" Prior
+type_key "model-0-by-f6" F6
+type_key "model-24-by-f5" F5
+type_key "model-0-again" F6
+# The display switches, on the helmet (model 1), whose textures and emission the debug modes and
+# the lighting switch show.
+type_key "model-1-again" Next
+type_key "shadows" k
+type_key "floor" f
+type_key "bounding-box" b
+type_key "texture-debug" t
+type_key "texture-debug-off" t shift
+type_key "lighting" l
+type_key "sky-box" y
+type_key "help" h
+press_in_window Escape || fail "no window for Escape"
+wait_for_exit 60 || fail "the viewer did not end on Escape"
+[ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
+capture="Internal debug.01.avi"
+[ -f "$capture" ] || fail "no $capture"
+
+if [ -n "${BRV_KEEP_CAPTURES:-}" ]; then
+  cp keys.txt "$BRV_KEEP_CAPTURES/production0.keys" && cp "$capture" "$BRV_KEEP_CAPTURES/production0.avi"
+fi
+/usr/bin/python3 "$root/tests/capture/check_keys.py" "$capture" keys.txt || fail "the keys"
+echo "PASSED: viewer keys"

@@ -1,0 +1,159 @@
+// How the import's cost grows with the number of nodes, against the parser's own work.
+//
+// At start the files are written beside this program, every node with a name of its own: grouped
+// files of about 20,000 and 40,000 nodes (one root, groups of 200 leaves that share a triangle
+// mesh), a flat file of 100,000 leaves under one root, and chains of 40,000 and 100,000 nodes.
+// Reported per file: "import_ms" (the importer into a fresh store, no GL; freeing the store is not
+// timed), and for the grouped files "parser_ms" (the parser's read of the same file plus every
+// accessor copied into float arrays), "ratio" (import over parser, meant to stay at most 1.5) and,
+// for the larger, "scaling" (its import time over the smaller one's, meant to stay near 2).
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "gltf_node_files.h"
+#include "gltf_test_files.h"
+#include "objects3d/gltf_loader/gltf_loader.h"
+#include "objects3d/gltf_loader/tinygltf_config.h"
+#include "objects3d/model_data.h"
+
+namespace {
+
+std::filesystem::path ProgramDir() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+// The file of that shape, written on first use.
+const std::string& GeneratedFile(const std::string& stem, NodeGraph (*make)(size_t, size_t), size_t a, size_t b) {
+    static std::map<std::string, std::string> written;
+    auto found = written.find(stem);
+    if (found == written.end()) {
+        const std::filesystem::path dir = ProgramDir() / "gltf-node-scale";
+        std::filesystem::create_directories(dir);
+        found = written.emplace(stem, WriteNodeGraph(dir, stem, make(a, b))).first;
+    }
+    return found->second;
+}
+
+NodeGraph Chain(size_t depth, size_t /*unused*/) { return ChainedNodes(depth, true); }
+NodeGraph Grouped(size_t groups, size_t perGroup) { return GroupedNodes(groups, perGroup, true); }
+
+double Milliseconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The parser alone: the file with its buffer, then every accessor's elements as floats. The
+// parsed model and the arrays are freed after the clock stops, as the import's store is.
+double ParseWithAccessors(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    auto model = std::make_unique<tinygltf::Model>();
+    std::vector<std::vector<float>> arrays;
+    tinygltf::TinyGLTF parser;
+    std::string err, warn;
+    if (!parser.LoadASCIIFromFile(model.get(), &err, &warn, path)) return -1.0;
+    for (const tinygltf::Accessor& accessor : model->accessors) {
+        const tinygltf::BufferView& view = model->bufferViews[static_cast<size_t>(accessor.bufferView)];
+        const tinygltf::Buffer& buffer = model->buffers[static_cast<size_t>(view.buffer)];
+        const int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type));
+        const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType));
+        const size_t stride = static_cast<size_t>(accessor.ByteStride(view));
+        const uint8_t* base = buffer.data.data() + view.byteOffset + accessor.byteOffset;
+        std::vector<float>& out = arrays.emplace_back();
+        out.reserve(accessor.count * static_cast<size_t>(components));
+        for (size_t e = 0; e < accessor.count; ++e) {
+            for (int c = 0; c < components; ++c) {
+                const uint8_t* at = base + e * stride + static_cast<size_t>(c * size);
+                switch (accessor.componentType) {
+                    case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+                        float value = 0.0f;
+                        std::memcpy(&value, at, sizeof(value));
+                        out.push_back(value);
+                        break;
+                    }
+                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out.push_back(*at); break;
+                    default: {
+                        uint32_t value = 0;
+                        std::memcpy(&value, at, static_cast<size_t>(size));
+                        out.push_back(static_cast<float>(value));
+                    }
+                }
+            }
+        }
+    }
+    benchmark::DoNotOptimize(arrays.data());
+    return Milliseconds(std::chrono::steady_clock::now() - start);
+}
+
+// The importer into a fresh store; the store is freed after the clock stops.
+double Import(const std::string& path) {
+    auto store = std::make_unique<ModelData>();
+    store->AddMasterNode();
+    const auto start = std::chrono::steady_clock::now();
+    GLTF_Loader(path, *store, false, 0);
+    benchmark::DoNotOptimize(store->nodes.data());
+    return Milliseconds(std::chrono::steady_clock::now() - start);
+}
+
+void ImportAgainstParser(benchmark::State& state) {
+    const auto groups = static_cast<size_t>(state.range(0));
+    UsePlainDataFiles();
+    const std::string& path = GeneratedFile(fmt::format("grouped{}", groups), Grouped, groups, 200);
+    double parserTotal = 0.0;
+    double importTotal = 0.0;
+    for (auto _ : state) {
+        const double parse = ParseWithAccessors(path);
+        if (parse < 0.0) state.SkipWithError("the parser refused the file");
+        parserTotal += parse;
+        const double import = Import(path);
+        importTotal += import;
+        state.SetIterationTime(import / 1000.0);
+    }
+    static std::map<size_t, double> importByGroups;
+    const auto iterations = static_cast<double>(state.iterations());
+    importByGroups[groups] = importTotal / iterations;
+    state.counters["nodes"] = static_cast<double>(1 + groups * 201);
+    state.counters["parser_ms"] = parserTotal / iterations;
+    state.counters["import_ms"] = importTotal / iterations;
+    state.counters["ratio"] = importTotal / parserTotal;
+    const auto half = importByGroups.find(groups / 2);
+    if (half != importByGroups.end()) state.counters["scaling"] = importByGroups[groups] / half->second;
+}
+BENCHMARK(ImportAgainstParser)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Imports the file once per iteration and reports the mean.
+void TimeImports(benchmark::State& state, const std::string& path) {
+    double total = 0.0;
+    for (auto _ : state) {
+        const double import = Import(path);
+        total += import;
+        state.SetIterationTime(import / 1000.0);
+    }
+    state.counters["import_ms"] = total / static_cast<double>(state.iterations());
+}
+
+void ImportFlat(benchmark::State& state) {
+    UsePlainDataFiles();
+    TimeImports(state, GeneratedFile("flat", Grouped, 1, 100000));
+}
+BENCHMARK(ImportFlat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ImportChain(benchmark::State& state) {
+    UsePlainDataFiles();
+    const auto depth = static_cast<size_t>(state.range(0));
+    TimeImports(state, GeneratedFile(fmt::format("chain{}", depth), Chain, depth, 0));
+}
+BENCHMARK(ImportChain)->Arg(40000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
