@@ -5,8 +5,15 @@ allocations A"). A scene's first frames may allocate, and so may a few later one
 of a glyph, a shader variant or a list that grows (tools/frame_report.py, too_many_allocating); work
 that allocates every frame or every few frames fails, however few its allocations.
 
-    check_allocations.py <capture log>
+    check_allocations.py [--first-uses <keys file>] <capture log>
+
+A program driven by keys shows something new on some keys (a model loaded, a display switch's first
+change, with its shader variants): the keys file lists those keys, a line each with its label, the
+last frame written before it was typed and the frame it was judged by (as tests/capture/check_keys.py
+reads them). The frames after the one before such a key, up to the one it was judged by, are its first
+use and are left out; the rule holds for all other frames.
 """
+import argparse
 import os
 import sys
 
@@ -16,14 +23,36 @@ from frame_report import FIRST_FRAMES, later_frames, read_log, too_many_allocati
 SHOWN = 8  # allocating frames named per scene
 
 
+def read_first_uses(path):
+    """The frame numbers in which the keys of a keys file take effect: after the frame before each
+    key, up to the one it is judged by."""
+    frames = set()
+    with open(path, encoding="utf-8") as handle:
+        for number, line in enumerate(handle, 1):
+            fields = line.split()
+            if not fields:
+                continue
+            if len(fields) != 3 or not fields[1].isdigit() or not fields[2].isdigit() or \
+                    int(fields[2]) <= int(fields[1]):
+                raise ValueError(f"{path}:{number}: expected <label> <frame before> <later frame>: {line.strip()}")
+            frames.update(range(int(fields[1]) + 1, int(fields[2]) + 1))
+    return frames
+
+
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--first-uses", metavar="keys file")
+    parser.add_argument("log")
+    arguments = parser.parse_args()
+    try:
+        first_uses = read_first_uses(arguments.first_uses) if arguments.first_uses else set()
+    except (OSError, ValueError) as error:
+        print(f"FAILED: {error}")
+        return 1
     frames, names = {}, {}
-    read_log(sys.argv[1], frames, names)
+    read_log(arguments.log, frames, names)
     if not frames:
-        print(f"FAILED: no frame timings in {sys.argv[1]} (is it a capture build's log?)")
+        print(f"FAILED: no frame timings in {arguments.log} (is it a capture build's log?)")
         return 1
     failed = False
     for scene, rows in sorted(frames.items()):
@@ -31,19 +60,24 @@ def main():
             continue
         name = names.get(scene, str(scene))
         later = later_frames(rows)
+        keyed = [row for row in later if row.number in first_uses]
+        later = [row for row in later if row.number not in first_uses]
         failing, _ = too_many_allocating(later)
         allocating = [row for row in later if row.allocations > 0]
+        keyed_allocating = sum(1 for row in keyed if row.allocations > 0)
+        after_keys = (f", besides the {len(keyed)} frames of first uses of keys ({keyed_allocating} allocating)"
+                      if keyed else "")
         if failing:
             failed = True
             shown = ", ".join(f"frame {row.number}: {row.allocations}" for row in allocating[:SHOWN])
             print(f"FAILED: scene {name} allocates on the heap in {len(allocating)} of its "
-                  f"{len(later)} frames after its first {FIRST_FRAMES} ({shown}"
+                  f"{len(later)} frames after its first {FIRST_FRAMES}{after_keys} ({shown}"
                   f"{', ...' if len(allocating) > SHOWN else ''})")
         elif allocating:
-            print(f"scene {name}: {len(rows)} frames, {len(allocating)} allocating after its first {FIRST_FRAMES}, "
-                  f"no more than first uses explain")
+            print(f"scene {name}: {len(rows)} frames, {len(allocating)} allocating after its first {FIRST_FRAMES}"
+                  f"{after_keys}, no more than first uses explain")
         else:
-            print(f"scene {name}: {len(rows)} frames, none allocating after its first {FIRST_FRAMES}")
+            print(f"scene {name}: {len(rows)} frames, none allocating after its first {FIRST_FRAMES}{after_keys}")
     return 1 if failed else 0
 
 

@@ -8,6 +8,11 @@
 # camera keys, and the display switches (shadows, floor, bounding box, texture debug modes,
 # lighting, sky box, help text).
 #
+# The program's log and the keys that show something for the first time in the run (a model's first
+# showing, a camera's, a display switch's first change) stay in the folder the test started in
+# (production0.log, production0.first_uses), for the allocation check (check_allocations.py): those
+# keys may allocate, for the model's loading or a shader variant's build, where no other frame may.
+#
 #   viewer_test.sh <project root> <capture program>
 #
 # With BRV_KEEP_CAPTURES set to a folder, the capture and its keys go there too (production0.avi,
@@ -20,6 +25,9 @@ on_private_display 320x180
 
 root=$1
 program=$2
+kept_log=$PWD/production0.log
+kept_first_uses=$PWD/production0.first_uses
+rm -f "$kept_log" "$kept_first_uses"
 # Frames between a key and the frame it is judged by: the key lands in the next frame.
 settle=3
 
@@ -66,8 +74,16 @@ type_key() {
   last=$after
 }
 
+# type_new_key <label> <xdotool key> [modifier]: as type_key, for a key that shows something the run
+# has not shown before; it is noted as a first use too.
+type_new_key() {
+  type_key "$@"
+  tail -n 1 keys.txt >>first_uses.txt
+}
+
 enter_production_folder "$root" 0
 : >keys.txt
+: >first_uses.txt
 start_program "$program" capture.log
 press_run_in_dialog || fail "no set-up dialog"
 # Once frames come, the dialog has gone: the newest window is the viewer's.
@@ -80,10 +96,10 @@ last=$(frames_written)
 # Every listed model in turn (models 1 to 24) and round to model 0; on the way, the future car
 # (model 18) brings two cameras of its own beside the viewer's prepared one.
 for model in $(seq 1 24); do
-  type_key "model-$model" Next
+  type_new_key "model-$model" Next
   if [ "$model" -eq 18 ]; then
-    type_key "camera-2" 2
-    type_key "camera-3" 3
+    type_new_key "camera-2" 2
+    type_new_key "camera-3" 3
     type_key "camera-1" 1
   fi
 done
@@ -95,17 +111,18 @@ type_key "model-0-again" F6
 # The display switches, on the helmet (model 1), whose textures and emission the debug modes and
 # the lighting switch show.
 type_key "model-1-again" Next
-type_key "shadows" k
-type_key "floor" f
-type_key "bounding-box" b
-type_key "texture-debug" t
+type_new_key "shadows" k
+type_new_key "floor" f
+type_new_key "bounding-box" b
+type_new_key "texture-debug" t
 type_key "texture-debug-off" t shift
-type_key "lighting" l
-type_key "sky-box" y
-type_key "help" h
+type_new_key "lighting" l
+type_new_key "sky-box" y
+type_new_key "help" h
 press_in_window Escape || fail "no window for Escape"
 wait_for_exit 60 || fail "the viewer did not end on Escape"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
+cp capture.log "$kept_log" && cp first_uses.txt "$kept_first_uses"
 capture="Internal debug.01.avi"
 [ -f "$capture" ] || fail "no $capture"
 

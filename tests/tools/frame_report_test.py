@@ -45,14 +45,54 @@ class TooManyAllocating(unittest.TestCase):
 
 
 class CheckAllocations(unittest.TestCase):
-    def check(self, scene_allocations):
-        with tempfile.NamedTemporaryFile("w", suffix=".log", delete=False) as handle:
-            handle.write(log_text(scene_allocations))
+    def check(self, scene_allocations, first_uses=None):
+        """Runs the check on a log of these allocation counts, with a keys file of `first_uses`
+        (lines of label, frame before and frame judged by) when given."""
+        files = []
         try:
-            return subprocess.run([sys.executable, os.path.join(root, "tests/capture/check_allocations.py"),
-                                   handle.name], capture_output=True, text=True)
+            with tempfile.NamedTemporaryFile("w", suffix=".log", delete=False) as handle:
+                files.append(handle.name)
+                handle.write(log_text(scene_allocations))
+            command = [sys.executable, os.path.join(root, "tests/capture/check_allocations.py")]
+            if first_uses is not None:
+                with tempfile.NamedTemporaryFile("w", suffix=".keys", delete=False) as keys:
+                    files.append(keys.name)
+                    keys.write("".join(f"{line}\n" for line in first_uses))
+                command += ["--first-uses", keys.name]
+            return subprocess.run(command + [files[0]], capture_output=True, text=True)
         finally:
-            os.unlink(handle.name)
+            for name in files:
+                os.unlink(name)
+
+    def test_keys_that_show_something_new_may_allocate_in_their_frames(self):
+        # A viewer's run: 40 keys, each loading a model in the frame after the key, 10 frames apart.
+        counts = [0] * frame_report.FIRST_FRAMES + ([0, 10000] + [0] * 8) * 40
+        keys = [f"model-{n} {frame_report.FIRST_FRAMES + 10 * n} {frame_report.FIRST_FRAMES + 10 * n + 4}"
+                for n in range(40)]
+        self.assertEqual(self.check({0: counts}).returncode, 1)
+        result = self.check({0: counts}, keys)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn("besides the 160 frames of first uses of keys (40 allocating)", result.stdout)
+
+    def test_frames_outside_first_uses_keep_the_rule(self):
+        later = 400
+        keys = ["shadows 20 24", "lighting 40 44"]
+        cases = [
+            ("every frame", [0] * 10 + [21] * later, True),
+            ("a key shown again", [0] * 10 + ([0] * 9 + [500]) * (later // 10), True),
+            ("one late glyph", [0] * 10 + [0] * 300 + [3] + [0] * 99, False),
+        ]
+        for name, counts, failing in cases:
+            with self.subTest(name):
+                result = self.check({0: counts}, keys)
+                self.assertEqual(result.returncode, 1 if failing else 0, result.stdout)
+
+    def test_a_malformed_keys_file_fails(self):
+        for line in ["model-1 12", "model-1 twelve 16", "model-1 16 12"]:
+            with self.subTest(line):
+                result = self.check({0: [0] * 100}, [line])
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("expected <label> <frame before> <later frame>", result.stdout)
 
     def test_first_frames_may_allocate(self):
         first = [500] * frame_report.FIRST_FRAMES
