@@ -1,5 +1,7 @@
 #include "objects3d/gltf_loader/gltf_accessors.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -126,4 +128,16 @@ void gltf_accessor_to_ints(const tinygltf::Model& gltf, int32_t accessor, std::v
         RefuseGltf("GLTF refusing to cast floating points to integers");
     }
     components = span.components;
+}
+
+uint32_t gltf_highest_index(const std::vector<uint32_t>& indices) {
+    constexpr size_t kLanes = 8;
+    std::array<uint32_t, kLanes> lanes{};
+    size_t i = 0;
+    for (; i + kLanes <= indices.size(); i += kLanes) {
+#pragma GCC unroll 8
+        for (size_t lane = 0; lane < kLanes; ++lane) lanes[lane] = std::max(lanes[lane], indices[i + lane]);
+    }
+    for (; i < indices.size(); ++i) lanes[0] = std::max(lanes[0], indices[i]);
+    return *std::max_element(lanes.begin(), lanes.end());
 }
