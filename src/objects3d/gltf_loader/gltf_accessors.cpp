@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -67,11 +68,20 @@ T ReadValue(const uint8_t* at) {
 }
 
 // Appends every component of every element, converted. The list grows once; tightly packed
-// elements whose values need no conversion are copied in one block.
+// elements whose values need no conversion are copied in one block (without zeroing the room
+// first when they lie aligned, as buffers of well-formed files do).
 template <typename T, typename Out, typename Convert>
 void CopyElements(const AccessorSpan& span, std::vector<Out>& out, Convert convert) {
     const size_t values = span.count * span.components;
     if (values == 0) return;  // an empty list may have no storage to copy to or from
+    if constexpr (std::is_same_v<T, Out>) {
+        const bool packed = span.stride == span.components * sizeof(T);
+        if (packed && reinterpret_cast<uintptr_t>(span.first) % alignof(T) == 0) {
+            const auto* source = reinterpret_cast<const T*>(span.first);
+            out.insert(out.end(), source, source + values);
+            return;
+        }
+    }
     const size_t first = out.size();
     out.resize(first + values);
     Out* to = out.data() + first;
