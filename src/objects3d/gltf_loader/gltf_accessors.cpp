@@ -1,5 +1,8 @@
 #include "objects3d/gltf_loader/gltf_accessors.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -65,11 +68,20 @@ T ReadValue(const uint8_t* at) {
 }
 
 // Appends every component of every element, converted. The list grows once; tightly packed
-// elements whose values need no conversion are copied in one block.
+// elements whose values need no conversion are copied in one block (without zeroing the room
+// first when they lie aligned, as buffers of well-formed files do).
 template <typename T, typename Out, typename Convert>
 void CopyElements(const AccessorSpan& span, std::vector<Out>& out, Convert convert) {
     const size_t values = span.count * span.components;
     if (values == 0) return;  // an empty list may have no storage to copy to or from
+    if constexpr (std::is_same_v<T, Out>) {
+        const bool packed = span.stride == span.components * sizeof(T);
+        if (packed && reinterpret_cast<uintptr_t>(span.first) % alignof(T) == 0) {
+            const auto* source = reinterpret_cast<const T*>(span.first);
+            out.insert(out.end(), source, source + values);
+            return;
+        }
+    }
     const size_t first = out.size();
     out.resize(first + values);
     Out* to = out.data() + first;
@@ -126,4 +138,16 @@ void gltf_accessor_to_ints(const tinygltf::Model& gltf, int32_t accessor, std::v
         RefuseGltf("GLTF refusing to cast floating points to integers");
     }
     components = span.components;
+}
+
+uint32_t gltf_highest_index(const std::vector<uint32_t>& indices) {
+    constexpr size_t kLanes = 8;
+    std::array<uint32_t, kLanes> lanes{};
+    size_t i = 0;
+    for (; i + kLanes <= indices.size(); i += kLanes) {
+#pragma GCC unroll 8
+        for (size_t lane = 0; lane < kLanes; ++lane) lanes[lane] = std::max(lanes[lane], indices[i + lane]);
+    }
+    for (; i < indices.size(); ++i) lanes[0] = std::max(lanes[0], indices[i]);
+    return *std::max_element(lanes.begin(), lanes.end());
 }

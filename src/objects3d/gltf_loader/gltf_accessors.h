@@ -15,3 +15,7 @@ void gltf_accessor_to_floats(const tinygltf::Model& gltf, int32_t accessor, std:
 // Appends the accessor's values as unsigned integers (integer components only, read unsigned).
 void gltf_accessor_to_ints(const tinygltf::Model& gltf, int32_t accessor, std::vector<uint32_t>& out,
                            uint32_t& components, GltfUnfoldBudget& budget);
+
+// The largest of the indices (0 for none). Eight running maxima keep the loop free of one long
+// compare chain, so a mesh of millions of indices is scanned at memory speed.
+uint32_t gltf_highest_index(const std::vector<uint32_t>& indices);

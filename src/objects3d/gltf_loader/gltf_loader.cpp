@@ -451,10 +451,9 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
             gltf_accessor_to_ints(gltf, source.indices, primitive->indices, components, _unfold);
             if (components != 1) RefuseGltf("GLTF indices have unexpected stride {}", components);
             // Every index must name a vertex (the draw would read past the vertex buffers).
-            const auto highest = std::max_element(primitive->indices.begin(), primitive->indices.end());
-            if (highest != primitive->indices.end() && *highest >= vertices)
-                RefuseGltf("GLTF index {} beyond the {} vertices of mesh {}", *highest, vertices,
-                        sourceMesh.name);
+            const uint32_t highest = gltf_highest_index(primitive->indices);
+            if (!primitive->indices.empty() && highest >= vertices)
+                RefuseGltf("GLTF index {} beyond the {} vertices of mesh {}", highest, vertices, sourceMesh.name);
             primitive->index_stride = 1;
             primitive->indices_dirty = true;
 

@@ -9,7 +9,7 @@
 // (twelve meshes) on an 8-core machine for files like these.
 //
 // A peak is the high-water mark of a fresh process that runs one import or one reader load (this
-// program started again with "--peak import|reader <file>"), less its size before.
+// program started again with "--peak import|reader <file>", peak_memory.h), less its size before.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +31,9 @@
 #include "objects3d/model_data.h"
 #include "objects3d/primitive.h"
 #include "support/gl_fixture.h"
+#include "support/peak_memory.h"
+#include "support/reference_times.h"
+#include "support/store_list_bytes.h"
 #include "util/data/data.h"
 
 namespace {
@@ -156,21 +158,8 @@ double LoadDocument(const std::string& path) {
     return scene != nullptr ? Milliseconds(std::chrono::steady_clock::now() - start) : -1.0;
 }
 
-// The reader's time for each file, from its own benchmark or measured when that did not run.
-std::map<int64_t, double>& ReaderMilliseconds() {
-    static std::map<int64_t, double> times;
-    return times;
-}
-
-double ReaderTime(int64_t meshes) {
-    auto& times = ReaderMilliseconds();
-    if (times.count(meshes) == 0) {
-        double best = 1e300;
-        for (int i = 0; i < 3; ++i) best = std::min(best, LoadDocument(File(meshes).path));
-        times[meshes] = best;
-    }
-    return times[meshes];
-}
+// The reader's time for each file (BM_Reader records it).
+ReferenceTimes readerTimes;
 
 void BM_Reader(benchmark::State& state) {
     const TestFile& file = File(state.range(0));
@@ -184,7 +173,7 @@ void BM_Reader(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
         total += ms;
     }
-    ReaderMilliseconds()[state.range(0)] = total / static_cast<double>(state.iterations());
+    readerTimes.Record(state.range(0), total / static_cast<double>(state.iterations()));
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file.path)) / 1e6;
 }
 
@@ -198,7 +187,7 @@ void Import(benchmark::State& state, bool upload) {
             return;
         }
     }
-    const double reader = ReaderTime(state.range(0));
+    const double reader = readerTimes.Get(state.range(0), [&] { return LoadDocument(file.path); });
     double total = 0.0;
     size_t vertices = 0;
     for (auto _ : state) {
@@ -224,57 +213,23 @@ void Import(benchmark::State& state, bool upload) {
 void BM_Import(benchmark::State& state) { Import(state, false); }
 void BM_ImportAndUpload(benchmark::State& state) { Import(state, true); }
 
-// One of this process's memory figures from /proc/self/status, in bytes.
-uint64_t StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field) + 1)) * 1024;
-    }
-    return 0;
-}
-
-// The child's side: the reader's load alone ("reader") or one import ("import"); prints the growth
-// of the high-water mark over the size before it, and for an import the bytes of the primitives'
-// lists.
+// The child's side: the reader's load alone ("reader") or one import ("import"); the bytes kept are
+// those of the primitives' lists.
 int ReportPeak(const std::string& what, const std::string& path) {
     g_dataFileMode = 0;
-    std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts again from here
-    const uint64_t before = StatusBytes("VmRSS:");
-    uint64_t lists = 0;
-    if (what == "reader") {
-        if (LoadDocument(path) < 0.0) return 1;
-    } else {
+    return PrintPeak([&](uint64_t& lists) {
+        if (what == "reader") return LoadDocument(path) >= 0.0;
         ModelData model;
         fbx::ImportFBX(path, model);
-        for (const auto& p : model.primitives) {
-            lists += (p->positions.capacity() + p->normals.capacity() + p->tangents.capacity() +
-                      p->texcoords.capacity() + p->colors.capacity()) * sizeof(float);
-        }
-    }
-    std::printf("%llu %llu\n", static_cast<unsigned long long>(StatusBytes("VmHWM:") - before),
-                static_cast<unsigned long long>(lists));
-    return 0;
+        lists = StoreListBytes(model);
+        return true;
+    });
 }
 
 // The peak of one reader load or one import in a fresh process.
 void PeakMemory(benchmark::State& state, const std::string& what) {
     const TestFile& file = File(state.range(0));
-    const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --peak " +
-                                what + " '" + file.path + "'";
-    unsigned long long peak = 0;
-    unsigned long long lists = 0;
-    for (auto _ : state) {
-        FILE* child = popen(command.c_str(), "r");
-        if (child == nullptr || std::fscanf(child, "%llu %llu", &peak, &lists) != 2) {
-            state.SkipWithError("no figure from the child");
-        }
-        if (child != nullptr) pclose(child);
-    }
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["arrays_MB"] = static_cast<double>(file.decoded) / 1e6;
-    state.counters["x_arrays"] = static_cast<double>(peak) / static_cast<double>(file.decoded);
-    if (what == "import") state.counters["primitives_MB"] = static_cast<double>(lists) / 1e6;
+    PeakMemoryCounters(state, {what, file.path}, file.decoded, what == "import" ? "primitives_MB" : nullptr);
 }
 
 void BM_ReaderPeakMemory(benchmark::State& state) { PeakMemory(state, "reader"); }
@@ -289,7 +244,7 @@ BENCHMARK(BM_ImportPeakMemory)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return ReportPeak(argv[2], argv[3]);
+    if (argc == 4 && IsPeakChild(argc, argv)) return ReportPeak(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,34 +1,45 @@
-// The cost of importing a large binary model against the parser's own work on the same bytes.
+// The cost of importing large binary models, against the parser's own work on the same files.
 //
-// At start a ~20 MB ".glb" is written to a temporary folder: 300 grid meshes of 36 x 36 vertices
-// with positions, normals and texture coordinates, 32-bit indices, one node each, and one 256 x 256
-// texture. Every iteration reads the file through the data layer alone, parses its bytes with the
-// parser alone, then imports the file into a fresh store; reported: "read_ms", "parse_ms",
-// "import_ms" and "ratio" (import over parse, meant to stay at most 1.5; the import holds a read
-// and a parse of its own). The import uploads its texture: run it on a display (or under
-// xvfb-run).
+// Two ".glb" files of about 1.5 million triangles (a torus of 1008 x 744 quads with positions,
+// normals, texture coordinates and 32-bit indices), one mesh and the same surface in twelve meshes,
+// are written beside this program at every run. Reported per file:
+// - ImportAgainstParser: "import_ms" (the import into a fresh store, no GL), "parser_ms" (the
+//   parser's read of the file plus every accessor copied into arrays, gltf_benchmark_timing.h) and
+//   "x_parser" (import over parser; goal at most 1.5).
+// - ImportAndUpload: the import with every primitive's lists sent to GL ("x_parser" against the
+//   same parser time); skipped when no GL context can be made (no display).
+// - PeakMemory: the growth of the high-water mark of a fresh process that runs one import or one
+//   parser read ("peak_MB", peak_memory.h), against the bytes of the file's decoded arrays
+//   ("x_arrays"; goal at most 2 for the import).
+// ImportVersusParse: a ~20 MB file of 300 small meshes and a texture, the import against the
+// parser's bare parse of the bytes ("ratio"); the texture goes to GL, so it needs a display.
+#include <GL/glew.h>
+
 #include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "gltf_benchmark_timing.h"
 #include "gltf_test_files.h"
 #include "objects3d/gltf_loader/gltf_loader.h"
 #include "objects3d/gltf_loader/tinygltf_config.h"
 #include "objects3d/model_data.h"
+#include "objects3d/primitive.h"
 #include "support/gl_fixture.h"
+#include "support/peak_memory.h"
+#include "support/reference_times.h"
+#include "support/store_list_bytes.h"
 #include "support/temp_dir.h"
 #include "util/data/data.h"
 #include "util/texture/image_bytes.h"
 
 namespace {
-
-// Makes the GL test context of the test programs current.
-struct BenchmarkContext : GlTest {
-    static void Make() { SetUpTestSuite(); }
-};
 
 constexpr int kMeshes = 300;
 constexpr int kSide = 36;
@@ -97,12 +108,12 @@ struct BigModel {
     std::vector<uint8_t> bytes;
 };
 
-double Milliseconds(std::chrono::steady_clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
 void ImportVersusParse(benchmark::State& state) {
-    BenchmarkContext::Make();
+    const std::string error = MakeGlTestContextCurrent();
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     UsePlainDataFiles();
     static const BigModel model;
     double readTotal = 0.0;
@@ -143,6 +154,167 @@ void ImportVersusParse(benchmark::State& state) {
 }
 BENCHMARK(ImportVersusParse)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+
+constexpr int32_t kColumns = 1008;
+constexpr int32_t kRows = 744;  // 1,499,904 triangles in all; 62 rows a mesh in twelve
+
+struct TorusFile {
+    std::string path;
+    uint64_t decoded = 0;  // bytes of the file's arrays: positions, normals, UVs, indices
+};
+
+// The torus in `meshes` meshes, one node each, as a ".glb" beside this program.
+TorusFile WriteTorusFile(int32_t meshes) {
+    constexpr double kTau = 6.283185307179586;
+    TorusFile file;
+    file.path = (ProgramDir() / fmt::format("gltf_import_{}_meshes.glb", meshes)).string();
+    GltfBlob blob;
+    std::string views, accessors, meshList, nodes;
+    const int32_t rows = kRows / meshes;
+    for (int32_t m = 0; m < meshes; ++m) {
+        std::vector<float> positions, normals, uvs;
+        for (int32_t row = m * rows; row <= (m + 1) * rows; ++row) {
+            const double v = kTau * row / kRows;
+            for (int32_t column = 0; column <= kColumns; ++column) {
+                const double u = kTau * column / kColumns;
+                const double ring = 100.0 + 35.0 * std::cos(v);
+                positions.insert(positions.end(), {static_cast<float>(ring * std::cos(u)),
+                                                   static_cast<float>(35.0 * std::sin(v)),
+                                                   static_cast<float>(ring * std::sin(u))});
+                normals.insert(normals.end(), {static_cast<float>(std::cos(v) * std::cos(u)),
+                                               static_cast<float>(std::sin(v)),
+                                               static_cast<float>(std::cos(v) * std::sin(u))});
+                uvs.insert(uvs.end(), {static_cast<float>(column) / kColumns, static_cast<float>(row) / kRows});
+            }
+        }
+        std::vector<uint32_t> indices;
+        for (int32_t row = 0; row < rows; ++row)
+            for (int32_t column = 0; column < kColumns; ++column) {
+                const auto a = static_cast<uint32_t>(row * (kColumns + 1) + column);
+                const uint32_t b = a + kColumns + 1;
+                indices.insert(indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+            }
+        const char* separator = m == 0 ? "" : ", ";
+        const auto view = [&](size_t offset, size_t bytes) {
+            views += fmt::format(R"({}{{"buffer": 0, "byteOffset": {}, "byteLength": {}}})",
+                                 views.empty() ? "" : ", ", offset, bytes);
+            file.decoded += bytes;
+        };
+        view(blob.Add(positions), positions.size() * sizeof(float));
+        view(blob.Add(normals), normals.size() * sizeof(float));
+        view(blob.Add(uvs), uvs.size() * sizeof(float));
+        view(blob.Add(indices), indices.size() * sizeof(uint32_t));
+        const int32_t first = m * 4;
+        const size_t vertices = positions.size() / 3;
+        accessors += fmt::format(
+            R"({}{{"bufferView": {}, "componentType": 5126, "count": {}, "type": "VEC3", "min": [-135, -35, -135], "max": [135, 35, 135]}},
+               {{"bufferView": {}, "componentType": 5126, "count": {}, "type": "VEC3"}},
+               {{"bufferView": {}, "componentType": 5126, "count": {}, "type": "VEC2"}},
+               {{"bufferView": {}, "componentType": 5125, "count": {}, "type": "SCALAR"}})",
+            separator, first, vertices, first + 1, vertices, first + 2, vertices, first + 3, indices.size());
+        meshList += fmt::format(
+            R"({}{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "TEXCOORD_0": {}}}, "indices": {}}}]}})",
+            separator, first, first + 1, first + 2, first + 3);
+        nodes += fmt::format(R"({}{{"name": "band{}", "mesh": {}}})", separator, m, m);
+    }
+    const std::string json = fmt::format(
+        R"({{"asset": {{"version": "2.0"}}, "buffers": [{{"byteLength": {}}}], "bufferViews": [{}],
+ "accessors": [{}], "meshes": [{}], "nodes": [{}]}})",
+        blob.bytes.size(), views, accessors, meshList, nodes);
+    WriteBytes(file.path, GlbBytes(json, blob.bytes));
+    return file;
+}
+
+const TorusFile& Torus(int64_t meshes) {
+    static std::map<int64_t, TorusFile> files;
+    const auto found = files.find(meshes);
+    if (found != files.end()) return found->second;
+    UsePlainDataFiles();
+    return files[meshes] = WriteTorusFile(static_cast<int32_t>(meshes));
+}
+
+// The parser's time for each file (ImportAgainstParser records it).
+ReferenceTimes parserTimes;
+
+void ImportAgainstParser(benchmark::State& state) {
+    const TorusFile& file = Torus(state.range(0));
+    double parserTotal = 0.0;
+    double importTotal = 0.0;
+    for (auto _ : state) {
+        const double parse = ParseWithAccessors(file.path);
+        if (parse < 0.0) return state.SkipWithError("the parser refused the generated file");
+        parserTotal += parse;
+        const double import = ImportMilliseconds(file.path);
+        importTotal += import;
+        state.SetIterationTime(import / 1000.0);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    parserTimes.Record(state.range(0), parserTotal / iterations);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file.path)) / 1e6;
+    state.counters["import_ms"] = importTotal / iterations;
+    state.counters["parser_ms"] = parserTotal / iterations;
+    state.counters["x_parser"] = importTotal / parserTotal;
+}
+BENCHMARK(ImportAgainstParser)->Arg(1)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ImportAndUpload(benchmark::State& state) {
+    const TorusFile& file = Torus(state.range(0));
+    const std::string error = MakeGlTestContextCurrent();
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double parser = parserTimes.Get(state.range(0), [&] { return ParseWithAccessors(file.path); });
+    double total = 0.0;
+    for (auto _ : state) {
+        // The store's release after the upload is not timed.
+        ModelData store;
+        store.AddMasterNode();
+        const auto start = std::chrono::steady_clock::now();
+        GLTF_Loader(file.path, store, false, 0);
+        for (const auto& primitive : store.primitives) {
+            if (!primitive->UpdateBufferObjects()) state.SkipWithError("upload failed");
+        }
+        glFinish();
+        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+        state.SetIterationTime(ms / 1000.0);
+        total += ms;
+    }
+    state.counters["parser_ms"] = parser;
+    state.counters["x_parser"] = total / static_cast<double>(state.iterations()) / parser;
+}
+BENCHMARK(ImportAndUpload)->Arg(1)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The child's side: one import ("import") or one parser read ("parser") of the file; the bytes kept
+// are those of the store's lists.
+int ReportPeak(const std::string& what, const std::string& path) {
+    UsePlainDataFiles();
+    return PrintPeak([&](uint64_t& lists) {
+        if (what == "parser") return ParseWithAccessors(path) >= 0.0;
+        ModelData store;
+        store.AddMasterNode();
+        GLTF_Loader(path, store, false, 0);
+        lists = StoreListBytes(store);
+        return true;
+    });
+}
+
+void PeakMemory(benchmark::State& state, const std::string& what) {
+    const TorusFile& file = Torus(state.range(0));
+    PeakMemoryCounters(state, {what, file.path}, file.decoded, what == "import" ? "lists_MB" : nullptr);
+}
+
+void ImportPeakMemory(benchmark::State& state) { PeakMemory(state, "import"); }
+void ParserPeakMemory(benchmark::State& state) { PeakMemory(state, "parser"); }
+BENCHMARK(ImportPeakMemory)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParserPeakMemory)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && IsPeakChild(argc, argv)) return ReportPeak(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

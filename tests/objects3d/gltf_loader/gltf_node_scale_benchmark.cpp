@@ -7,31 +7,19 @@
 // timed), and for the grouped files "parser_ms" (the parser's read of the same file plus every
 // accessor copied into float arrays), "ratio" (import over parser, meant to stay at most 1.5) and,
 // for the larger, "scaling" (its import time over the smaller one's, meant to stay near 2).
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
+#include "gltf_benchmark_timing.h"
 #include "gltf_node_files.h"
 #include "gltf_test_files.h"
-#include "objects3d/gltf_loader/gltf_loader.h"
-#include "objects3d/gltf_loader/tinygltf_config.h"
-#include "objects3d/model_data.h"
 
 namespace {
-
-std::filesystem::path ProgramDir() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : self.parent_path();
-}
 
 // The file of that shape, written on first use.
 const std::string& GeneratedFile(const std::string& stem, NodeGraph (*make)(size_t, size_t), size_t a, size_t b) {
@@ -48,62 +36,6 @@ const std::string& GeneratedFile(const std::string& stem, NodeGraph (*make)(size
 NodeGraph Chain(size_t depth, size_t /*unused*/) { return ChainedNodes(depth, true); }
 NodeGraph Grouped(size_t groups, size_t perGroup) { return GroupedNodes(groups, perGroup, true); }
 
-double Milliseconds(std::chrono::steady_clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-// The parser alone: the file with its buffer, then every accessor's elements as floats. The
-// parsed model and the arrays are freed after the clock stops, as the import's store is.
-double ParseWithAccessors(const std::string& path) {
-    const auto start = std::chrono::steady_clock::now();
-    auto model = std::make_unique<tinygltf::Model>();
-    std::vector<std::vector<float>> arrays;
-    tinygltf::TinyGLTF parser;
-    std::string err, warn;
-    if (!parser.LoadASCIIFromFile(model.get(), &err, &warn, path)) return -1.0;
-    for (const tinygltf::Accessor& accessor : model->accessors) {
-        const tinygltf::BufferView& view = model->bufferViews[static_cast<size_t>(accessor.bufferView)];
-        const tinygltf::Buffer& buffer = model->buffers[static_cast<size_t>(view.buffer)];
-        const int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type));
-        const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType));
-        const size_t stride = static_cast<size_t>(accessor.ByteStride(view));
-        const uint8_t* base = buffer.data.data() + view.byteOffset + accessor.byteOffset;
-        std::vector<float>& out = arrays.emplace_back();
-        out.reserve(accessor.count * static_cast<size_t>(components));
-        for (size_t e = 0; e < accessor.count; ++e) {
-            for (int c = 0; c < components; ++c) {
-                const uint8_t* at = base + e * stride + static_cast<size_t>(c * size);
-                switch (accessor.componentType) {
-                    case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-                        float value = 0.0f;
-                        std::memcpy(&value, at, sizeof(value));
-                        out.push_back(value);
-                        break;
-                    }
-                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out.push_back(*at); break;
-                    default: {
-                        uint32_t value = 0;
-                        std::memcpy(&value, at, static_cast<size_t>(size));
-                        out.push_back(static_cast<float>(value));
-                    }
-                }
-            }
-        }
-    }
-    benchmark::DoNotOptimize(arrays.data());
-    return Milliseconds(std::chrono::steady_clock::now() - start);
-}
-
-// The importer into a fresh store; the store is freed after the clock stops.
-double Import(const std::string& path) {
-    auto store = std::make_unique<ModelData>();
-    store->AddMasterNode();
-    const auto start = std::chrono::steady_clock::now();
-    GLTF_Loader(path, *store, false, 0);
-    benchmark::DoNotOptimize(store->nodes.data());
-    return Milliseconds(std::chrono::steady_clock::now() - start);
-}
-
 void ImportAgainstParser(benchmark::State& state) {
     const auto groups = static_cast<size_t>(state.range(0));
     UsePlainDataFiles();
@@ -114,7 +46,7 @@ void ImportAgainstParser(benchmark::State& state) {
         const double parse = ParseWithAccessors(path);
         if (parse < 0.0) state.SkipWithError("the parser refused the file");
         parserTotal += parse;
-        const double import = Import(path);
+        const double import = ImportMilliseconds(path);
         importTotal += import;
         state.SetIterationTime(import / 1000.0);
     }
@@ -134,7 +66,7 @@ BENCHMARK(ImportAgainstParser)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchm
 void TimeImports(benchmark::State& state, const std::string& path) {
     double total = 0.0;
     for (auto _ : state) {
-        const double import = Import(path);
+        const double import = ImportMilliseconds(path);
         total += import;
         state.SetIterationTime(import / 1000.0);
     }
