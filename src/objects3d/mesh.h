@@ -30,7 +30,7 @@ public:
     // mesh is hidden. Lists of different lengths are fatal even then.
     void Draw(RenderContext& context, RenderContextDrawMode mode, const glm::mat4& view,
               const std::vector<glm::mat4>& matrices, const std::shared_ptr<Camera>& camera,
-              const std::vector<float>& weights, bool forceDoubleSided) const;
+              const std::vector<float>& weights, bool forceDoubleSided, uint64_t matricesStamp = 0) const;
 
     std::string name;
     std::vector<uint32_t> primitive_indices;

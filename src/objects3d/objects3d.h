@@ -163,19 +163,21 @@ public:
     std::shared_ptr<Objects3D> _light_marker;            // shared with the scene that set it
     bool _reverse_child_order = false;
     std::vector<std::shared_ptr<Objects3D>> _child_worlds;  // shared with their makers
-    // A blended mesh set aside for the end of the pass, with its node's matrices and morph weights,
-    // and a transparent effect with its node's matrices. Entries stay from frame to frame so that
-    // their lists keep their storage (an instanced node's matrices are large); `pending` says the
-    // item was set aside in this pass. An entry stays while idle for a few passes, as a scene's
-    // passes and world drawings need not all reach the same items, and is dropped after that.
+    // A blended mesh set aside for the end of the pass, drawn with its node's world matrices and
+    // morph weights, and a transparent effect drawn with its node's world matrices. The node is not
+    // owned: it belongs to the store of the world that set the item aside, and is read only while
+    // `pending` (set in this frame's passes), when its world matrices are this frame's, written once
+    // per frame however many passes walk it; so no pass copies an instanced node's long list.
+    // `pending` says the item was set aside in this pass. An entry stays while idle for a few
+    // passes, as a scene's passes and world drawings need not all reach the same items, and is
+    // dropped after that.
     struct DeferredMesh {
-        std::vector<glm::mat4> matrices;
-        std::vector<float> weights;
+        const SceneNode* node = nullptr;
         bool pending = false;
         uint32_t idle_passes = 0;
     };
     struct DeferredEffect {
-        std::vector<glm::mat4> matrices;
+        const SceneNode* node = nullptr;
         bool pending = false;
         uint32_t idle_passes = 0;
     };

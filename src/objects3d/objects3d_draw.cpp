@@ -16,7 +16,6 @@
 #include "objects3d/world_matrices.h"
 #include "util/camera/camera.h"
 #include "util/fbo/fbo.h"
-#include "util/growing_list.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 
@@ -58,6 +57,7 @@ void Objects3D::DrawNodeAt(const SceneNode& start, const glm::mat4& view, const 
         if (node.world_matrices_frame != frame) {
             DrawWorldMatrices(parent, node.local_matrices, node.world_matrices);
             node.world_matrices_frame = frame;
+            node.world_matrices_stamp = NextMatrixListStamp();
         }
         _draw_path.push_back({&node, 0, node.enabled ? node.children.size() : 0});
     };
@@ -86,12 +86,12 @@ void Objects3D::DrawNodeItems(SceneNode& node, const glm::mat4& view, RenderCont
             DeferredMesh& item = _deferred_meshes[mesh.get()];
             if (!item.pending) {
                 item.pending = true;
-                assign_growing(item.matrices, node.world_matrices.begin(), node.world_matrices.end());
-                assign_growing(item.weights, node.morph_weights.begin(), node.morph_weights.end());
+                item.node = &node;
             }
             continue;
         }
-        mesh->Draw(context, mode, view, node.world_matrices, camera, node.morph_weights, _force_double_sided);
+        mesh->Draw(context, mode, view, node.world_matrices, camera, node.morph_weights, _force_double_sided,
+                   node.world_matrices_stamp);
     }
     for (const int32_t worldIndex : node.child_worlds) {
         const std::shared_ptr<Objects3D>& world = _child_worlds.at(static_cast<size_t>(worldIndex));
@@ -108,7 +108,7 @@ void Objects3D::DrawNodeItems(SceneNode& node, const glm::mat4& view, RenderCont
             DeferredEffect& item = _deferred_effects[effect.get()];
             if (!item.pending) {
                 item.pending = true;
-                assign_growing(item.matrices, node.world_matrices.begin(), node.world_matrices.end());
+                item.node = &node;
             }
             continue;
         }
@@ -120,7 +120,7 @@ void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context,
     // Blended surfaces blend correctly only from the farthest to the nearest.
     _deferred_order.clear();
     for (const auto& [mesh, item] : _deferred_meshes) {
-        if (item.pending) _deferred_order.emplace_back(ViewDepth(_view, item.matrices), mesh);
+        if (item.pending) _deferred_order.emplace_back(ViewDepth(_view, item.node->world_matrices), mesh);
     }
     bool effectsPending = false;
     for (const auto& [effect, item] : _deferred_effects) effectsPending = effectsPending || item.pending;
@@ -129,8 +129,9 @@ void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context,
         std::sort(_deferred_order.begin(), _deferred_order.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [distance, mesh] : _deferred_order) {
-            const DeferredMesh& item = _deferred_meshes.at(mesh);
-            mesh->Draw(context, mode, _view, item.matrices, camera, item.weights, _force_double_sided);
+            const SceneNode& node = *_deferred_meshes.at(mesh).node;
+            mesh->Draw(context, mode, _view, node.world_matrices, camera, node.morph_weights, _force_double_sided,
+                       node.world_matrices_stamp);
         }
         if (effects) DrawDeferredEffects(mode, context, camera);
     }
@@ -167,7 +168,9 @@ void ClearPending(Map& deferred) {
 void Objects3D::DrawDeferredEffects(RenderContextDrawMode mode, RenderContext& context,
                                     const std::shared_ptr<Camera>& camera) {
     for (const auto& [effect, item] : _deferred_effects) {
-        if (item.pending) const_cast<NodeEffects::NodeEffect*>(effect)->Draw(context, mode, _view, item.matrices, camera);
+        if (item.pending) {
+            const_cast<NodeEffects::NodeEffect*>(effect)->Draw(context, mode, _view, item.node->world_matrices, camera);
+        }
     }
 }
 

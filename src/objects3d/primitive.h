@@ -51,12 +51,16 @@ public:
     // failed"). Needs GL.
     bool UpdateBufferObjects();
 
-    // Draws the primitive once per matrix in one pass: pass filter, stride checks, instance upload
-    // (again whenever the frame or the matrix list changes), buffers, the render context's set-up,
-    // the draw call. Depth writing is on afterwards. Fatal without a material.
+    // Draws the primitive once per matrix in one pass: pass filter, stride checks, instance upload,
+    // buffers, the render context's set-up, the draw call. Depth writing is on afterwards. Fatal
+    // without a material.
+    // `matricesStamp` names this content of `matrices` (NextMatrixListStamp), or is 0 for a list
+    // without one. The instance data goes up at every draw, except that a draw in the same frame with
+    // the same nonzero stamp as the last upload reuses it (the passes of a frame, a large list read
+    // once).
     void Draw(RenderContext& context, RenderContextDrawMode mode, const glm::mat4& view,
               const std::vector<glm::mat4>& matrices, const std::shared_ptr<Camera>& camera,
-              const std::vector<float>& weights, bool forceDoubleSided);
+              const std::vector<float>& weights, bool forceDoubleSided, uint64_t matricesStamp = 0);
 
     // Replaces every position p by the x, y, z of matrix x (p, 1). Normals, tangents and the dirty
     // flags stay as they are. Positions must have stride 3 ("Assert failed").
@@ -97,7 +101,7 @@ public:
     bool indices_dirty = true;
     int32_t instance_count = 0;
     uint64_t instance_frame = std::numeric_limits<uint64_t>::max();
-    std::vector<glm::mat4> instance_matrices;  // the matrix list of the last instance upload
+    uint64_t instance_stamp = 0;  // the matrix list's stamp at the last instance upload
     // What the bounding-box walks keep between calls; it follows the positions by itself.
     mutable BoxVertices box_vertices;
 };

@@ -33,6 +33,8 @@ public:
     bool enabled = true;
     std::vector<glm::mat4> world_matrices;
     int64_t world_matrices_frame = -1;
+    // The writing of `world_matrices` they hold (NextMatrixListStamp), 0 before the first.
+    uint64_t world_matrices_stamp = 0;
     std::string name;
     uint32_t index = 0;
     std::vector<uint32_t> children;

@@ -1,5 +1,7 @@
 #include "objects3d/world_matrices.h"
 
+#include <atomic>
+
 #include "objects3d/lane_math.h"
 #include "util/growing_list.h"
 
@@ -44,4 +46,9 @@ void DrawWorldMatrices(const std::vector<glm::mat4>& parent, const std::vector<g
         const LaneMatrix left(p);
         for (const glm::mat4& l : local) out[entry++] = left.Times(l);
     }
+}
+
+uint64_t NextMatrixListStamp() noexcept {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }

@@ -2,6 +2,7 @@
 // world-matrix lookups, bounding boxes and culling.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -24,3 +25,7 @@ void CombineInstanceMatricesInto(const std::vector<glm::mat4>& incoming, const s
 // parent-major (entry p x local count + l). Written into `out`, whose storage is reused.
 void DrawWorldMatrices(const std::vector<glm::mat4>& parent, const std::vector<glm::mat4>& local,
                        std::vector<glm::mat4>& out);
+
+// A number for one writing of a matrix list, never 0 and never handed out before in this process:
+// a draw that meets the same number again knows the list is unchanged without reading it.
+uint64_t NextMatrixListStamp() noexcept;

@@ -3,7 +3,7 @@
 // that rises a little over a stretch of frames (fire, bars, projectiles) would otherwise allocate
 // in each of them.
 //
-//   assign_growing(item.matrices, node.world_matrices.begin(), node.world_matrices.end());
+//   assign_growing(out, local.begin(), local.end());
 //   resize_growing(out, parent.size() * local.size());
 #pragma once
 

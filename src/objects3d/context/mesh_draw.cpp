@@ -6,7 +6,7 @@
 
 void Mesh::Draw(RenderContext& context, RenderContextDrawMode mode, const glm::mat4& view,
                 const std::vector<glm::mat4>& matrices, const std::shared_ptr<Camera>& camera,
-                const std::vector<float>& weights, bool forceDoubleSided) const {
+                const std::vector<float>& weights, bool forceDoubleSided, uint64_t matricesStamp) const {
     if (primitive_indices.size() != primitives.size()) {
         ExitMsg(__FILE__, __LINE__, "Primitive indexes size doesn't match primitives size");
     }
@@ -14,6 +14,6 @@ void Mesh::Draw(RenderContext& context, RenderContextDrawMode mode, const glm::m
         return;
     }
     for (const std::shared_ptr<Primitive>& primitive : primitives) {
-        primitive->Draw(context, mode, view, matrices, camera, weights, forceDoubleSided);
+        primitive->Draw(context, mode, view, matrices, camera, weights, forceDoubleSided, matricesStamp);
     }
 }

@@ -1,5 +1,4 @@
 // Primitive::Draw: one primitive in one pass of the 3D renderer.
-#include <cstring>
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -7,7 +6,6 @@
 #include "objects3d/context/render_context.h"
 #include "objects3d/material.h"
 #include "objects3d/primitive.h"
-#include "util/growing_list.h"
 #include "util/log/exit_msg.h"
 #include "util/shaderprogram/vertex_attrib.h"
 
@@ -21,17 +19,11 @@ bool skipsPass(const Material& material, RenderContextDrawMode mode) {
     }
 }
 
-// Bit for bit: what was uploaded is exactly what would be (an instanced node's list is long, and
-// comparing bytes is the quick way through it).
-bool sameMatrices(const std::vector<glm::mat4>& a, const std::vector<glm::mat4>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::mat4)) == 0);
-}
-
 }  // namespace
 
 void Primitive::Draw(RenderContext& context, RenderContextDrawMode mode, const glm::mat4& view,
                      const std::vector<glm::mat4>& matrices, const std::shared_ptr<Camera>& camera,
-                     const std::vector<float>& weights, bool forceDoubleSided) {
+                     const std::vector<float>& weights, bool forceDoubleSided, uint64_t matricesStamp) {
     if (!material) {
         ExitMsg(__FILE__, __LINE__, "Primitive::Draw called without material being set first");
     }
@@ -48,14 +40,14 @@ void Primitive::Draw(RenderContext& context, RenderContextDrawMode mode, const g
     context._has_tangents = tangent_stride != 0;
 
     // Instance data follows the frame and the matrix list: a primitive drawn at several nodes in one
-    // frame gets each node's matrices, and a frame counter that happens to match (another world's
-    // context, a counter that went round) never leaves stale ones behind.
-    if (instance_frame != context._frame || !sameMatrices(instance_matrices, matrices)) {
+    // frame gets each node's matrices. A stamp is never handed out twice, so a frame counter that
+    // happens to match (another world's context, a counter that went round) never leaves stale
+    // ones behind either.
+    if (instance_frame != context._frame || matricesStamp == 0 || matricesStamp != instance_stamp) {
         const std::size_t n = matrices.size();
-        assign_growing(instance_matrices, matrices.begin(), matrices.end());
         if (n > 0) {
             instance_count = static_cast<int32_t>(n);
-            gpu_mesh.set_instance_matrices(static_cast<uint32_t>(n * 16), glm::value_ptr(instance_matrices.front()));
+            gpu_mesh.set_instance_matrices(static_cast<uint32_t>(n * 16), glm::value_ptr(matrices.front()));
             const auto& baseColors = material->instance_base_colors;
             if (!baseColors.empty()) {
                 if (baseColors.size() != n) {
@@ -76,6 +68,7 @@ void Primitive::Draw(RenderContext& context, RenderContextDrawMode mode, const g
             }
         }
         instance_frame = context._frame;
+        instance_stamp = matricesStamp;
     }
     context._colors_stride = color_stride;
 

@@ -137,6 +137,10 @@ void updatePlanktonRods(const PlanktonParams& p, const PlanktonRods& rods) {
         // The turns' row parts follow the front, so they are worked out for each sheet.
         const SinCos turnV = sinCos(0.13f * v);
         const SinCos spinV = sinCos(0.11f * v);
+        // The rods that are not pushed differ only in where they lie on the row: their turned columns
+        // are the row's, worked out once.
+        const glm::mat4 straight = placed(frame, glm::vec3(0.0f), glm::mat3(1.0f));
+        const glm::mat4 crossed = placed(frame, glm::vec3(0.0f), quarterAboutY);
         for (int32_t column = 0; column < kPlanktonColumns; ++column) {
             const float x = planktonColumnX(column);
             const float ax = std::fabs(x);
@@ -151,9 +155,11 @@ void updatePlanktonRods(const PlanktonParams& p, const PlanktonRods& rods) {
             }
             if (!(ax < w)) {
                 // Not pushed: both rods stay on the row's line, unturned.
-                const glm::vec3 p0(x, 0.0f, 0.0f);
-                rods.matrices[i] = placed(frame, p0, glm::mat3(1.0f));
-                rods.matrices[i + 1] = placed(frame, p0, quarterAboutY);
+                const glm::vec4 origin = frame * glm::vec4(x, 0.0f, 0.0f, 1.0f);
+                rods.matrices[i] = straight;
+                rods.matrices[i][3] = origin;
+                rods.matrices[i + 1] = crossed;
+                rods.matrices[i + 1][3] = origin;
                 continue;
             }
             const float sign = x >= 0.0f ? 1.0f : -1.0f;

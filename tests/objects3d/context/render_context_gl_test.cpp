@@ -16,6 +16,7 @@
 #include "objects3d/material.h"
 #include "objects3d/mesh.h"
 #include "objects3d/primitive.h"
+#include "objects3d/world_matrices.h"
 #include "render_fixture.h"
 #include "support/data_folder.h"
 #include "support/fatal_exit.h"
@@ -42,6 +43,12 @@ std::vector<float> uniformFloats(const ShaderProgram& program, const char* name,
     return values;
 }
 
+// Two small cubes, one above the other, at that x.
+std::vector<glm::mat4> cubesAt(float x) {
+    return {glm::scale(glm::translate(glm::mat4(1.0f), {x, -0.5f, 0}), glm::vec3(0.3f)),
+            glm::scale(glm::translate(glm::mat4(1.0f), {x, 0.5f, 0}), glm::vec3(0.3f))};
+}
+
 std::shared_ptr<Light> directionalLight(const glm::vec3& direction, float intensity) {
     auto light = std::make_shared<Light>();
     light->type = 0;
@@ -55,8 +62,16 @@ std::shared_ptr<Light> directionalLight(const glm::vec3& direction, float intens
 class RenderContextDrawTest : public RenderContextGlTest {
 protected:
     void draw(Primitive& primitive, Mode mode, const std::vector<glm::mat4>& matrices,
-              const std::vector<float>& weights = {}) {
-        primitive.Draw(*context_, mode, view_, matrices, camera_, weights, false);
+              const std::vector<float>& weights = {}, uint64_t stamp = 0) {
+        primitive.Draw(*context_, mode, view_, matrices, camera_, weights, false, stamp);
+    }
+
+    // Whether the two cubes at that x show.
+    void expectCubesAt(float x, bool shown) {
+        for (const float y : {-0.5f, 0.5f}) {
+            const glm::ivec2 p = project({x, y, 0.5f});
+            EXPECT_EQ(pixel(p.x, p.y).covered(), shown) << x << "," << y;
+        }
     }
 };
 
@@ -210,19 +225,27 @@ TEST_F(RenderContextDrawTest, ThreeInstancesGiveThreeBlobsInTheirOwnColours) {
 TEST_F(RenderContextDrawTest, AnotherMatrixListInTheSameFrameIsUploadedAgain) {
     auto cube = Primitive::MakeCube({0, 0}, {1, 1});
     cube->material = material({1, 1, 1, 1}, true);
-    const auto at = [](float x) {
-        return std::vector<glm::mat4>{glm::scale(glm::translate(glm::mat4(1.0f), {x, -0.5f, 0}), glm::vec3(0.3f)),
-                                      glm::scale(glm::translate(glm::mat4(1.0f), {x, 0.5f, 0}), glm::vec3(0.3f))};
-    };
-    draw(*cube, Mode::Normal, at(-0.5f));
-    draw(*cube, Mode::Normal, at(0.5f));
+    draw(*cube, Mode::Normal, cubesAt(-0.5f));
+    draw(*cube, Mode::Normal, cubesAt(0.5f));
     read();
-    for (const float x : {-0.5f, 0.5f}) {
-        for (const float y : {-0.5f, 0.5f}) {
-            const glm::ivec2 p = project({x, y, 0.5f});
-            EXPECT_TRUE(pixel(p.x, p.y).covered()) << x << "," << y;
-        }
-    }
+    expectCubesAt(-0.5f, true);
+    expectCubesAt(0.5f, true);
+}
+
+// A list named by a stamp goes up once in a frame: a later draw with that stamp reuses the upload
+// without reading its list (here, to show it, a different one), and another stamp uploads its own.
+TEST_F(RenderContextDrawTest, AStampedListIsUploadedOnceInAFrame) {
+    auto cube = Primitive::MakeCube({0, 0}, {1, 1});
+    cube->material = material({1, 1, 1, 1}, true);
+    const uint64_t stamp = NextMatrixListStamp();
+    draw(*cube, Mode::Normal, cubesAt(-0.5f), {}, stamp);
+    draw(*cube, Mode::Normal, cubesAt(0.5f), {}, stamp);
+    read();
+    expectCubesAt(-0.5f, true);
+    expectCubesAt(0.5f, false);
+    draw(*cube, Mode::Normal, cubesAt(0.5f), {}, NextMatrixListStamp());
+    read();
+    expectCubesAt(0.5f, true);
 }
 
 TEST_F(RenderContextDrawTest, AMorphTargetMovesTheVertices) {
