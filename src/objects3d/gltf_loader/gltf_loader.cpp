@@ -125,32 +125,6 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
     return make(pixels);
 }
 
-// The products are GLM's, bit for bit (lane_math.h), without its per-column calls.
-glm::mat4 NodeMatrix(const tinygltf::Node& node) {
-    glm::mat4 matrix(1.0f);
-    if (!node.matrix.empty()) {
-        if (node.matrix.size() != 16) RefuseGltf("GLTF: node matrix of {} numbers", node.matrix.size());
-        for (size_t i = 0; i < 16; ++i) glm::value_ptr(matrix)[i] = static_cast<float>(node.matrix[i]);
-    }
-    if (!node.translation.empty()) {
-        if (node.translation.size() != 3)
-            RefuseGltf("GLTF node {} has a translation of {} numbers", node.name, node.translation.size());
-        matrix = LaneMatrix(matrix).Times(glm::translate(glm::vec3(node.translation[0], node.translation[1], node.translation[2])));
-    }
-    if (!node.rotation.empty()) {
-        if (node.rotation.size() != 4)
-            RefuseGltf("GLTF node {} has a rotation of {} numbers", node.name, node.rotation.size());
-        const glm::quat rotation(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
-                                 static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
-        matrix = LaneMatrix(matrix).Times(glm::mat4_cast(rotation));
-    }
-    if (!node.scale.empty()) {
-        if (node.scale.size() != 3) RefuseGltf("GLTF node {} has a scale of {} numbers", node.name, node.scale.size());
-        matrix = LaneMatrix(matrix).Times(glm::scale(glm::vec3(node.scale[0], node.scale[1], node.scale[2])));
-    }
-    return matrix;
-}
-
 // The node's own translation, rotation and scale, which animations keep for what they do not move.
 // A node given as a matrix is never animated (the format forbids it) and keeps the identity pose.
 NodePose NodePoseOf(const tinygltf::Node& node) {
@@ -164,6 +138,31 @@ NodePose NodePoseOf(const tinygltf::Node& node) {
     }
     if (node.scale.size() == 3) pose.scale = glm::vec3(node.scale[0], node.scale[1], node.scale[2]);
     return pose;
+}
+
+// The node's matrix, times the translation, rotation and scale it gives (its pose). The products
+// are GLM's, bit for bit (lane_math.h), without its per-column calls.
+glm::mat4 NodeMatrix(const tinygltf::Node& node, const NodePose& pose) {
+    glm::mat4 matrix(1.0f);
+    if (!node.matrix.empty()) {
+        if (node.matrix.size() != 16) RefuseGltf("GLTF: node matrix of {} numbers", node.matrix.size());
+        for (size_t i = 0; i < 16; ++i) glm::value_ptr(matrix)[i] = static_cast<float>(node.matrix[i]);
+    }
+    if (!node.translation.empty()) {
+        if (node.translation.size() != 3)
+            RefuseGltf("GLTF node {} has a translation of {} numbers", node.name, node.translation.size());
+        matrix = LaneMatrix(matrix).Times(glm::translate(pose.translation));
+    }
+    if (!node.rotation.empty()) {
+        if (node.rotation.size() != 4)
+            RefuseGltf("GLTF node {} has a rotation of {} numbers", node.name, node.rotation.size());
+        matrix = LaneMatrix(matrix).Times(glm::mat4_cast(pose.rotation));
+    }
+    if (!node.scale.empty()) {
+        if (node.scale.size() != 3) RefuseGltf("GLTF node {} has a scale of {} numbers", node.name, node.scale.size());
+        matrix = LaneMatrix(matrix).Times(glm::scale(pose.scale));
+    }
+    return matrix;
 }
 
 // The node's own morph weights, else its mesh's defaults, else a zero for every target of the
@@ -479,12 +478,6 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
     }
 }
 
-std::string gltf_make_node_name(const ModelData& model, const std::string& base) {
-    NodeNameSet taken(model.nodes.size());
-    for (const auto& node : model.nodes) taken.Insert(node->name);
-    return NumberedNodeName(base, FirstFreeNodeNumber(taken, base));
-}
-
 void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool addFileNode) {
     if (model.nodes.empty()) model.AddMasterNode();
     const std::string stem = name_stem(_path);  // both separators split, as Windows names use "\\"
@@ -509,9 +502,9 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
             node->meshes.push_back(static_cast<uint32_t>(CheckedIndex(source.mesh, _firstMesh, model.meshes, "mesh")));
         if (node->local_matrices.size() != 1)
             RefuseGltf("GLTF: We have {} matrices", node->local_matrices.size());
-        const glm::mat4 matrix = NodeMatrix(source);
-        node->local_matrices[0] = matrix;
         node->pose = NodePoseOf(source);
+        const glm::mat4 matrix = NodeMatrix(source, node->pose);
+        node->local_matrices[0] = matrix;
         node->morph_weights = NodeMorphWeights(gltf, source);
         if (source.camera >= 0) {
             node->camera = static_cast<int32_t>(CheckedIndex(source.camera, _firstCamera, model.cameras, "camera"));

@@ -53,8 +53,5 @@ private:
     mutable GltfUnfoldBudget _unfold{0};
 };
 
-// The first of base, base-1, base-2, ... that no node of the store bears.
-std::string gltf_make_node_name(const ModelData& model, const std::string& base);
-
 // The importer entry of Objects3D (check is the parser's section-check mask for text files).
 void ImportGLTF(const std::string& path, ModelData& model, bool addFileNode, bool check);

@@ -34,15 +34,21 @@ bool NodeNameSet::Insert(std::string_view name) {
     return true;
 }
 
+namespace {
+
+// The name of the series at that number: base for 0, else base-number.
 std::string NumberedNodeName(const std::string& base, uint32_t number) {
     return number == 0 ? base : base + "-" + std::to_string(number);
 }
 
+// The number of the first name of the series, from `first` on, that is not in `taken`.
 uint32_t FirstFreeNodeNumber(const NodeNameSet& taken, const std::string& base, uint32_t first) {
     uint32_t number = first;
     while (taken.Contains(NumberedNodeName(base, number))) ++number;
     return number;
 }
+
+}  // namespace
 
 GltfNodeNames::GltfNodeNames(ModelData& model, size_t coming) : _model(model), _taken(model.nodes.size() + coming) {
     for (const auto& node : model.nodes) _taken.Insert(node->name);

@@ -47,8 +47,3 @@ private:
     // Per base found taken, the first number not yet seen taken: every lower number is.
     std::unordered_map<std::string, uint32_t> _next;
 };
-
-// The name of the series at that number: base for 0, else base-number.
-std::string NumberedNodeName(const std::string& base, uint32_t number);
-// The number of the first name of the series, from `first` on, that is not in `taken`.
-uint32_t FirstFreeNodeNumber(const NodeNameSet& taken, const std::string& base, uint32_t first = 0);
