@@ -29,21 +29,13 @@ float ReadFbxMetersPerUnit(const fbxdoc::IScene* scene) {
     if (root == nullptr) ExitMsg(__FILE__, __LINE__, "{}: root is null", kWhere);
     const fbxdoc::IElement* settings = FindChildElement(root, "GlobalSettings");
     if (settings == nullptr) ExitMsg(__FILE__, __LINE__, "{}: GlobalSettings not found", kWhere);
-    const fbxdoc::IElement* block = nullptr;
-    for (const fbxdoc::IElement* child = settings->getFirstChild(); child != nullptr && block == nullptr;
-         child = child->getSibling()) {
-        const std::string_view id = SpanText(child->getID());
-        if (id == "Properties70" || id == "Properties60") block = child;
-    }
+    const fbxdoc::IElement* block = FindPropertyBlock(settings);
     if (block == nullptr) ExitMsg(__FILE__, __LINE__, "{}: Properties70/60 not found", kWhere);
     // A file that does not say its unit is refused rather than guessed at.
     double value = std::numeric_limits<double>::quiet_NaN();
     for (const fbxdoc::IElement* entry = block->getFirstChild(); entry != nullptr; entry = entry->getSibling()) {
-        if (SpanText(entry->getID()) != "P") continue;
-        const fbxdoc::IElementProperty* first = entry->getFirstProperty();
-        if (first == nullptr || FBX_Loader::fbxdocElementPropertyToString(*first) != "UnitScaleFactor") continue;
-        const fbxdoc::IElementProperty* property = first;
-        for (int i = 0; i < 4 && property != nullptr; ++i) property = property->getNext();
+        if (!IsPropertyEntry(*entry, "UnitScaleFactor")) continue;
+        const fbxdoc::IElementProperty* property = PropertyEntryValue(*entry);
         if (property == nullptr) ExitMsg(__FILE__, __LINE__, "{}: UnitScaleFactor value missing", kWhere);
         value = property->getValue().toDouble();
         break;
@@ -192,22 +184,34 @@ glm::vec3 ReadVec3Properties(const PropertyStrings& entry) {
     return result;
 }
 
-std::optional<double> FindP70Value(const fbxdoc::Object* object, std::string_view name) {
-    if (object == nullptr || object->element == nullptr) return std::nullopt;
-    const fbxdoc::IElement* block = nullptr;
-    for (const fbxdoc::IElement* child = object->element->getFirstChild(); child != nullptr && block == nullptr;
-         child = child->getSibling()) {
+const fbxdoc::IElement* FindPropertyBlock(const fbxdoc::IElement* element) {
+    if (element == nullptr) return nullptr;
+    for (const fbxdoc::IElement* child = element->getFirstChild(); child != nullptr; child = child->getSibling()) {
         const std::string_view id = SpanText(child->getID());
-        if (id == "Properties70" || id == "Properties60") block = child;
+        if (id == "Properties70" || id == "Properties60") return child;
     }
+    return nullptr;
+}
+
+bool IsPropertyEntry(const fbxdoc::IElement& entry, std::string_view name) {
+    if (SpanText(entry.getID()) != "P") return false;
+    const fbxdoc::IElementProperty* first = entry.getFirstProperty();
+    return first != nullptr && FBX_Loader::fbxdocElementPropertyToString(*first) == name;
+}
+
+const fbxdoc::IElementProperty* PropertyEntryValue(const fbxdoc::IElement& entry) {
+    const fbxdoc::IElementProperty* value = entry.getFirstProperty();
+    for (int i = 0; i < 4 && value != nullptr; ++i) value = value->getNext();
+    return value;
+}
+
+std::optional<double> FindP70Value(const fbxdoc::Object* object, std::string_view name) {
+    if (object == nullptr) return std::nullopt;
+    const fbxdoc::IElement* block = FindPropertyBlock(object->element);
     if (block == nullptr) return std::nullopt;
     for (const fbxdoc::IElement* entry = block->getFirstChild(); entry != nullptr; entry = entry->getSibling()) {
-        if (SpanText(entry->getID()) != "P") continue;
-        const fbxdoc::IElementProperty* first = entry->getFirstProperty();
-        if (first == nullptr || FBX_Loader::fbxdocElementPropertyToString(*first) != name) continue;
-        const fbxdoc::IElementProperty* value = first;
-        for (int i = 0; i < 4 && value != nullptr; ++i) value = value->getNext();
-        if (value != nullptr) return value->getValue().toDouble();
+        if (!IsPropertyEntry(*entry, name)) continue;
+        if (const fbxdoc::IElementProperty* value = PropertyEntryValue(*entry)) return value->getValue().toDouble();
     }
     return std::nullopt;
 }

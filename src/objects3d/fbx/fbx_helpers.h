@@ -70,6 +70,13 @@ int32_t ReadIntProperty(const PropertyStrings& entry);
 // reading on would take the next entry's bytes.
 glm::vec3 ReadVec3Properties(const PropertyStrings& entry);
 
+// The "Properties70" (or older "Properties60") block among an element's children; null when none.
+const fbxdoc::IElement* FindPropertyBlock(const fbxdoc::IElement* element);
+// Whether a block's child is a "P" entry named `name`.
+bool IsPropertyEntry(const fbxdoc::IElement& entry, std::string_view name);
+// An entry's first value, after its four leading texts; null when it has none.
+const fbxdoc::IElementProperty* PropertyEntryValue(const fbxdoc::IElement& entry);
+
 // The value of the "Properties70" entry `name` of an object's element, when it has one with a value.
 std::optional<double> FindP70Value(const fbxdoc::Object* object, std::string_view name);
 
