@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -65,6 +66,11 @@ std::pair<const uint8_t*, size_t> gltf_json_chunk(const uint8_t* glb, size_t siz
 }
 
 void gltf_check_image_views(const uint8_t* json, size_t size) {
+    // Only a text that can hold an "images" member is parsed here: the name written as it is, or
+    // with \u escapes, the one way JSON can spell a letter otherwise. Files without images (most
+    // node-heavy ones) are then parsed once, by the parser alone.
+    const std::string_view text(reinterpret_cast<const char*>(json), size);
+    if (text.find("images") == std::string_view::npos && text.find("\\u") == std::string_view::npos) return;
     rapidjson::Document document;
     document.Parse(reinterpret_cast<const char*>(json), size);
     if (document.HasParseError() || !document.IsObject()) return;

@@ -118,6 +118,11 @@ TEST(GltfLoaderFaultsDeathTest, ImagesInViewsOutsideTheirBufferAreRefusedBeforeD
         {"half.glb", Bent(TriangleJson("", "", image), views,
                           R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 0, "byteOffset": 9223372036854775808, "byteLength": 67}])"),
          "image 0 lies in buffer view 3 (67 bytes at offset 9223372036854775808), outside its buffer of 48 bytes"},
+        // JSON may spell a member's name with escapes; the check reads it as the parser does.
+        {"escaped.glb", Bent(Bent(TriangleJson("", "", image), views,
+                                  R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 0, "byteOffset": 9223372036854775808, "byteLength": 67}])"),
+                             R"("images")", R"("im\u0061ges")"),
+         "image 0 lies in buffer view 3 (67 bytes at offset 9223372036854775808), outside its buffer of 48 bytes"},
     });
 }
 
