@@ -8,7 +8,7 @@
 #include "effects/postproc.h"
 #include "effects/postproc_chain.h"
 #include "effects/postproc_set.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "util/fbo/fbo.h"
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/shaderprogram/stock_shaders.h"

@@ -16,7 +16,7 @@
 #include "platform/clock/clock.h"
 #include "platform/random/random.h"
 #include "platform/window/window.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "scenes/productions.h"
 #include "scenes/scene.h"
 #include "scenes/scene_classes.h"

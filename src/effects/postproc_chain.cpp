@@ -7,7 +7,7 @@
 #include <GL/glew.h>
 
 #include "effects/postproc.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "util/easydraw/easydraw.h"
 #include "util/fbo/fbo.h"
 

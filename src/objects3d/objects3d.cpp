@@ -198,7 +198,7 @@ void Objects3D::SetViewport(int32_t width, int32_t height, float aspect) {
 }
 
 void Objects3D::EnableSkyBox(const glm::vec3& position, float size) {
-    _skybox = Effects::SkyBox();
+    _skybox = SkyBox();
     const std::shared_ptr<TextureCube>& source = _render_context._env_skybox;
     if (!source) throw std::runtime_error("Objects3D::EnableSkyBox without a sky-box environment");
     auto cube = std::make_shared<TextureCube>(source->_base_path, source->_extension, source->_flip_faces, true);

@@ -25,7 +25,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "effects/skybox.h"
+#include "objects3d/skybox.h"
 #include "objects3d/context/render_context.h"
 #include "objects3d/frustum.h"
 #include "objects3d/model_data.h"
@@ -156,7 +156,7 @@ public:
     bool _culled_last_frame = false;
     std::unique_ptr<FBO> _glow_fbo;  // ours, made on first need
     std::unique_ptr<FBO> _dof_fbo;   // ours, made on first need
-    Effects::SkyBox _skybox;
+    SkyBox _skybox;
     bool _skybox_on = false;
     RenderContext _render_context;
     ModelData _model;

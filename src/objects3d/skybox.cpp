@@ -1,4 +1,4 @@
-#include "effects/skybox.h"
+#include "objects3d/skybox.h"
 
 #include <stdexcept>
 #include <utility>
@@ -7,8 +7,6 @@
 
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/texture/texturecube.h"
-
-namespace Effects {
 
 Camera SkyBoxCamera(const Camera& sceneCamera, float scale) {
     Camera sky = sceneCamera;
@@ -101,5 +99,3 @@ void SkyBox::render(double /*beats*/) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     glDisable(GL_TEXTURE_CUBE_MAP);
 }
-
-}  // namespace Effects

@@ -1,6 +1,6 @@
-// Effects::SkyBox: a cube-map sky drawn around the scene before its geometry.
+// SkyBox: a cube-map sky drawn around the scene before its geometry.
 //
-//   Effects::SkyBox sky;
+//   SkyBox sky;
 //   sky.init({0, 0, 0}, 50.0f, std::make_shared<TextureCube>("data/sky/sky_", "png", false, true));
 //   // every frame:
 //   sky.setCamera(*camera, width, height, aspect);
@@ -19,13 +19,10 @@
 
 #include <glm/vec3.hpp>
 
-#include "effects/effect.h"
 #include "util/camera/camera.h"
 
 class ShaderProgram;
 class TextureCube;
-
-namespace Effects {
 
 // The cube's corners and its twelve triangles as corner numbers (texture coordinate = position).
 inline constexpr std::array<std::array<float, 3>, 8> kSkyBoxCorners{{
@@ -39,10 +36,12 @@ inline constexpr std::array<int, 36> kSkyBoxTriangles{0, 1, 2, 1, 3, 2, 1, 5, 3,
 // at a tenth of the scene eye and the same viewing direction (view rebuilt from eye, target, up).
 Camera SkyBoxCamera(const Camera& sceneCamera, float scale);
 
-class SkyBox : public Effect {
+class SkyBox {
 public:
     SkyBox();
-    ~SkyBox() override;
+    ~SkyBox();
+    SkyBox(const SkyBox&) = delete;
+    SkyBox& operator=(const SkyBox&) = delete;
     // Replacing a sky box by a fresh one (a world re-enabling its sky) releases the old program
     // and cube.
     SkyBox& operator=(SkyBox&& other);
@@ -52,7 +51,8 @@ public:
     void setCamera(const Camera& sceneCamera, int width, int height, float viewAspect);
     // The same for a shared camera; a null camera is a std::invalid_argument.
     void setCamera(const std::shared_ptr<Camera>& sceneCamera, int width, int height, float viewAspect);
-    void render(double beats) override;
+    // Draws the sky (the time in beats is unused: the sky does not move by itself).
+    void render(double beats);
 
     bool initialised = false;
     bool cameraSet = false;
@@ -67,5 +67,3 @@ public:
     glm::vec3 colour{1.0f};
     std::unique_ptr<ShaderProgram> program;    // ours
 };
-
-}  // namespace Effects

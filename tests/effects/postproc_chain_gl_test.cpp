@@ -9,7 +9,7 @@
 
 #include "effects/postproc.h"
 #include "postproc_gl_support.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "support/data_folder.h"
 #include "support/gl_fixture.h"
 #include "util/letterbox.h"

@@ -23,7 +23,7 @@
 #include "effects/subdiv.h"
 #include "effects/vhs.h"
 #include "postproc_gl_support.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "support/gl_fixture.h"
 #include "util/data/data.h"
 #include "util/shaderprogram/shaderprogram.h"

@@ -6,7 +6,7 @@
 
 #include "brumsystem.h"
 #include "platform/audio/audio_output.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "util/data/data.h"
 
 void SceneEffectGlTest::SetUp() {

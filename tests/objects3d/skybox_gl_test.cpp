@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/skybox.h"
+#include "objects3d/skybox.h"
 #include "support/gl_fixture.h"
 #include "util/data/data.h"
 #include "util/texture/image_bytes.h"
@@ -67,7 +67,7 @@ protected:
         return pixel;
     }
 
-    Effects::SkyBox sky_;
+    SkyBox sky_;
 };
 
 TEST_F(SkyBoxGlTest, ShowsTheFaceTheCameraLooksAt) {

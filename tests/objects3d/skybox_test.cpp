@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "effects/skybox.h"
+#include "objects3d/skybox.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ TEST(SkyBoxTest, CameraIsATenthAsFarOutWithPlanesFittedToTheCube) {
     scene.LookAt({100, 20, 0}, {0, 20, 0}, {0, 1, 0});
     scene.fovY = 60.0f;
     scene.focusEnable = true;
-    const Camera sky = Effects::SkyBoxCamera(scene, 500.0f);  // a sky box of size 50
+    const Camera sky = SkyBoxCamera(scene, 500.0f);  // a sky box of size 50
     EXPECT_FLOAT_EQ(sky.zNear, 0.5f);
     EXPECT_FLOAT_EQ(sky.zFar, 5000.0f);
     EXPECT_EQ(sky.eye, glm::vec3(10, 2, 0));
@@ -26,15 +26,15 @@ TEST(SkyBoxTest, CameraIsATenthAsFarOutWithPlanesFittedToTheCube) {
 }
 
 TEST(SkyBoxTest, CubeIsTwelveTrianglesOverAllEightCorners) {
-    std::set<int> used(Effects::kSkyBoxTriangles.begin(), Effects::kSkyBoxTriangles.end());
+    std::set<int> used(kSkyBoxTriangles.begin(), kSkyBoxTriangles.end());
     EXPECT_EQ(used.size(), 8u);
     // Every triangle lies in one face of the cube: its corners share a coordinate.
     for (size_t t = 0; t < 36; t += 3) {
         int shared = 0;
         for (int axis = 0; axis < 3; ++axis) {
-            const float a = Effects::kSkyBoxCorners[static_cast<size_t>(Effects::kSkyBoxTriangles[t])][axis];
-            const float b = Effects::kSkyBoxCorners[static_cast<size_t>(Effects::kSkyBoxTriangles[t + 1])][axis];
-            const float c = Effects::kSkyBoxCorners[static_cast<size_t>(Effects::kSkyBoxTriangles[t + 2])][axis];
+            const float a = kSkyBoxCorners[static_cast<size_t>(kSkyBoxTriangles[t])][axis];
+            const float b = kSkyBoxCorners[static_cast<size_t>(kSkyBoxTriangles[t + 1])][axis];
+            const float c = kSkyBoxCorners[static_cast<size_t>(kSkyBoxTriangles[t + 2])][axis];
             if (a == b && b == c) ++shared;
         }
         EXPECT_EQ(shared, 1) << "triangle " << t / 3;
@@ -42,7 +42,7 @@ TEST(SkyBoxTest, CubeIsTwelveTrianglesOverAllEightCorners) {
 }
 
 TEST(SkyBoxTest, StartsUninitialisedWithoutCameraAndWhite) {
-    const Effects::SkyBox sky;
+    const SkyBox sky;
     EXPECT_FALSE(sky.initialised);
     EXPECT_FALSE(sky.cameraSet);
     EXPECT_EQ(sky.colour, glm::vec3(1.0f));
@@ -52,7 +52,7 @@ TEST(SkyBoxTest, StartsUninitialisedWithoutCameraAndWhite) {
 }
 
 TEST(SkyBoxTest, RenderingBeforeInitIsAnError) {
-    Effects::SkyBox sky;
+    SkyBox sky;
     sky.setCamera(Camera(), 64, 64, 1.0f);
     try {
         sky.render(0.0);

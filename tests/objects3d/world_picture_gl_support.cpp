@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "objects3d/objects3d.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 
 glm::ivec3 WorldPicture::at(int32_t x, int32_t y) const {
     x = std::clamp(x, 0, kWorldPictureSide - 1);

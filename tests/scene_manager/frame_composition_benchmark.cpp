@@ -27,7 +27,7 @@
 #include "effects/postproc_set.h"
 #include "frame_composer.h"
 #include "platform/window/window.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "util/data/data.h"
 #include "util/easydraw/easydraw.h"
 #include "util/fbo/fbo.h"

@@ -14,7 +14,7 @@
 #include "platform/audio/audio_output.h"
 #include "objects3d/objects3d.h"
 #include "scenes.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "scenes/input_state.h"
 #include "scenes/hypnotunnel/hypno_uniforms.h"
 #include "scenes/rtballs/ball_grid.h"

@@ -19,7 +19,7 @@
 #include "effects/scene_effects_gl_support.h"
 #include "scenes.h"
 #include "scenes/cubeformers/cubeformers.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "scenes/input_state.h"
 #include "scenes/marlin23/marlin23.h"
 #include "scenes/model_cache.h"

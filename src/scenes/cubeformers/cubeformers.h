@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/skybox.h"
+#include "objects3d/skybox.h"
 #include "scenes/glowcubes/greeting_cubes.h"
 #include "scenes/scene.h"
 #include "util/cubefont/cubefont.h"
@@ -65,7 +65,7 @@ private:
     std::vector<std::unique_ptr<Objects3D>> models_;
     std::shared_ptr<Objects3D> ball_;
     std::shared_ptr<Light> light_;
-    Effects::SkyBox sky_;
+    SkyBox sky_;
     CubeFont font_;
     std::unique_ptr<GreetingCubes> greetz_;  // the widest and tallest greeting; made by init
     std::vector<std::string> greetings_;

@@ -15,7 +15,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "effects/skybox.h"
+#include "objects3d/skybox.h"
 #include "objects3d/objects3d.h"
 #include "scenes/scene.h"
 
@@ -39,7 +39,7 @@ public:
     // Read by tests.
     Objects3D& world() noexcept { return world_; }
     float sceneSize() const noexcept { return sceneSize_; }
-    const Effects::SkyBox& skyBox() const noexcept { return sky_; }
+    const SkyBox& skyBox() const noexcept { return sky_; }
     const std::unordered_map<int32_t, std::shared_ptr<SceneNode>>& parts() const noexcept { return parts_; }
     const std::unordered_map<int32_t, std::shared_ptr<NodeEffects::ParticleEmitter>>& engines() const noexcept {
         return engines_;
@@ -63,7 +63,7 @@ private:
     void updateSmokeEmitter();
     void updateExhaustLight();
 
-    Effects::SkyBox sky_;
+    SkyBox sky_;
     Objects3D world_;
     float sceneSize_ = 5.0f;
     std::string rocketName_ = "JK3";

@@ -1,4 +1,4 @@
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 
 #include <initializer_list>
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "util/camera/cube_faces.h"
 #include "util/camera/projection.h"
 #include "util/log/exit_msg.h"

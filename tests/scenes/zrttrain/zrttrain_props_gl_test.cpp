@@ -14,7 +14,7 @@
 #include "objects3d/primitive.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/scene_node.h"
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 #include "scenes/zrttrain/zrttrain_crt.h"
 #include "scenes/zrttrain/zrttrain_props.h"
 #include "scenes/zrttrain/zrttrain_sprites.h"

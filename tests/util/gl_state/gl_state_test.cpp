@@ -1,8 +1,7 @@
-#include "scenes/gl_state.h"
+#include "util/gl_state/gl_state.h"
 
 #include <vector>
 
-#include "scenes/scene.h"
 #include "support/gl_fixture.h"
 
 namespace {
@@ -158,31 +157,6 @@ TEST_F(GlStateTest, ResetSetsEveryListedState) {
     EXPECT_FLOAT_EQ(values[10], 1.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glDeleteTextures(1, &texture1d);
-}
-
-class SizedScene : public Scene {
-public:
-    void init() override {}
-    void draw() override {}
-};
-
-TEST_F(GlStateTest, SceneResizeSetsViewportScissorAndIdentity) {
-    SizedScene scene;
-    glMatrixMode(GL_PROJECTION);
-    glScalef(3.0f, 3.0f, 3.0f);
-    scene.resize(48, 20);
-    EXPECT_EQ(scene.width, 48);
-    EXPECT_EQ(scene.height, 20);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLint scissor[4];
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    EXPECT_EQ(viewport[2], 48);
-    EXPECT_EQ(scissor[3], 20);
-    EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
-    GLfloat projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    EXPECT_FLOAT_EQ(projection[0], 1.0f);
 }
 
 }  // namespace
