@@ -5,6 +5,7 @@
 
 #include "fbxdoc/object_kinds.h"
 #include "fbxdoc/property_values.h"
+#include "util/unfold_budget.h"
 
 namespace fbxdoc {
 
@@ -227,13 +228,15 @@ bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
         }
     }
 
-    // Compressed arrays together may inflate to 64 x the file + 64 MiB: each alone may claim a
-    // thousand times its bytes, and a small file could otherwise fill memory before a read fails.
-    const uint64_t allowed = 64 * scene.data.count + (uint64_t{64} << 20);
+    // Compressed arrays together may inflate to the unfold allowance of the file: each alone may
+    // claim a thousand times its bytes, and a small file could otherwise fill memory before a read fails.
+    const uint64_t allowed = UnfoldAllowance(scene.data.count);
     uint64_t claimed = 0;
     for (const ParseJob& job : jobs.jobs) {
         claimed += std::min(compressedArrayClaim(*job.property), allowed + 1);
         if (claimed > allowed) {
+            // A fixed text (the reader's errors are static): it names the allowance as it stands.
+            static_assert(kUnfoldFactor == 64 && kUnfoldMiB == 64);
             scene.error = "its compressed arrays would inflate to more than 64 x the file's size + 64 MiB";
             return false;
         }

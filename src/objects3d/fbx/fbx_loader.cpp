@@ -23,6 +23,7 @@
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
+#include "util/unfold_budget.h"
 
 namespace fbx {
 
@@ -131,10 +132,10 @@ private:
 };
 
 // The vertex data the meshes unfold to (every triangle corner written out with its attributes)
-// may be 64 x the file's bytes + 64 MiB: index arrays inflated from a few compressed bytes could
-// otherwise ask for gigabytes of corners.
+// stays within the unfold allowance of the file's bytes: index arrays inflated from a few
+// compressed bytes could otherwise ask for gigabytes of corners.
 void CheckMeshesUnfold(const fbxdoc::IScene& scene, uint64_t fileBytes, const std::string& path) {
-    const uint64_t allowed = 64 * fileBytes + (uint64_t{64} << 20);
+    const uint64_t allowed = UnfoldAllowance(fileBytes);
     uint64_t bytes = 0;
     for (int32_t m = 0; m < scene.getMeshCount(); ++m) {
         const fbxdoc::Mesh& mesh = *scene.getMesh(m);
@@ -147,8 +148,8 @@ void CheckMeshesUnfold(const fbxdoc::IScene& scene, uint64_t fileBytes, const st
                      floatsPerCorner * sizeof(float);
             if (bytes > allowed)
                 ExitMsg(__FILE__, __LINE__,
-                        "FBX mesh {} of {} would unfold to more than {} bytes of vertices (64 x the file's {} bytes + 64 MiB)",
-                        mesh.name, path, allowed, fileBytes);
+                        "FBX mesh {} of {} would unfold to more than {} bytes of vertices ({} x the file's {} bytes + {} MiB)",
+                        mesh.name, path, allowed, kUnfoldFactor, fileBytes, kUnfoldMiB);
         }
     }
 }

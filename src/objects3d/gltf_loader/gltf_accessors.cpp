@@ -103,7 +103,7 @@ void CopyElements(const AccessorSpan& span, std::vector<Out>& out, Convert conve
 void gltf_accessor_to_floats(const tinygltf::Model& gltf, int32_t accessor, std::vector<float>& out,
                              uint32_t& components, GltfUnfoldBudget& budget) {
     const AccessorSpan span = CheckedSpan(gltf, accessor);
-    budget.Charge(span.count * span.components * sizeof(float), fmt::format("GLTF accessor {}", accessor));
+    budget.Charge(span.count * span.components * sizeof(float), "GLTF accessor {}", accessor);
     switch (span.componentType) {
     case TINYGLTF_COMPONENT_TYPE_FLOAT:
         CopyElements<float>(span, out, [](float v) { return v; });
@@ -120,7 +120,7 @@ void gltf_accessor_to_floats(const tinygltf::Model& gltf, int32_t accessor, std:
 void gltf_accessor_to_ints(const tinygltf::Model& gltf, int32_t accessor, std::vector<uint32_t>& out,
                            uint32_t& components, GltfUnfoldBudget& budget) {
     const AccessorSpan span = CheckedSpan(gltf, accessor);
-    budget.Charge(span.count * span.components * sizeof(uint32_t), fmt::format("GLTF accessor {}", accessor));
+    budget.Charge(span.count * span.components * sizeof(uint32_t), "GLTF accessor {}", accessor);
     switch (span.componentType) {
     case TINYGLTF_COMPONENT_TYPE_BYTE:
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:

@@ -112,7 +112,7 @@ bool gltf_decode_image(tinygltf::Image& image, const uint8_t* bytes, size_t size
     // compressed image can announce gigabytes).
     if (stbi_info_from_memory(bytes, length, &width, &height, &channels) != 0 && width > 0 && height > 0)
         budget.Charge(uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) * 4 * (wide ? 2 : 1),
-                      fmt::format("GLTF image {} of {} x {} pixels", image.name, width, height));
+                      "GLTF image {} of {} x {} pixels", image.name, width, height);
     DecodedPixels decoded;
     decoded.pixels = wide ? static_cast<void*>(stbi_load_16_from_memory(bytes, length, &width, &height, &channels, 4))
                           : static_cast<void*>(stbi_load_from_memory(bytes, length, &width, &height, &channels, 4));

@@ -110,7 +110,7 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
         RefuseGltf("GLTF image {} is not a decoded 8 or 16-bit RGB(A) image", texture.source);
     const std::string& name = image.name.empty() ? fallbackName : image.name;
     // Every texture copies its image's pixels, however often materials name the image.
-    budget.Charge(image.image.size() / static_cast<size_t>(bytesPerChannel), fmt::format("GLTF texture {}", name));
+    budget.Charge(image.image.size() / static_cast<size_t>(bytesPerChannel), "GLTF texture {}", name);
     const auto make = [&](const std::vector<uint8_t>& pixels) {
         return maker(name, pixels, static_cast<int32_t>(channels), image.width, image.height);
     };
