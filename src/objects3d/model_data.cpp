@@ -100,16 +100,6 @@ std::shared_ptr<SceneNode>& ModelData::AddNode(std::string name) {
     return nodes.emplace_back(std::make_shared<SceneNode>(std::move(name), index));
 }
 
-std::shared_ptr<SceneNode>& ModelData::AddNode(const std::string& name, int32_t parent) {
-    // An importer may name a parent that it adds later; a node can never be its own parent.
-    const auto index = static_cast<uint32_t>(nodes.size());
-    if (parent < -1 || static_cast<int64_t>(parent) == static_cast<int64_t>(index)) {
-        ExitMsg(__FILE__, __LINE__, "Node {} cannot have parent {}", name, parent);
-    }
-    if (parent >= 0) ++_unlinked_parents;
-    return nodes.emplace_back(std::make_shared<SceneNode>(name, index, parent));
-}
-
 std::unique_ptr<Animation>& ModelData::AddAnimation() {
     return animations.emplace_back(std::make_unique<Animation>());
 }
@@ -138,16 +128,10 @@ void ModelData::LinkChild(uint32_t parent, uint32_t child) {
                 nodes.size());
     }
     SceneNode& childNode = *nodes[child];
-    bool waited = false;  // added naming a parent, and linked only now
+    // Only a link sets a parent, so a node with one is in its parent's child list.
     if (childNode.parent >= 0 && static_cast<std::size_t>(childNode.parent) < nodes.size()) {
-        const SceneNode& other = *nodes[static_cast<std::size_t>(childNode.parent)];
-        for (const uint32_t sibling : other.children) {
-            if (sibling == child) {
-                ExitMsg(__FILE__, __LINE__, "Cannot link node {} under node {}: it is a child of node {} already",
-                        childNode.name, nodes[parent]->name, other.name);
-            }
-        }
-        waited = true;
+        ExitMsg(__FILE__, __LINE__, "Cannot link node {} under node {}: it is a child of node {} already",
+                childNode.name, nodes[parent]->name, nodes[static_cast<std::size_t>(childNode.parent)]->name);
     }
     // The link closes a loop when the child is the parent or one of its ancestors: when the walk up
     // from the parent meets the child, or the walk down the child's subtree meets the parent. Both
@@ -156,15 +140,13 @@ void ModelData::LinkChild(uint32_t parent, uint32_t child) {
         ExitMsg(__FILE__, __LINE__, "Cannot link node {} under node {}: that would make a cycle", childNode.name,
                 nodes[parent]->name);
     };
-    const bool walkDown = _unlinked_parents == 0;
     _link_walk.clear();
-    if (walkDown) _link_walk.emplace_back(child, 0);
+    _link_walk.emplace_back(child, 0);
     int64_t ancestor = parent;
     for (std::size_t steps = 0; ancestor >= 0 && steps <= nodes.size(); ++steps) {
         if (static_cast<uint32_t>(ancestor) == child) cycle();
         const int32_t next = nodes[static_cast<std::size_t>(ancestor)]->parent;
         ancestor = (next >= 0 && static_cast<std::size_t>(next) < nodes.size()) ? next : -1;
-        if (!walkDown) continue;
         if (_link_walk.empty()) break;  // the whole subtree seen without the parent
         auto& [node, position] = _link_walk.back();
         const std::vector<uint32_t>& children = nodes[node]->children;
@@ -176,7 +158,6 @@ void ModelData::LinkChild(uint32_t parent, uint32_t child) {
         if (below == parent) cycle();
         if (below < nodes.size() && _link_walk.size() <= nodes.size()) _link_walk.emplace_back(below, 0);
     }
-    if (waited && _unlinked_parents > 0) --_unlinked_parents;
     childNode.parent = static_cast<int32_t>(parent);
     nodes[parent]->children.push_back(child);
 }

@@ -2,7 +2,7 @@
 //
 //   ModelData store;
 //   store.AddMasterNode();                                      // node 0, the root
-//   auto& node = store.AddNode("lamp", 0);                      // parent set, not linked yet
+//   auto& node = store.AddNode("lamp");                         // no parent yet
 //   store.LinkChild(0, node->index);                            // now drawn under node 0
 //   auto& mesh = store.AddMesh();
 //   auto [materialIndex, material] = store.GetDefaultMaterial();
@@ -41,9 +41,6 @@ public:
     std::unique_ptr<Mesh>& AddMesh();
     // A node named so, with `index` the current node count and no parent.
     std::shared_ptr<SceneNode>& AddNode(std::string name);
-    // The same with `parent` set; the parent's `children` are not touched (see LinkChild). The
-    // parent may be added later; the node itself or an index below -1 is fatal.
-    std::shared_ptr<SceneNode>& AddNode(const std::string& name, int32_t parent);
     std::unique_ptr<Animation>& AddAnimation();
     // Node 0, "Master node". Throws std::runtime_error("Tried to add master node to non-empty nodes
     // list") when there are nodes already.
@@ -74,9 +71,6 @@ public:
     int32_t default_material = -1;
 
 private:
-    // Nodes added naming a parent whose child list does not hold them yet: while there are any, a
-    // subtree read from child lists may miss nodes, and the cycle test walks up alone.
-    std::size_t _unlinked_parents = 0;
     // The down walk of the cycle test: node and the position of its next child (storage reused).
     std::vector<std::pair<uint32_t, std::size_t>> _link_walk;
 };

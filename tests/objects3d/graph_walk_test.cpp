@@ -27,8 +27,8 @@ std::shared_ptr<Primitive> Triangles(std::vector<float> positions, std::vector<u
 TEST(GraphWalkTest, ParentChainRunsFromTheNodeToItsRoot) {
     ModelData model;
     model.AddMasterNode();
-    model.AddNode("a", 0);
-    model.AddNode("b", 1);
+    model.LinkChild(0, model.AddNode("a")->index);
+    model.LinkChild(1, model.AddNode("b")->index);
     const std::vector<const SceneNode*> chain = ParentChain(model, 2);
     ASSERT_EQ(chain.size(), 3u);
     EXPECT_EQ(chain[0]->name, "b");
@@ -229,8 +229,8 @@ TEST(GraphWalkTest, InstancesUnderOneParentGiveTheBoxOfTheirWrittenOutProduct) {
 TEST(GraphWalkTest, AnimationResultsGoToTheNodeOrItsInstanceSlot) {
     ModelData model;
     model.AddMasterNode();
-    model.AddNode("owner", 0);
-    model.AddNode("instance", 0);
+    model.LinkChild(0, model.AddNode("owner")->index);
+    model.LinkChild(0, model.AddNode("instance")->index);
     model.nodes[1]->local_matrices.clear();  // an owner without matrices gets the first appended
     model.nodes[2]->instance_owner = 1;
     model.nodes[2]->instance_slot = 0;
@@ -253,7 +253,8 @@ TEST(GraphWalkTest, AnimationResultsGoToTheNodeOrItsInstanceSlot) {
 TEST(GraphWalkTest, AnAnimationResultLeavesWhatItDoesNotTarget) {
     ModelData model;
     model.AddMasterNode();
-    SceneNode& node = *model.AddNode("blob", 0);
+    SceneNode& node = *model.AddNode("blob");
+    model.LinkChild(0, node.index);
     node.pose.translation = {0, 0, -5};
     const glm::mat4 placed = glm::translate(glm::mat4(1.0f), node.pose.translation);
     node.local_matrices = {placed};
@@ -278,8 +279,8 @@ TEST(GraphWalkTest, AnAnimationResultLeavesWhatItDoesNotTarget) {
 TEST(GraphWalkDeathTest, LoopsAndStrayIndicesAreFatal) {
     ModelData model;
     model.AddMasterNode();
-    model.AddNode("a", 0);
-    model.AddNode("b", 1);
+    model.LinkChild(0, model.AddNode("a")->index);
+    model.LinkChild(1, model.AddNode("b")->index);
     model.nodes[1]->parent = 2;  // a loop made behind the store's back
     EXPECT_EXIT(DieWithStdoutOnStderr([&] { ParentChain(model, 2); }), testing::ExitedWithCode(1),
                 "The node graph loops through node ");

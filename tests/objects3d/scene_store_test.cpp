@@ -131,15 +131,15 @@ TEST(ModelDataTest, AddersAppendAndReturnTheNewEntry) {
     EXPECT_EQ(primitive->instance_frame, ~uint64_t{0});
 }
 
-TEST(ModelDataTest, NodesTakeTheirPositionAsIndexAndAParentLeavesItsChildrenAlone) {
+TEST(ModelDataTest, NodesTakeTheirPositionAsIndexAndNoParent) {
     ModelData store;
     store.AddMasterNode();
     EXPECT_EQ(store.nodes[0]->name, "Master node");
     EXPECT_EQ(store.nodes[0]->parent, -1);
     EXPECT_EQ(store.nodes[0]->local_matrices, std::vector<glm::mat4>{kIdentity});
-    const auto& child = store.AddNode("child", 0);
+    const auto& child = store.AddNode("child");
     EXPECT_EQ(child->index, 1u);
-    EXPECT_EQ(child->parent, 0);
+    EXPECT_EQ(child->parent, -1);
     EXPECT_TRUE(store.nodes[0]->children.empty());
     EXPECT_EQ(store.AddNode("root")->index, 2u);
     EXPECT_EQ(store.nodes[2]->parent, -1);
@@ -182,7 +182,7 @@ TEST(ModelDataTest, PrimitiveIdentifiersCountAcrossStores) {
 TEST(ModelDataTest, LinkChildAppendsAndSetsTheParent) {
     ModelData store;
     store.AddMasterNode();
-    store.AddNode("a", 0);
+    store.AddNode("a");
     store.AddNode("b");
     store.LinkChild(0, 1);
     store.LinkChild(1, 2);
@@ -261,35 +261,6 @@ TEST_F(ModelDataDeathTest, LinksThatBreakTheTreeAreRefused) {
     refuses(3, 3, "that would make a cycle");
     refuses(3, 2, "it is a child of node a already");
     refuses(9, 1, "there are 4 nodes");
-}
-
-TEST_F(ModelDataDeathTest, ANodeCannotBeItsOwnParent) {
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.AddNode("x", 4); }), testing::ExitedWithCode(1),
-                "Node x cannot have parent 4");
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.AddNode("x", -2); }), testing::ExitedWithCode(1),
-                "Node x cannot have parent -2");
-}
-
-TEST_F(ModelDataDeathTest, AParentAddedLaterIsLinkedWithoutACycle) {
-    store.AddNode("early", 5);
-    store.AddNode("late");
-    store.LinkChild(5, 4);
-    EXPECT_EQ(store.nodes[5]->children, std::vector<uint32_t>{4});
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.LinkChild(4, 5); }), testing::ExitedWithCode(1),
-                "that would make a cycle");
-}
-
-TEST_F(ModelDataDeathTest, ANodeWaitingForItsParentCountsAsItsChild) {
-    // Node 4 names node 5 as its parent but is not in its child list yet; 4 -> 6 -> 7 -> 8 are
-    // linked. Node 5 under node 8 would loop, though node 5 lists no children.
-    store.AddNode("early", 5);
-    store.AddNode("late");
-    for (const char* name : {"c", "d", "e"}) store.AddNode(name);
-    store.LinkChild(4, 6);
-    store.LinkChild(6, 7);
-    store.LinkChild(7, 8);
-    EXPECT_EXIT(DieWithStdoutOnStderr([&] { store.LinkChild(8, 5); }), testing::ExitedWithCode(1),
-                "node late under node e: that would make a cycle");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ void addMeshNode(ModelData& store, const char* name, int primitives) {
     for (int i = 0; i < primitives; ++i) {
         mesh->AddPrimitive(static_cast<uint32_t>(store.primitives.size()), store.AddPrimitive());
     }
-    auto& node = store.AddNode(name, 0);
+    auto& node = store.AddNode(name);
     node->meshes.push_back(static_cast<uint32_t>(store.meshes.size() - 1));
     store.LinkChild(0, node->index);
 }
@@ -66,7 +66,7 @@ void addMeshNode(ModelData& store, const char* name, int primitives) {
 TEST(InstanceGridNode, TheSingleNodeOfTheOnlyMeshNotTheRoot) {
     ModelData one;
     one.AddMasterNode();
-    one.AddNode("empty", 0);
+    one.LinkChild(0, one.AddNode("empty")->index);
     addMeshNode(one, "ladder-Ladder", 1);
     EXPECT_EQ(gridNodeIndex(one), 2);
 
@@ -84,7 +84,8 @@ TEST(InstanceGridNode, TheSingleNodeOfTheOnlyMeshNotTheRoot) {
     ModelData sharedMesh;
     sharedMesh.AddMasterNode();
     addMeshNode(sharedMesh, "a", 1);
-    sharedMesh.AddNode("b", 0)->meshes.push_back(0);
+    sharedMesh.AddNode("b")->meshes.push_back(0);
+    sharedMesh.LinkChild(0, 2);
     EXPECT_EQ(gridNodeIndex(sharedMesh), -1);
 
     ModelData empty;
@@ -100,7 +101,7 @@ TEST(ReplaceStoreLists, NonEmptySourceListsReplaceAndEmptyOnesKeep) {
     target.materials.push_back(std::make_shared<Material>());
     ModelData source;
     source.AddMasterNode();
-    source.AddNode("fresh", 0);
+    source.LinkChild(0, source.AddNode("fresh")->index);
     source.AddCamera();
     source.AddCamera();
     source.materials.push_back(std::make_shared<Material>());
