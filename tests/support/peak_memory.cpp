@@ -36,18 +36,24 @@ bool ChildFigures(const std::vector<std::string>& arguments, unsigned long long&
     return pclose(child) == 0 && read;
 }
 
-}  // namespace
-
-bool IsPeakChild(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "--peak") == 0; }
-
-int PrintPeak(const std::function<bool(uint64_t& kept)>& work) {
+int PrintPeak(const PeakWork& work, const std::string& what, const std::string& path) {
     std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts again from here
     const uint64_t before = StatusBytes("VmRSS:");
     uint64_t kept = 0;
-    if (!work(kept)) return 1;
+    if (!work(what, path, kept)) return 1;
     const uint64_t peak = StatusBytes("VmHWM:");
     std::printf("%llu %llu\n", static_cast<unsigned long long>(peak > before ? peak - before : 0),
                 static_cast<unsigned long long>(kept));
+    return 0;
+}
+
+}  // namespace
+
+int PeakBenchmarkMain(int argc, char** argv, const PeakWork& work) {
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return PrintPeak(work, argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }
 

@@ -215,15 +215,13 @@ void BM_ImportAndUpload(benchmark::State& state) { Import(state, true); }
 
 // The child's side: the reader's load alone ("reader") or one import ("import"); the bytes kept are
 // those of the primitives' lists.
-int ReportPeak(const std::string& what, const std::string& path) {
+bool RunOnce(const std::string& what, const std::string& path, uint64_t& lists) {
     g_dataFileMode = 0;
-    return PrintPeak([&](uint64_t& lists) {
-        if (what == "reader") return LoadDocument(path) >= 0.0;
-        ModelData model;
-        fbx::ImportFBX(path, model);
-        lists = StoreListBytes(model);
-        return true;
-    });
+    if (what == "reader") return LoadDocument(path) >= 0.0;
+    ModelData model;
+    fbx::ImportFBX(path, model);
+    lists = StoreListBytes(model);
+    return true;
 }
 
 // The peak of one reader load or one import in a fresh process.
@@ -243,10 +241,4 @@ BENCHMARK(BM_ImportPeakMemory)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 4 && IsPeakChild(argc, argv)) return ReportPeak(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return PeakBenchmarkMain(argc, argv, RunOnce); }

@@ -287,16 +287,14 @@ BENCHMARK(ImportAndUpload)->Arg(1)->Arg(12)->UseManualTime()->Unit(benchmark::kM
 
 // The child's side: one import ("import") or one parser read ("parser") of the file; the bytes kept
 // are those of the store's lists.
-int ReportPeak(const std::string& what, const std::string& path) {
+bool RunOnce(const std::string& what, const std::string& path, uint64_t& lists) {
     UsePlainDataFiles();
-    return PrintPeak([&](uint64_t& lists) {
-        if (what == "parser") return ParseWithAccessors(path) >= 0.0;
-        ModelData store;
-        store.AddMasterNode();
-        GLTF_Loader(path, store, false, 0);
-        lists = StoreListBytes(store);
-        return true;
-    });
+    if (what == "parser") return ParseWithAccessors(path) >= 0.0;
+    ModelData store;
+    store.AddMasterNode();
+    GLTF_Loader(path, store, false, 0);
+    lists = StoreListBytes(store);
+    return true;
 }
 
 void PeakMemory(benchmark::State& state, const std::string& what) {
@@ -311,10 +309,4 @@ BENCHMARK(ParserPeakMemory)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 4 && IsPeakChild(argc, argv)) return ReportPeak(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return PeakBenchmarkMain(argc, argv, RunOnce); }
