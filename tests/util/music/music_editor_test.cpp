@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <thread>
+#include <vector>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
@@ -71,61 +73,76 @@ TEST_F(MusicEditorTest, TracksComeFromTheEditorAndChangeLive) {
     EXPECT_FLOAT_EQ(music->get_value("lightIntensity"), 1.0f);
 }
 
-TEST_F(MusicEditorTest, SetRowMovesTheClockInBothModes) {
-    struct Case {
-        const char* music;
-        float beat_offset;
-        double seconds;
-    };
-    for (const Case& test : {Case{"", 0.0f, 5.0}, Case{"", -0.04f, 5.02}, Case{"sine440_stereo_6s.ogg", 0.0f, 5.0},
-                             Case{"sine440_stereo_6s.ogg", -0.04f, 5.02}}) {
-        SCOPED_TRACE(testing::Message() << test.music << " offset " << test.beat_offset);
-        MusicEditorTest::SetUp();
-        if (*test.music != '\0') {
-            use_music(test.music);
-        }
-        config().beatOffset = test.beat_offset;
-        auto music = connect_music();
-        music->start();
-        editor_.send(FakeEditor::pause(true));
-        editor_.send(FakeEditor::set_row(80));
-        frame(*music);
-        EXPECT_TRUE(music->paused);
-        EXPECT_NEAR(music->raw_seconds(), test.seconds, 1e-3);
-    }
+struct SetRowCase {
+    const char* music;  // "": the dummy clock
+    float beat_offset;
+    double seconds;
+};
+
+void PrintTo(const SetRowCase& test, std::ostream* out) {
+    *out << (*test.music != '\0' ? test.music : "dummy clock") << ", offset " << test.beat_offset;
 }
 
-TEST_F(MusicEditorTest, AnyRowKeepsTheDummyClockInsideItsRangeAndRunning) {
-    constexpr int32_t kEnd = 99999999;  // the dummy clock's length in milliseconds
-    struct Case {
-        int32_t row;
-        int32_t expected_ms;
-    };
-    // 120 BPM: 16 rows per second.
-    for (const Case test : {Case{80, 5000}, Case{-16, -1000}, Case{34'400'000, kEnd}, Case{INT32_MAX, kEnd},
-                            Case{INT32_MIN, -kEnd}}) {
-        SCOPED_TRACE(testing::Message() << "row " << test.row);
-        MusicEditorTest::SetUp();
-        auto music = connect_music();
-        music->start();
-        editor_.send(FakeEditor::set_row(test.row));
-        frame(*music);
-        EXPECT_NEAR(music->dummy_ms, test.expected_ms, 200);  // the frame itself counts too
-        EXPECT_GE(music->dummy_ms, -kEnd);
-        EXPECT_LE(music->dummy_ms, kEnd + 200);
+class SetRowTest : public MusicEditorTest, public testing::WithParamInterface<SetRowCase> {};
 
-        // The clock goes on from there, through a frame and through a pause by the editor.
-        const int32_t before = music->dummy_ms;
-        music->dummy_last_count -= 1000;
-        music->update();
-        EXPECT_GE(music->dummy_ms - before, 1000);
-        music->dummy_last_count -= 1000;
-        editor_.send(FakeEditor::pause(true));
-        frame(*music);
-        EXPECT_TRUE(music->paused);
-        EXPECT_GE(music->dummy_ms - before, 2000);
+TEST_P(SetRowTest, SetRowMovesTheClockInBothModes) {
+    const SetRowCase& test = GetParam();
+    if (*test.music != '\0') {
+        use_music(test.music);
     }
+    config().beatOffset = test.beat_offset;
+    auto music = connect_music();
+    music->start();
+    editor_.send(FakeEditor::pause(true));
+    editor_.send(FakeEditor::set_row(80));
+    frame(*music);
+    EXPECT_TRUE(music->paused);
+    EXPECT_NEAR(music->raw_seconds(), test.seconds, 1e-3);
 }
+
+INSTANTIATE_TEST_SUITE_P(MusicEditorTest, SetRowTest,
+                         testing::Values(SetRowCase{"", 0.0f, 5.0}, SetRowCase{"", -0.04f, 5.02},
+                                         SetRowCase{"sine440_stereo_6s.ogg", 0.0f, 5.0},
+                                         SetRowCase{"sine440_stereo_6s.ogg", -0.04f, 5.02}));
+
+// 120 BPM: 16 rows per second.
+constexpr int32_t kDummyEnd = 99999999;  // the dummy clock's length in milliseconds
+
+struct AnyRowCase {
+    int32_t row;
+    int32_t expected_ms;
+};
+
+void PrintTo(const AnyRowCase& test, std::ostream* out) { *out << "row " << test.row; }
+
+class AnyRowTest : public MusicEditorTest, public testing::WithParamInterface<AnyRowCase> {};
+
+TEST_P(AnyRowTest, AnyRowKeepsTheDummyClockInsideItsRangeAndRunning) {
+    const AnyRowCase& test = GetParam();
+    auto music = connect_music();
+    music->start();
+    editor_.send(FakeEditor::set_row(test.row));
+    frame(*music);
+    EXPECT_NEAR(music->dummy_ms, test.expected_ms, 200);  // the frame itself counts too
+    EXPECT_GE(music->dummy_ms, -kDummyEnd);
+    EXPECT_LE(music->dummy_ms, kDummyEnd + 200);
+
+    // The clock goes on from there, through a frame and through a pause by the editor.
+    const int32_t before = music->dummy_ms;
+    music->dummy_last_count -= 1000;
+    music->update();
+    EXPECT_GE(music->dummy_ms - before, 1000);
+    music->dummy_last_count -= 1000;
+    editor_.send(FakeEditor::pause(true));
+    frame(*music);
+    EXPECT_TRUE(music->paused);
+    EXPECT_GE(music->dummy_ms - before, 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(MusicEditorTest, AnyRowTest,
+                         testing::Values(AnyRowCase{80, 5000}, AnyRowCase{-16, -1000},
+                                         AnyRowCase{34'400'000, kDummyEnd}, AnyRowCase{INT32_MAX, kDummyEnd},
+                                         AnyRowCase{INT32_MIN, -kDummyEnd}));
 
 TEST_F(MusicEditorTest, TheDummyClockStopsAtTheEndOfItsRangeRatherThanWrapping) {
     auto music = connect_music();
@@ -268,82 +285,93 @@ protected:
     }
 };
 
-TEST_F(HostileEditorTest, KeysAtTheEndsOfTheFloatRangeReadAsFiniteValues) {
-    constexpr float kMax = std::numeric_limits<float>::max();
-    struct Case {
-        const char* what;
-        std::vector<SyncKey> keys;
-    };
-    const Case cases[] = {
-        {"rising, linear", {{0, -3.4e38f, SyncKey::kLinear}, {1'000'000, 3.4e38f, SyncKey::kStep}}},
-        {"falling, smooth", {{0, 3.4e38f, SyncKey::kSmooth}, {1'000'000, -3.4e38f, SyncKey::kStep}}},
-        {"ramp over every row", {{INT32_MIN, -kMax, SyncKey::kRamp}, {INT32_MAX, kMax, SyncKey::kStep}}},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.what);
-        MusicEditorTest::SetUp();
-        auto music = connect_music();
-        music->open_track("cameraShake", 0.0f);
-        ASSERT_EQ(editor_.read_get_track(), "cameraShake");
-        music->start();
-        editor_.send(FakeEditor::delete_key(0, 0));  // the opening default
-        for (const SyncKey& key : test.keys) {
-            editor_.send(FakeEditor::set_key(0, key.row, key.value, static_cast<uint8_t>(key.type)));
-        }
-        editor_.send(FakeEditor::pause(true));  // comes after the keys: once paused, they are in
-        ASSERT_TRUE(frames_until(*music, [&] { return music->paused; }));
-        ASSERT_EQ(music->sync_device().track(0).keys(), test.keys);
-        for (const double seconds : {0.0, 0.5, 1.0, 60.0, 3600.0, 99'999.0}) {
-            music->set_seconds(seconds);
-            const float value = music->get_value("cameraShake");
-            EXPECT_TRUE(std::isfinite(value)) << seconds << " s: " << value;
-        }
+struct FloatEndsCase {
+    const char* what;
+    std::vector<SyncKey> keys;
+};
+
+void PrintTo(const FloatEndsCase& test, std::ostream* out) { *out << test.what; }
+
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+
+class FloatEndsTest : public HostileEditorTest, public testing::WithParamInterface<FloatEndsCase> {};
+
+TEST_P(FloatEndsTest, KeysAtTheEndsOfTheFloatRangeReadAsFiniteValues) {
+    const FloatEndsCase& test = GetParam();
+    auto music = connect_music();
+    music->open_track("cameraShake", 0.0f);
+    ASSERT_EQ(editor_.read_get_track(), "cameraShake");
+    music->start();
+    editor_.send(FakeEditor::delete_key(0, 0));  // the opening default
+    for (const SyncKey& key : test.keys) {
+        editor_.send(FakeEditor::set_key(0, key.row, key.value, static_cast<uint8_t>(key.type)));
+    }
+    editor_.send(FakeEditor::pause(true));  // comes after the keys: once paused, they are in
+    ASSERT_TRUE(frames_until(*music, [&] { return music->paused; }));
+    ASSERT_EQ(music->sync_device().track(0).keys(), test.keys);
+    for (const double seconds : {0.0, 0.5, 1.0, 60.0, 3600.0, 99'999.0}) {
+        music->set_seconds(seconds);
+        const float value = music->get_value("cameraShake");
+        EXPECT_TRUE(std::isfinite(value)) << seconds << " s: " << value;
     }
 }
 
-TEST_F(HostileEditorTest, ACommandSentSlowlyInPiecesHoldsNoFrame) {
-    struct Case {
-        const char* what;
-        std::chrono::seconds gap;  // on the client's clock, between five pieces of one command
-        bool carried_out;
-    };
-    for (const Case& test : {Case{"a second apart", std::chrono::seconds(1), true},
-                             Case{"four seconds apart", std::chrono::seconds(4), false}}) {
-        SCOPED_TRACE(test.what);
-        MusicEditorTest::SetUp();
-        auto music = connect_music();
-        SyncClient::Clock::time_point now{};
-        music->sync_device().set_clock([&now] { return now; });
-        music->open_track("cameraShake", 0.0f);
-        ASSERT_EQ(editor_.read_get_track(), "cameraShake");
-        music->start();
-        music->toggle_pause();  // no rows to report
+INSTANTIATE_TEST_SUITE_P(
+    HostileEditorTest, FloatEndsTest,
+    testing::Values(
+        FloatEndsCase{"rising, linear", {{0, -3.4e38f, SyncKey::kLinear}, {1'000'000, 3.4e38f, SyncKey::kStep}}},
+        FloatEndsCase{"falling, smooth", {{0, 3.4e38f, SyncKey::kSmooth}, {1'000'000, -3.4e38f, SyncKey::kStep}}},
+        FloatEndsCase{"ramp over every row",
+                      {{INT32_MIN, -kFloatMax, SyncKey::kRamp}, {INT32_MAX, kFloatMax, SyncKey::kStep}}}));
 
-        const std::vector<uint8_t> command = FakeEditor::set_key(0, 0, 7.0f, SyncKey::kStep);
-        for (size_t offset = 0; offset < command.size() && music->sync_device().connected(); offset += 3) {
-            const auto end = command.begin() + static_cast<ptrdiff_t>(std::min(offset + 3, command.size()));
-            editor_.send({command.begin() + static_cast<ptrdiff_t>(offset), end});
-            timed_frame(*music);
-            now += test.gap;
-        }
-        if (test.carried_out) {
-            EXPECT_TRUE(frames_until(*music, [&] { return music->get_value("cameraShake") == 7.0f; }));
-            EXPECT_TRUE(music->sync_device().connected());
-            continue;
-        }
-        // The time-out ended the connection, and the same frame began the next one; the editor's
-        // greeting, when it comes, is taken in pieces by the frames that follow.
-        EXPECT_FALSE(music->sync_device().connected());
-        ASSERT_TRUE(editor_.accept_waiting());
+struct SlowPiecesCase {
+    const char* what;
+    std::chrono::seconds gap;  // on the client's clock, between five pieces of one command
+    bool carried_out;
+};
+
+void PrintTo(const SlowPiecesCase& test, std::ostream* out) { *out << test.what; }
+
+class SlowPiecesTest : public HostileEditorTest, public testing::WithParamInterface<SlowPiecesCase> {};
+
+TEST_P(SlowPiecesTest, ACommandSentSlowlyInPiecesHoldsNoFrame) {
+    const SlowPiecesCase& test = GetParam();
+    auto music = connect_music();
+    SyncClient::Clock::time_point now{};
+    music->sync_device().set_clock([&now] { return now; });
+    music->open_track("cameraShake", 0.0f);
+    ASSERT_EQ(editor_.read_get_track(), "cameraShake");
+    music->start();
+    music->toggle_pause();  // no rows to report
+
+    const std::vector<uint8_t> command = FakeEditor::set_key(0, 0, 7.0f, SyncKey::kStep);
+    for (size_t offset = 0; offset < command.size() && music->sync_device().connected(); offset += 3) {
+        const auto end = command.begin() + static_cast<ptrdiff_t>(std::min(offset + 3, command.size()));
+        editor_.send({command.begin() + static_cast<ptrdiff_t>(offset), end});
         timed_frame(*music);
-        editor_.send(FakeEditor::bytes_of("hello, "));
-        timed_frame(*music);
-        EXPECT_FALSE(music->sync_device().connected());
-        editor_.send(FakeEditor::bytes_of("demo!"));
-        EXPECT_TRUE(frames_until(*music, [&] { return music->sync_device().connected(); }));
-        EXPECT_EQ(editor_.read_get_track(), "cameraShake");
-        EXPECT_FLOAT_EQ(music->get_value("cameraShake"), 0.0f);  // emptied until the editor sends keys
+        now += test.gap;
     }
+    if (test.carried_out) {
+        EXPECT_TRUE(frames_until(*music, [&] { return music->get_value("cameraShake") == 7.0f; }));
+        EXPECT_TRUE(music->sync_device().connected());
+        return;
+    }
+    // The time-out ended the connection, and the same frame began the next one; the editor's
+    // greeting, when it comes, is taken in pieces by the frames that follow.
+    EXPECT_FALSE(music->sync_device().connected());
+    ASSERT_TRUE(editor_.accept_waiting());
+    timed_frame(*music);
+    editor_.send(FakeEditor::bytes_of("hello, "));
+    timed_frame(*music);
+    EXPECT_FALSE(music->sync_device().connected());
+    editor_.send(FakeEditor::bytes_of("demo!"));
+    EXPECT_TRUE(frames_until(*music, [&] { return music->sync_device().connected(); }));
+    EXPECT_EQ(editor_.read_get_track(), "cameraShake");
+    EXPECT_FLOAT_EQ(music->get_value("cameraShake"), 0.0f);  // emptied until the editor sends keys
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileEditorTest, SlowPiecesTest,
+                         testing::Values(SlowPiecesCase{"a second apart", std::chrono::seconds(1), true},
+                                         SlowPiecesCase{"four seconds apart", std::chrono::seconds(4), false}));
 
 }  // namespace
