@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "util/log/exit_msg.h"
@@ -130,10 +129,8 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
             const glm::vec3 v = BlendVec3(*this, a, b, f, span);
             if (path == AnimationPath::Translation) {
                 result.translation = v;
-                result.matrix = glm::translate(result.matrix, v);
             } else {
                 result.scale = v;
-                result.matrix = glm::scale(result.matrix, v);
             }
             result.targeted |= AnimationResult::PathBit(path);
             return;
@@ -156,7 +153,6 @@ void AnimationChannel::Animate(float time, AnimationResult& result) const {
             }
             result.rotation = q;
             result.targeted |= AnimationResult::PathBit(path);
-            result.matrix = result.matrix * glm::mat4_cast(q);
             return;
         }
         case AnimationPath::Weights: {

@@ -43,9 +43,8 @@ enum class AnimationInterpolation : uint8_t {
 };
 
 // What an animation's channels give one node: each property they sample, with a bit per path that
-// a channel set, and the product of their transforms in channel order.
+// a channel set (AnimatedLocalMatrix makes the node's local matrix of them).
 struct AnimationResult {
-    glm::mat4 matrix{1.0f};
     std::vector<float> weights;
     glm::vec3 translation{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -55,7 +54,6 @@ struct AnimationResult {
     bool Targets(AnimationPath path) const noexcept { return (targeted & PathBit(path)) != 0; }
     // Back to a result that no channel has set, keeping the weights' storage for the next evaluation.
     void Restart() noexcept {
-        matrix = glm::mat4(1.0f);
         weights.clear();
         translation = glm::vec3(0.0f);
         rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);

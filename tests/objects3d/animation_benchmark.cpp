@@ -73,7 +73,7 @@ void BM_AnimateChannels(benchmark::State& state) {
     for (auto _ : state) {
         const float time = scene.sampleTimes[next++ % scene.sampleTimes.size()];
         for (AnimationResult& result : results) {
-            result.matrix = glm::mat4(1.0f);
+            result.Restart();
         }
         for (const auto& channel : scene.animation.channels) {
             channel->Animate(time, results[static_cast<std::size_t>(channel->node)]);

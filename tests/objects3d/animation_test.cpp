@@ -1,4 +1,4 @@
-// Keyframe animation: looping, key search, interpolation per path, channel composition, the static
+// Keyframe animation: looping, key search, interpolation per path, the local matrix drawn, the static
 // check and the refusal of channels that cannot be sampled.
 #include <gtest/gtest.h>
 
@@ -24,8 +24,11 @@ AnimationChannel& AddChannel(Animation& animation, int32_t node, AnimationPath p
     return channel;
 }
 
+// The local matrix the world draws a node at rest (no pose of its own) with.
+glm::mat4 LocalMatrix(const AnimationResult& result) { return AnimatedLocalMatrix(NodePose{}, result); }
+
 glm::vec3 TranslationOf(const AnimationResults& results, int32_t node) {
-    return glm::vec3(results.at(node).matrix[3]);
+    return glm::vec3(LocalMatrix(results.at(node))[3]);
 }
 
 void ExpectMatrixNear(const glm::mat4& actual, const glm::mat4& expected) {
@@ -83,7 +86,7 @@ TEST(AnimationTest, FindKeyframesBracketsATime) {
 TEST(AnimationTest, ATimeOnAKeyGivesThatKey) {
     Animation animation;
     AddChannel(animation, 0, AnimationPath::Scale, {0, 1, 2}, {1, 1, 1, 3, 5, 7, 9, 9, 9});
-    const glm::mat4 matrix = animation.Evaluate(1.0f).at(0).matrix;
+    const glm::mat4 matrix = LocalMatrix(animation.Evaluate(1.0f).at(0));
     EXPECT_EQ(matrix, glm::scale(glm::mat4(1.0f), glm::vec3(3, 5, 7)));
 }
 
@@ -93,7 +96,7 @@ TEST(AnimationTest, RotationsTakeTheShorterArc) {
     const float c = std::cos(glm::radians(135.0f));
     Animation animation;
     AddChannel(animation, 0, AnimationPath::Rotation, {0, 1}, {0, 0, 0, 1, 0, s, 0, c});
-    ExpectMatrixNear(animation.Evaluate(0.5f).at(0).matrix,
+    ExpectMatrixNear(LocalMatrix(animation.Evaluate(0.5f).at(0)),
                      glm::rotate(glm::mat4(1.0f), glm::radians(-45.0f), glm::vec3(0, 1, 0)));
 }
 
@@ -102,7 +105,7 @@ TEST(AnimationTest, RotationsInterpolateSphericallyAtConstantSpeed) {
     Animation animation;
     AddChannel(animation, 0, AnimationPath::Rotation, {0, 1},
                {0, 0, 0, 1, 0, 0, std::sin(glm::radians(60.0f)), std::cos(glm::radians(60.0f))});
-    ExpectMatrixNear(animation.Evaluate(0.25f).at(0).matrix,
+    ExpectMatrixNear(LocalMatrix(animation.Evaluate(0.25f).at(0)),
                      glm::rotate(glm::mat4(1.0f), glm::radians(30.0f), glm::vec3(0, 0, 1)));
 }
 
@@ -111,14 +114,14 @@ TEST(AnimationTest, NearlyEqualRotationKeysAreBlendedLinearlyWithoutNormalising)
     // 1.5 x (0, 0, 0.6, 0.8), converted as it stands.
     Animation animation;
     AddChannel(animation, 0, AnimationPath::Rotation, {0, 1}, {0, 0, 0.6f, 0.8f, 0, 0, 1.2f, 1.6f});
-    const glm::mat4 matrix = animation.Evaluate(0.5f).at(0).matrix;
+    const glm::mat4 matrix = LocalMatrix(animation.Evaluate(0.5f).at(0));
     const float z = 1.5f * 0.6f;
     const float w = 1.5f * 0.8f;
     EXPECT_NEAR(matrix[0][0], 1.0f - 2.0f * z * z, 1e-5f);
     EXPECT_NEAR(matrix[0][1], 2.0f * z * w, 1e-5f);
 }
 
-TEST(AnimationTest, ChannelsOfANodeComposeInListOrder) {
+TEST(AnimationTest, ChannelsOfANodeComposeAsTranslationRotationScaleInAnyListOrder) {
     const glm::mat4 identity(1.0f);
     const glm::mat4 s = glm::scale(identity, glm::vec3(2, 1, 1));
     const glm::mat4 r = glm::rotate(identity, glm::radians(90.0f), glm::vec3(0, 0, 1));
@@ -128,9 +131,9 @@ TEST(AnimationTest, ChannelsOfANodeComposeInListOrder) {
     AddChannel(animation, 3, AnimationPath::Scale, {0}, {2, 1, 1});
     AddChannel(animation, 3, AnimationPath::Rotation, {0}, {0, 0, h, h});
     AddChannel(animation, 3, AnimationPath::Translation, {0}, {1, 0, 0});
-    const glm::mat4 matrix = animation.Evaluate(0.0f).at(3).matrix;
-    ExpectMatrixNear(matrix, s * r * t);
-    EXPECT_GT(glm::length(glm::vec3(matrix[3] - (t * r * s)[3])), 0.5f);
+    const glm::mat4 matrix = LocalMatrix(animation.Evaluate(0.0f).at(3));
+    ExpectMatrixNear(matrix, t * r * s);
+    EXPECT_GT(glm::length(glm::vec3(matrix[3] - (s * r * t)[3])), 0.5f);
 }
 
 TEST(AnimationTest, AWeightsChannelGivesValuesOverKeysWeightsPerKey) {
@@ -141,7 +144,7 @@ TEST(AnimationTest, AWeightsChannelGivesValuesOverKeysWeightsPerKey) {
     EXPECT_FLOAT_EQ(weights[0], 0.5f);
     EXPECT_FLOAT_EQ(weights[1], 0.6f);
     EXPECT_FLOAT_EQ(weights[2], 0.7f);
-    EXPECT_EQ(animation.Evaluate(0.5f).at(0).matrix, glm::mat4(1.0f));
+    EXPECT_EQ(LocalMatrix(animation.Evaluate(0.5f).at(0)), glm::mat4(1.0f));
 }
 
 TEST(AnimationTest, UpdatesStartAfreshInTheSameEntriesAndWeightStorage) {
@@ -160,7 +163,7 @@ TEST(AnimationTest, UpdatesStartAfreshInTheSameEntriesAndWeightStorage) {
     const AnimationResults fresh = animation.Evaluate(0.25f);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second.at(0).weights, fresh.at(0).weights);
-    ExpectMatrixNear(second.at(2).matrix, fresh.at(2).matrix);
+    ExpectMatrixNear(LocalMatrix(second.at(2)), LocalMatrix(fresh.at(2)));
     EXPECT_EQ(second.at(2).translation, fresh.at(2).translation);
     EXPECT_EQ(second.at(2).scale, fresh.at(2).scale);
     EXPECT_EQ(second.at(2).targeted, fresh.at(2).targeted);
@@ -185,7 +188,7 @@ TEST(AnimationTest, StepChannelsHoldEachKeyUntilTheNext) {
     for (const auto& c : cases) {
         EXPECT_EQ(TranslationOf(animation.Evaluate(c.time), 0).x, c.x) << c.time;
     }
-    EXPECT_EQ(animation.Evaluate(1.9f).at(1).matrix, glm::mat4(1.0f));
+    EXPECT_EQ(LocalMatrix(animation.Evaluate(1.9f).at(1)), glm::mat4(1.0f));
 }
 
 // A node's own pose stands for every property its channels do not set.
@@ -258,7 +261,7 @@ TEST(AnimationTest, CubicSplineRotationsAndWeights) {
                                                               1, 0, 1, 1, 1, 0})
         .interpolation = AnimationInterpolation::CubicSpline;
     const AnimationResult result = animation.Evaluate(0.5f).at(0);
-    ExpectMatrixNear(result.matrix, glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0, 0, 1)));
+    ExpectMatrixNear(LocalMatrix(result), glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0, 0, 1)));
     ASSERT_EQ(result.weights.size(), 2u);
     EXPECT_FLOAT_EQ(result.weights[0], 0.5f);
     EXPECT_FLOAT_EQ(result.weights[1], 1.0f);

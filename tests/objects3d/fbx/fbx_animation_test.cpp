@@ -211,7 +211,8 @@ TEST_F(FbxAnimationTest, ZeroScaleKeysImportAsZeroScale) {
     for (const float v : r->values) EXPECT_TRUE(std::isfinite(v));
     // Sampling the shrunk key gives a matrix of zeros in its upper 3 x 3, not not-a-number.
     const AnimationResults results = animation.Evaluate(1.0f);
-    const glm::mat4& m = results.begin()->second.matrix;
+    const auto& [target, result] = *results.begin();
+    const glm::mat4 m = AnimatedLocalMatrix(model.nodes.at(static_cast<size_t>(target))->pose, result);
     for (int c = 0; c < 3; ++c) {
         for (int row = 0; row < 3; ++row) EXPECT_EQ(m[c][row], 0.0f);
     }

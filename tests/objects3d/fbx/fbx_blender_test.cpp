@@ -210,7 +210,7 @@ TEST_F(FbxBlenderTest, AnimationMatchesTheKeyedPositions) {
         const AnimationResults results = animation.Evaluate(time);
         const auto found = results.find(static_cast<int32_t>(box->index));
         ASSERT_NE(found, results.end());
-        const glm::vec3 position(parentWorld * found->second.matrix[3]);
+        const glm::vec3 position(parentWorld * AnimatedLocalMatrix(box->pose, found->second)[3]);
         EXPECT_LT(glm::length(position - glm::vec3(kToYUp * glm::vec4(location, 1))), 2e-3f);
     }
 }

@@ -86,10 +86,12 @@ TEST(GltfBlenderFiles, CrateSpinsAQuarterTurnAboutTheVerticalAxis) {
     const Animation& spin = *crate.model.animations[0];
     EXPECT_EQ(spin.name, "Spin");
     EXPECT_TRUE(spin.enabled);
-    const auto box = static_cast<int32_t>(crate.Node("crate-Crate").index);
+    const SceneNode& crateNode = crate.Node("crate-Crate");
+    const auto box = static_cast<int32_t>(crateNode.index);
     EXPECT_EQ(spin.channels.at(0)->path, AnimationPath::Rotation);
     const glm::mat4 identity(1.0f);
-    ExpectMatrixNear(spin.Evaluate(kFirstKey + 0.5f).at(box).matrix,
+    // As drawn: the crate stands at the origin, unscaled, so the turn is all there is.
+    ExpectMatrixNear(AnimatedLocalMatrix(crateNode.pose, spin.Evaluate(kFirstKey + 0.5f).at(box)),
                      glm::rotate(identity, glm::radians(45.0f), glm::vec3(0, 1, 0)));
 }
 
@@ -120,7 +122,7 @@ TEST(GltfBlenderFiles, BlobUnderItsFileNodeWithAMorphTargetAndTwoAnimations) {
     // Bezier keys with flat handles ease in and out: 2 x (3 f^2 - 2 f^3) metres.
     const auto pivotIndex = static_cast<int32_t>(pivot.index);
     for (const auto& [f, height] : {std::pair{0.25f, 0.3125f}, std::pair{0.5f, 1.0f}, std::pair{0.75f, 1.6875f}}) {
-        const glm::mat4 at = rise.Evaluate(kFirstKey + f).at(pivotIndex).matrix;
+        const glm::mat4 at = AnimatedLocalMatrix(pivot.pose, rise.Evaluate(kFirstKey + f).at(pivotIndex));
         EXPECT_NEAR(at[3][1], height, 1e-5f) << f;
     }
     const std::vector<float> weights = swell.Evaluate(kFirstKey + 0.5f).at(static_cast<int32_t>(ball.index)).weights;

@@ -139,22 +139,33 @@ TEST(GltfFixtureFiles, AnimationChannelsKeepTheirKeysAndInterpolation) {
 
 TEST(GltfFixtureFiles, ImportedChannelsSampleAsTheFileMeans) {
     const ShapesStore& shapes = Shapes();
-    const int32_t quad = static_cast<int32_t>(shapes.Node("shapes-Quad").index);
+    const SceneNode& quadNode = shapes.Node("shapes-Quad");
+    const auto quad = static_cast<int32_t>(quadNode.index);
+    // What the world draws: the animated properties, and the node's own for the others (the quad
+    // stands at (1, 2, 3), turned a quarter about z and scaled by 2).
+    const auto drawn = [&](const Animation& animation, float time) {
+        return AnimatedLocalMatrix(quadNode.pose, animation.Evaluate(time).at(quad));
+    };
     const glm::mat4 identity(1.0f);
-    // Halfway between no turn and a quarter turn about y.
-    ExpectMatrixNear(shapes.NamedAnimation("Turn").Evaluate(0.5f).at(quad).matrix,
-                     glm::rotate(identity, glm::radians(45.0f), glm::vec3(0, 1, 0)));
-    // The spline's tangents lift x to 1.5 halfway, where a straight blend of the keys stays at 1.
-    const glm::mat4 eased = shapes.NamedAnimation("Ease").Evaluate(1.0f).at(quad).matrix;
-    EXPECT_NEAR(glm::length(glm::vec3(eased[3]) - glm::vec3(1.5f, 2, 3)), 0.0f, 1e-6f);
+    const glm::mat4 place = glm::translate(identity, glm::vec3(1, 2, 3));
+    const glm::mat4 twice = glm::scale(identity, glm::vec3(2));
+    // Halfway between no turn and a quarter turn about y, in place of the node's own turn.
+    ExpectMatrixNear(drawn(shapes.NamedAnimation("Turn"), 0.5f),
+                     place * glm::rotate(identity, glm::radians(45.0f), glm::vec3(0, 1, 0)) * twice);
+    // The spline's tangents lift x to 1.5 halfway, where a straight blend of the keys stays at 1;
+    // the node keeps its own turn and scale.
+    const glm::mat4 ownTurn = glm::rotate(identity, glm::radians(90.0f), glm::vec3(0, 0, 1));
+    ExpectMatrixNear(drawn(shapes.NamedAnimation("Ease"), 1.0f),
+                     glm::translate(identity, glm::vec3(1.5f, 2, 3)) * ownTurn * twice);
 
     const AnimationChannel& hop = *shapes.NamedAnimation("Hop").channels[0];
+    const NodePose& hopper = shapes.model.nodes.at(static_cast<size_t>(hop.node))->pose;
     AnimationResult held;
     hop.Animate(0.999f, held);
-    EXPECT_EQ(glm::vec3(held.matrix[3]), glm::vec3(0));
+    EXPECT_EQ(glm::vec3(AnimatedLocalMatrix(hopper, held)[3]), glm::vec3(0));
     AnimationResult landed;
     hop.Animate(1.0f, landed);
-    EXPECT_EQ(glm::vec3(landed.matrix[3]), glm::vec3(0, 1, 0));
+    EXPECT_EQ(glm::vec3(AnimatedLocalMatrix(hopper, landed)[3]), glm::vec3(0, 1, 0));
 
     const int32_t morph = static_cast<int32_t>(shapes.Node("shapes-Morph").index);
     const std::vector<float> weights = shapes.NamedAnimation("Breathe").Evaluate(0.5f).at(morph).weights;
