@@ -6,12 +6,23 @@
 
 #include "objects3d/model_data.h"
 
+namespace {
+
+thread_local uint64_t t_comparisons = 0;
+
+}  // namespace
+
+uint64_t NodeNameComparisons() noexcept { return t_comparisons; }
+
 NodeNameSet::NodeNameSet(size_t expected) : _slots(std::bit_ceil(expected * 2 + 16)) {}
 
 size_t NodeNameSet::Slot(std::string_view name) const {
     const size_t mask = _slots.size() - 1;
     size_t slot = std::hash<std::string_view>{}(name) & mask;
-    while (_slots[slot].data() != nullptr && _slots[slot] != name) slot = (slot + 1) & mask;
+    for (; _slots[slot].data() != nullptr; slot = (slot + 1) & mask) {
+        ++t_comparisons;
+        if (_slots[slot] == name) break;
+    }
     return slot;
 }
 

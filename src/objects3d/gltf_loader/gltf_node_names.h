@@ -18,6 +18,10 @@
 class ModelData;
 class SceneNode;
 
+// How many taken names the name tables of this thread have compared a name with so far: the cost
+// of naming, which stays a small multiple of the names looked up (a test's measure).
+uint64_t NodeNameComparisons() noexcept;
+
 // A set of names viewed where their owners keep them, in one open-addressed table (an import adds
 // a name per node: no allocation per name). The viewed strings must outlive the set.
 class NodeNameSet {

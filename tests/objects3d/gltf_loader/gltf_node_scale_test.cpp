@@ -2,7 +2,6 @@
 // there are thousands of nodes, many of one name, and when a file is loaded twice into one store.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "gltf_node_files.h"
 #include "gltf_test_files.h"
 #include "objects3d/gltf_loader/gltf_loader.h"
+#include "objects3d/gltf_loader/gltf_node_names.h"
 #include "objects3d/model_data.h"
 
 namespace {
@@ -85,10 +85,10 @@ TEST(GltfNodeScale, ThousandsOfNodesKeepNamesParentsAndMatrices) {
 
     ModelData model;
     model.AddMasterNode();
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t comparisonsBefore = NodeNameComparisons();
     GLTF_Loader(path, model, true, 0);
     GLTF_Loader(path, model, true, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const uint64_t comparisons = NodeNameComparisons() - comparisonsBefore;
     ASSERT_EQ(model.nodes.size(), 1 + 2 * (1 + graph.size()));
 
     // Names: the second load numbers on where the first stopped.
@@ -119,9 +119,12 @@ TEST(GltfNodeScale, ThousandsOfNodesKeepNamesParentsAndMatrices) {
     EXPECT_EQ(model.nodes[2]->parent, 1);
     EXPECT_EQ(model.nodes[0]->children, (std::vector<uint32_t>{1, static_cast<uint32_t>(second)}));
     EXPECT_EQ(model.nodes[2 + 1]->children.size(), kPerGroup);
-    // The import takes tens of milliseconds here; the loose bound is for a return to scanning every
-    // node for every name tried (billions of name comparisons for these files).
-    EXPECT_LT(seconds, 20.0);
+    // Every name is looked up in the table, at a few comparisons a lookup: scanning every node for
+    // every name tried would make billions of comparisons here, and numbering each repeat from 1
+    // again hundreds of thousands (neither goes through the table's count at the same rate).
+    const size_t added = model.nodes.size() - 1;
+    EXPECT_GE(comparisons, added / 2) << "the names were not looked up in the table";
+    EXPECT_LT(comparisons, 8 * added);
 }
 
 TEST(GltfNodeScale, AChainOfOneHundredThousandNodesImports) {
