@@ -56,14 +56,16 @@ constexpr int32_t kTestShadowSize = 256;
 
 }  // namespace
 
+void create_shadow_maps(Light& light) {
+    if (use_test_sizes()) light.shadowSize = std::min(light.shadowSize, kTestShadowSize);
+    light.CreateShadowTextures();
+}
+
 void set_world_shadows(Objects3D& world, bool shadows) {
     world._shadows = shadows;
     for (const std::shared_ptr<Light>& light : world._model.lights) {
         light->castShadows = shadows;
-        if (shadows) {
-            if (use_test_sizes()) light->shadowSize = std::min(light->shadowSize, kTestShadowSize);
-            light->CreateShadowTextures();
-        }
+        if (shadows) create_shadow_maps(*light);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+class Light;
 class Music;
 class Objects3D;
 
@@ -50,9 +51,12 @@ int32_t select_camera_number(float value, size_t cameraCount) noexcept;
 SceneSettings read_scene_settings(const std::function<float(const char*)>& track, float sceneSize,
                                   size_t cameraCount);
 
+// Makes the light's shadow map (once: later calls keep it) of its shadowSize, which in the capture
+// tests' programs is first cut to at most 256 texels a side.
+void create_shadow_maps(Light& light);
+
 // Switches the world's shadows; with shadows on, every light of the store casts shadows and has its
-// shadow map (made once, kept when shadows go off and on again; in the capture tests' programs at
-// most 256 texels a side).
+// shadow map (create_shadow_maps; kept when shadows go off and on again).
 void set_world_shadows(Objects3D& world, bool shadows);
 
 // Writes the settings into the world and its render context, shadows through set_world_shadows.

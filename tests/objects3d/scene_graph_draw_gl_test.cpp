@@ -105,6 +105,34 @@ protected:
 
     Picture Draw() { return target_.Draw(*world_); }
 
+    // Seen from above: a floor, a cube floating over it and a light off to the side, whose shadow falls
+    // beside the cube at x = 2, drawn `frames` times with shadows from a cube of that side.
+    void ExpectAShadowBesideTheCube(int32_t shadowSize, int32_t frames) {
+        camera_->LookAt({0.0f, 12.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f});
+        Show(Primitive::MakePlane(16.0f, 16.0f, 1.0f), Plain(glm::vec4(0.9f, 0.9f, 0.9f, 1.0f), false), {glm::mat4(1.0f)});
+        Show(Primitive::MakeCube({0, 0}, {1, 1}), Plain(glm::vec4(0.9f, 0.9f, 0.9f, 1.0f), false), {Move(0.0f, 1.0f, 0.0f)});
+        const std::shared_ptr<Light> light = AddPointLight({-4.0f, 4.0f, 0.0f}, glm::vec3(1.0f));
+        light->castShadows = true;
+        light->shadowSize = shadowSize;
+
+        const glm::vec3 shaded(2.0f, 0.0f, 0.0f);
+        const glm::vec3 open(2.0f, 0.0f, 3.0f);  // as far out, farther from the light, nothing in between
+        const Picture flat = Draw();
+        const glm::ivec2 a = PixelOf(shaded);
+        const glm::ivec2 b = PixelOf(open);
+        EXPECT_GE(flat.sum(a.x, a.y), flat.sum(b.x, b.y) - 10);
+
+        world_->_shadows = true;
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            SCOPED_TRACE(frame);
+            const Picture shadowed = Draw();
+            EXPECT_LT(shadowed.sum(a.x, a.y), shadowed.sum(b.x, b.y) - 60);
+            EXPECT_GT(shadowed.sum(b.x, b.y), 60);
+        }
+        EXPECT_NE(light->shadowCubeTexture, 0u);
+        EXPECT_EQ(light->shadowAllocatedSize, shadowSize);
+    }
+
     // The pixel a world point lands on in the last frame.
     glm::ivec2 PixelOf(const glm::vec3& point) const {
         const glm::vec4 clip = camera_->projection * camera_->view * glm::vec4(point, 1.0f);
@@ -135,28 +163,11 @@ TEST_F(SceneGraphDrawTest, ALightBrightensWhatItFacesAndNothingIsDrawnAroundTheO
     EXPECT_LT(Draw().sum(32, 32), lit.sum(32, 32) - 60);
 }
 
-TEST_F(SceneGraphDrawTest, ShadowsDarkenTheFloorBehindACasterOnly) {
-    // Seen from above: a floor, a cube floating over it and a light off to the side, whose shadow
-    // falls beside the cube at x = 2.
-    camera_->LookAt({0.0f, 12.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f});
-    Show(Primitive::MakePlane(16.0f, 16.0f, 1.0f), Plain(glm::vec4(0.9f, 0.9f, 0.9f, 1.0f), false), {glm::mat4(1.0f)});
-    Show(Primitive::MakeCube({0, 0}, {1, 1}), Plain(glm::vec4(0.9f, 0.9f, 0.9f, 1.0f), false), {Move(0.0f, 1.0f, 0.0f)});
-    const std::shared_ptr<Light> light = AddPointLight({-4.0f, 4.0f, 0.0f}, glm::vec3(1.0f));
-    light->castShadows = true;
+TEST_F(SceneGraphDrawTest, ShadowsDarkenTheFloorBehindACasterOnly) { ExpectAShadowBesideTheCube(64, 1); }
 
-    const glm::vec3 shaded(2.0f, 0.0f, 0.0f);
-    const glm::vec3 open(2.0f, 0.0f, 3.0f);  // as far out, farther from the light, nothing in between
-    const Picture flat = Draw();
-    const glm::ivec2 a = PixelOf(shaded);
-    const glm::ivec2 b = PixelOf(open);
-    EXPECT_GE(flat.sum(a.x, a.y), flat.sum(b.x, b.y) - 10);
-
-    world_->_shadows = true;
-    const Picture shadowed = Draw();
-    EXPECT_LT(shadowed.sum(a.x, a.y), shadowed.sum(b.x, b.y) - 60);
-    EXPECT_GT(shadowed.sum(b.x, b.y), 60);
-    EXPECT_NE(light->shadowCubeTexture, 0u);
-    EXPECT_EQ(light->shadowAllocatedSize, 64);
+// The cube a light makes in the shipped program (the capture tests' programs make smaller ones).
+TEST_F(SceneGraphDrawTest, ShadowsAtTheShippedCubeSizeDarkenTheFloorFrameAfterFrame) {
+    ExpectAShadowBesideTheCube(Light().shadowSize, 3);
 }
 
 TEST_F(SceneGraphDrawTest, GlowOnlyAddsLightAroundGlowingNodes) {

@@ -16,6 +16,7 @@
 #include "objects3d/scene_node.h"
 #include "scenes/glowcubes/cube_formation.h"
 #include "scenes/scene_bodies.h"
+#include "scenes/scene_settings.h"
 #include "util/fbo/fbo.h"
 #include "util/float_to_int.h"
 #include "util/light/light.h"
@@ -130,9 +131,9 @@ constexpr std::array<glm::vec3, 4> kLightOffsets{{{-0.95f, 0.25f, 0.55f},
 constexpr size_t kGreetzCubeLimit = 100000;
 
 // The end-to-end capture tests' programs (and only they) ask for small off-screen targets: a shadow
-// cube of at most 256 and 128 flame buffers. At the full 4096 cube, cleared and drawn twice a
-// frame, and the two 512 float flame buffers, a whole production takes minutes under software GL.
-constexpr int32_t kTestShadowSize = 256;
+// cube of their size (create_shadow_maps) and 128 flame buffers. At the full 4096 cube, cleared and
+// drawn twice a frame, and the two 512 float flame buffers, a whole production takes minutes under
+// software GL.
 constexpr int32_t kTestFlameSize = 128;
 // They also take coarser spheres and fewer glow taps. A software renderer shades vertices on one
 // thread: the 32 light spheres alone, at 1280 triangles each, drawn in three passes of each of the
@@ -316,10 +317,7 @@ void GlowBlobs::draw() {
     world_._shadows = true;
     for (const std::shared_ptr<Light>& light : world_._model.lights) {
         light->castShadows = true;
-        if (light->shadowAllocatedSize < 0) {
-            if (use_test_sizes()) light->shadowSize = std::min(light->shadowSize, kTestShadowSize);
-            light->CreateShadowTextures();
-        }
+        if (light->shadowAllocatedSize < 0) create_shadow_maps(*light);
     }
     const float sky = value(*music, kSkyBoxStrength);
     world_._skybox.colour = glm::vec3(sky);
