@@ -15,6 +15,7 @@
 
 #include "objects3d/gltf_loader/gltf_accessors.h"
 #include "objects3d/gltf_loader/gltf_images.h"
+#include "objects3d/gltf_loader/gltf_json_precheck.h"
 #include "objects3d/gltf_loader/gltf_node_names.h"
 #include "objects3d/gltf_loader/gltf_refusal.h"
 #include "objects3d/lane_math.h"
@@ -235,7 +236,10 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         parser.SetImageLoader(gltf_decode_or_defer_image, &_unfold);
         const auto [json, jsonSize] =
             extension == ".glb" ? gltf_json_chunk(bytes.data(), bytes.size()) : std::pair{bytes.data(), bytes.size()};
-        if (json != nullptr) gltf_check_image_views(json, jsonSize);
+        if (json != nullptr) {
+            gltf_check_json(json, jsonSize, _unfold);
+            gltf_check_image_views(json, jsonSize);
+        }
         if (extension == ".glb") {
             if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
                                              files.base, tinygltf::REQUIRE_VERSION))
