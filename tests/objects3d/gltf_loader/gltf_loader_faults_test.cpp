@@ -144,6 +144,14 @@ TEST(GltfLoaderFaultsDeathTest, RefusalsSayWhatIsWrongInTheFile) {
         {"times.glb", TriangleJson("", "", animation), "GLTF animation Spin has key times of 3 components (accessor 0)"},
         {"color.glb", TriangleJson("", "", R"(, "extensions": {"KHR_lights_punctual": {"lights": [{"name": "Lamp", "type": "point", "color": [1, 1]}]}})"),
          "GLTF light Lamp has a colour of 2 numbers"},
+        // Valid files the engine does not read say what it reads, after the refusal's own words.
+        {"unindexed.glb", Bent(json, R"("indices": 1, )", ""),
+         "GLTF Primitive indices is less than 0, don't know what to do\n"
+         "this engine reads indexed triangle primitives only; re-export mesh Tri with indices"},
+        {"absent.glb", Bent(TriangleJson("", "", R"(, "textures": [{"source": 0}], "images": [{"uri": "absent.png"}])"),
+                            R"("metallicFactor": 0.25)", R"("metallicFactor": 0.25, "baseColorTexture": {"index": 0})"),
+         "Unexpected zero data size for image\nthis engine reads a texture's image from the glTF file or from a file "
+         "beside it in its data tree; copy image 0 ('absent.png') there or embed it"},
     });
 }
 
@@ -267,9 +275,28 @@ TEST(GltfLoaderFaultsDeathTest, UnreadableFilesAreRefusedWithTheParsersOwnWords)
     const std::string json = TriangleJson("", "", "");
     WriteBytes(dir / "cut.glb", std::vector<uint8_t>(glb.begin(), glb.begin() + 40));
     WriteBytes(dir / "cut.gltf", std::vector<uint8_t>(json.begin(), json.begin() + 100));
+    // A buffer file that is not there, and data URIs the parser does not decode (it looks for one of
+    // another kind as a file), were refused as names outside the model's folder.
+    const auto text = [&](const std::string& name, const std::string& uri) {
+        const std::string missing = TriangleJson(uri, "", "");
+        WriteBytes(dir / name, std::vector<uint8_t>(missing.begin(), missing.end()));
+    };
+    text("missing.gltf", "BoxTextured0.bin");
+    text("plain.gltf", "data:text/plain;base64,AAAA");
+    text("short.gltf", "data:application/octet-stream;base64,AAAA");
+    WriteBytes(dir / "external.glb", GlbBytes(Bent(TriangleJson("", "", ""), R"("byteLength": 48)",
+                                                   R"("uri": "gone.bin", "byteLength": 48)"), {}));
     const std::pair<const char*, const char*> cases[] = {
         {"cut.glb", "Failed to load GLB: .*cut\\.glb\nErr: .*[A-Za-z]"},
         {"cut.gltf", "Failed to load GLTF: .*cut\\.gltf\nErr: .*[A-Za-z]"},
+        {"missing.gltf", "Failed to load GLTF: .*missing\\.gltf\nErr: buffer file BoxTextured0\\.bin not found beside "
+                         ".*/missing\\.gltf\n"},
+        {"plain.gltf", "Failed to load GLTF: .*plain\\.gltf\nErr: buffer file data:text/plain;base64,AAAA not found beside "
+                       ".*/plain\\.gltf\n"},
+        {"short.gltf", "Failed to load GLTF: .*short\\.gltf\nErr: buffer file data:application/octet-stream;base64,AAAA "
+                       "not found beside .*/short\\.gltf\n"},
+        {"external.glb", "Failed to load GLB: .*external\\.glb\nErr: buffer file gone\\.bin not found beside "
+                         ".*/external\\.glb\n"},
     };
     for (const auto& [name, pattern] : cases) {
         SCOPED_TRACE(name);
