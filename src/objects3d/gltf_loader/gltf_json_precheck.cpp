@@ -213,5 +213,5 @@ void gltf_check_json(const uint8_t* json, size_t size, GltfUnfoldBudget& budget)
         if (std::find(kGltfExtensionsRead.begin(), kGltfExtensionsRead.end(), extension) == kGltfExtensionsRead.end())
             RefuseGltf("GLTF file requires extension {}, which this engine does not read", extension);
     }
-    budget.Charge(reader.Bytes(), reader.Costliest());
+    budget.Charge(reader.Bytes(), "{}", reader.Costliest());
 }
