@@ -10,10 +10,13 @@
 // Processes: forking the runner once per input was most of a run's time (the sanitizers make every
 // touched page costly to copy, and the runner's heap grows with the seeds and the quarantine). So a
 // small fork server is split off before anything is loaded, and its worker imports one input after
-// another, read from a pipe. A refusal ends the worker (the engine's fatal exit ends the process),
-// as does a failure or an import that leaves the worker's heap grown past a bound; the server then
-// forks a fresh worker from its own small image and reports how the last one ended. Two servers
-// (--jobs) import side by side; input i is the same mutation whichever imports it.
+// another, read from a pipe. The engine's fatal exit is linked to a stand-in here (--wrap): during a
+// worker's import it logs the refusal as the engine does and unwinds the import back to the
+// worker's loop, which reports the refusal and goes on. A failure, a refusal that cannot unwind
+// (through a noexcept frame: the worker then ends with the engine's exit code), or an import that
+// leaves the worker's heap grown past a bound ends the worker; the server then forks a fresh one
+// from its own small image and reports how the last one ended. Two servers (--jobs) import side by
+// side; input i is the same mutation whichever imports it.
 //
 // Heap bound: the peak of live heap bytes during one import, the file's own bytes and the reader's
 // copies included, stays under a factor x the file's size + 192 MiB: 2048 for glTF, whose parser
@@ -35,15 +38,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import_without_gl.h"
 #include "model_mutator.h"
 #include "util/data/data.h"
+#include "util/log/exit_msg.h"
 
 // The sanitizer runtime's heap hooks (GCC ships the runtime but not this header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
@@ -58,6 +64,31 @@ extern "C" const char* __asan_default_options() {  // NOLINT: sanitizer hook
 }
 extern "C" const char* __ubsan_default_options() {  // NOLINT: sanitizer hook
     return "exitcode=87:halt_on_error=1:print_stacktrace=1";
+}
+
+namespace {
+
+// The engine's refusal in a worker's import, on its way back to the worker's loop.
+struct ImportRefused {};
+bool g_inImport = false;  // the worker is importing: a fatal exit unwinds
+
+}  // namespace
+
+// The engine's fatal exit, ExitMsg(file, line, message), as the linker calls it from the engine's code
+// (the build wraps the symbol), and the engine's own.
+[[noreturn]] void RealExitMsg(std::string_view file, int32_t line, std::string_view message) __asm__(
+    "__real__Z7ExitMsgSt17basic_string_viewIcSt11char_traitsIcEEiS2_");
+[[noreturn]] void WrappedExitMsg(std::string_view file, int32_t line, std::string_view message) __asm__(
+    "__wrap__Z7ExitMsgSt17basic_string_viewIcSt11char_traitsIcEEiS2_");
+
+[[noreturn]] void WrappedExitMsg(std::string_view file, int32_t line, std::string_view message) {
+    if (!g_inImport) RealExitMsg(file, line, message);
+    // The engine's text (what the run reads as a refusal), without its desktop and message box.
+    const std::string text = FatalErrorText(file, line, message);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    throw ImportRefused{};
 }
 
 namespace {
@@ -175,11 +206,12 @@ struct Request {
 };
 static_assert(sizeof(Request) <= PIPE_BUF);
 
-// From the worker after an import that returned, or from the server after a worker ended.
+// From the worker after an import that returned or was refused, or from the server after a worker
+// ended.
 struct Reply {
     int64_t index = -1;  // the input being imported, -1 when the worker ended between inputs
     int32_t ended = 0;
-    int32_t status = 0;  // the ended worker's wait status
+    int32_t status = 0;  // the worker's: 0 imported, 1 refused; the server's: the ended worker's wait status
 };
 
 constexpr int kWorkerDone = 0;      // the request pipe closed: the run is over
@@ -212,10 +244,22 @@ void EndAtOnce(int status, void* /*unused*/) {
     _exit(status);
 }
 
+// A refusal that met a noexcept frame on its way back ends the worker as the engine would.
+[[noreturn]] void OnTerminate() {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const ImportRefused&) {
+        EndAtOnce(1, nullptr);
+    } catch (...) {
+    }
+    std::abort();
+}
+
 [[noreturn]] void Worker(int requests, int replies) {
     g_counting = true;
     const int64_t start = g_live.load();
     on_exit(EndAtOnce, nullptr);
+    std::set_terminate(OnTerminate);
     Request request;
     while (ReadAll(requests, &request, sizeof(request))) {
         const int fd = open(request.log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -228,7 +272,14 @@ void EndAtOnce(int status, void* /*unused*/) {
         // The file's own size is the measure: the bound covers every copy the import makes.
         g_base = g_live.load();
         g_bound = static_cast<int64_t>(HeapBound(request.format, request.size));
-        ImportWithoutGL(request.path, request.format);
+        bool refused = false;
+        g_inImport = true;
+        try {
+            ImportWithoutGL(request.path, request.format);
+        } catch (const ImportRefused&) {
+            refused = true;
+        }
+        g_inImport = false;
         g_bound = 0;
         alarm(0);
         std::fflush(stdout);
@@ -236,6 +287,7 @@ void EndAtOnce(int status, void* /*unused*/) {
         g_shared->importing = -1;
         Reply reply;
         reply.index = request.index;
+        reply.status = refused ? 1 : 0;
         if (!WriteAll(replies, &reply, sizeof(reply))) _exit(kWorkerDone);
         if (g_live.load() - start > kRetireBytes) _exit(kWorkerRetired);
     }
@@ -330,9 +382,13 @@ Result Collect(const ForkServer& server, int64_t index, const std::filesystem::p
     } while (reply.index != index);
     result.peak = server.shared->peak.load();
     const int status = reply.status;
-    if (reply.ended == 0) {
+    const auto refusedInLog = [&] { return Tail(log, SIZE_MAX).find("Error in file") != std::string::npos; };
+    if (reply.ended == 0 && status == 0) {
         result.outcome = Outcome::Accepted;
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && Tail(log, SIZE_MAX).find("Error in file") != std::string::npos) {
+    } else if (reply.ended == 0) {
+        if (refusedInLog()) result.outcome = Outcome::Refused;
+        else result.reason = "a refusal without the engine's message";
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && refusedInLog()) {
         result.outcome = Outcome::Refused;
     } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
         result.reason = "no end within the time limit (a hang)";
