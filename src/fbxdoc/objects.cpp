@@ -214,15 +214,11 @@ std::string objectRefusal(const Scene& scene, const Element& element, uint64_t i
 
 }  // namespace
 
-bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
-    Element* objects = root.findChild("Objects");
-    if (!objects) {
-        return true;
-    }
-    scene.root = allocator.allocate<Root>(scene, *scene.root_element);
-    *scene.object_map.insert(0) = {scene.root_element, scene.root};
+namespace {
 
-    for (Element* child = objects->child; child; child = child->sibling) {
+// Every object element by its id (the first property, an integer or a string), none made yet.
+bool mapObjectIds(const Element& objects, Scene& scene) {
+    for (Element* child = objects.child; child; child = child->sibling) {
         const Property* first = child->first_property;
         if (!first) {
             continue;
@@ -233,8 +229,11 @@ bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
         const uint64_t id = scene.readOrAssignObjectId(*first);
         *scene.object_map.insert(id) = {child, nullptr};
     }
+    return true;
+}
 
-    ParseJobs jobs;
+// Makes the object of every mapped element, gathering the array reads they ask for.
+bool makeObjects(Scene& scene, PageAllocator& allocator, ParseJobs& jobs) {
     for (uint64_t slot = 0; slot < scene.object_map.capacity; ++slot) {
         IdMap::Slot& entry = scene.object_map.slots[slot];
         if (!entry.occupied || (entry.value.object && entry.value.object == scene.root) || !entry.value.element) {
@@ -252,9 +251,13 @@ bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
             scene.all_objects.push(object);
         }
     }
+    return true;
+}
 
-    // Compressed arrays together may inflate to the unfold allowance of the file: each alone may
-    // claim a thousand times its bytes, and a small file could otherwise fill memory before a read fails.
+// Reads the arrays the objects asked for. Compressed arrays together may inflate to the unfold
+// allowance of the file: each alone may claim a thousand times its bytes, and a small file could
+// otherwise fill memory before a read fails.
+bool readObjectArrays(Scene& scene, ParseJobs& jobs) {
     const uint64_t allowed = UnfoldAllowance(scene.data.count);
     uint64_t claimed = 0;
     for (const ParseJob& job : jobs.jobs) {
@@ -272,11 +275,11 @@ bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
             return false;
         }
     }
+    return true;
+}
 
-    if (!linkObjects(scene)) {
-        return false;
-    }
-
+// The work each linked object does once its connections are known.
+bool postprocessObjects(Scene& scene) {
     Array<PostprocessJob> postprocess;
     for (uint64_t slot = 0; slot < scene.object_map.capacity; ++slot) {
         const IdMap::Slot& entry = scene.object_map.slots[slot];
@@ -298,6 +301,20 @@ bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
+    Element* objects = root.findChild("Objects");
+    if (!objects) {
+        return true;
+    }
+    scene.root = allocator.allocate<Root>(scene, *scene.root_element);
+    *scene.object_map.insert(0) = {scene.root_element, scene.root};
+    ParseJobs jobs;
+    return mapObjectIds(*objects, scene) && makeObjects(scene, allocator, jobs) && readObjectArrays(scene, jobs) &&
+           linkObjects(scene) && postprocessObjects(scene);
 }
 
 void parseGlobalSettings(const Element& root, Scene& scene) {

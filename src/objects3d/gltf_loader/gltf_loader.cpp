@@ -248,60 +248,64 @@ GltfTextureMaker GLTextureMaker() {
     };
 }
 
+void GLTF_Loader::parse_file(tinygltf::Model& gltf, uint8_t check) {
+    const std::string extension = std::filesystem::path(_path).extension().string();
+    std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+    tinygltf::TinyGLTF parser;
+    std::string err;
+    std::string warn;
+    const std::filesystem::path modelDir = std::filesystem::path(data_name(_path)).parent_path();
+    // The parser joins a text file's names to the folder part of its path as given, and a
+    // binary file's to the folder handed to it.
+    const size_t separator = _path.find_last_of("/\\");
+    ExternalFiles files{extension == ".glb" ? modelDir.string()
+                        : separator == std::string::npos ? std::string() : _path.substr(0, separator),
+                        modelDir, _path, {}};
+    // Every external file goes through the data layer, for binary files as well.
+    parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr, &files});
+    _unfold = GltfUnfoldBudget(bytes.size());
+    parser.SetImageLoader(gltf_decode_or_defer_image, &_unfold);
+    const auto [json, jsonSize] =
+        extension == ".glb" ? gltf_json_chunk(bytes.data(), bytes.size()) : std::pair{bytes.data(), bytes.size()};
+    if (json != nullptr) {
+        gltf_check_json(json, jsonSize, _unfold);
+        gltf_check_image_views(json, jsonSize);
+    }
+    if (extension == ".glb") {
+        if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                         files.base, tinygltf::REQUIRE_VERSION))
+            ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}\nErr: {}\nWarn: {}", _path,
+                    gltf_load_error(files, err), Clipped(warn));
+    } else if (extension == ".gltf") {
+        // The bytes read above, parsed as the parser's own file load would (which would read the
+        // file a second time); external files resolve from the file's folder.
+        if (bytes.empty()) err = "Empty file.";
+        if (bytes.empty() ||
+            !parser.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                        static_cast<unsigned int>(bytes.size()), files.base, check))
+            ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path,
+                    gltf_load_error(files, err), Clipped(warn));
+    } else {
+        throw std::runtime_error("Unexpected GLTF file extension " + extension);
+    }
+    std::vector<uint8_t>().swap(bytes);  // the parsed model holds what the conversion needs
+    // External buffers count as read; data URIs are part of the file already.
+    for (const tinygltf::Buffer& buffer : gltf.buffers)
+        if (!buffer.uri.empty() && buffer.uri.rfind("data:", 0) != 0) _unfold.AddInput(buffer.data.size());
+    gltf_decode_view_images(gltf, _unfold);
+    if (gltf.scenes.size() > 1)
+        ExitMsg(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file! ({})", gltf.scenes.size(),
+                _path);
+}
+
 GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, uint8_t check,
                          GltfTextureMaker textures)
     : _path(std::move(path)), _textures(std::move(textures)) {
     // Refusals of the scene store (links, names) name the file as well.
     const FatalContext context("importing " + _path);
     try {
-        const std::string extension = std::filesystem::path(_path).extension().string();
-        std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
-        tinygltf::TinyGLTF parser;
         tinygltf::Model gltf;
-        std::string err;
-        std::string warn;
-        const std::filesystem::path modelDir = std::filesystem::path(data_name(_path)).parent_path();
-        // The parser joins a text file's names to the folder part of its path as given, and a
-        // binary file's to the folder handed to it.
-        const size_t separator = _path.find_last_of("/\\");
-        ExternalFiles files{extension == ".glb" ? modelDir.string()
-                            : separator == std::string::npos ? std::string() : _path.substr(0, separator),
-                            modelDir, _path, {}};
-        // Every external file goes through the data layer, for binary files as well.
-        parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr, &files});
-        _unfold = GltfUnfoldBudget(bytes.size());
-        parser.SetImageLoader(gltf_decode_or_defer_image, &_unfold);
-        const auto [json, jsonSize] =
-            extension == ".glb" ? gltf_json_chunk(bytes.data(), bytes.size()) : std::pair{bytes.data(), bytes.size()};
-        if (json != nullptr) {
-            gltf_check_json(json, jsonSize, _unfold);
-            gltf_check_image_views(json, jsonSize);
-        }
-        if (extension == ".glb") {
-            if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
-                                             files.base, tinygltf::REQUIRE_VERSION))
-                ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}\nErr: {}\nWarn: {}", _path,
-                        gltf_load_error(files, err), Clipped(warn));
-        } else if (extension == ".gltf") {
-            // The bytes read above, parsed as the parser's own file load would (which would read the
-            // file a second time); external files resolve from the file's folder.
-            if (bytes.empty()) err = "Empty file.";
-            if (bytes.empty() ||
-                !parser.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<unsigned int>(bytes.size()), files.base, check))
-                ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path,
-                        gltf_load_error(files, err), Clipped(warn));
-        } else {
-            throw std::runtime_error("Unexpected GLTF file extension " + extension);
-        }
-        std::vector<uint8_t>().swap(bytes);  // the parsed model holds what the conversion needs
-        // External buffers count as read; data URIs are part of the file already.
-        for (const tinygltf::Buffer& buffer : gltf.buffers)
-            if (!buffer.uri.empty() && buffer.uri.rfind("data:", 0) != 0) _unfold.AddInput(buffer.data.size());
-        gltf_decode_view_images(gltf, _unfold);
-        if (gltf.scenes.size() > 1)
-            ExitMsg(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file! ({})", gltf.scenes.size(),
-                    _path);
+        parse_file(gltf, check);
 
         _firstMesh = static_cast<int32_t>(model.meshes.size());
         _firstMaterial = static_cast<int32_t>(model.materials.size());
@@ -417,6 +421,103 @@ void GLTF_Loader::get_materials(const tinygltf::Model& gltf, ModelData& model) c
     }
 }
 
+namespace {
+
+// The vertex attributes the renderer draws, each checked to give one element per vertex (the draw
+// reads each list as far as the positions reach). Returns the vertex count.
+size_t ReadAttributes(const tinygltf::Model& gltf, const tinygltf::Mesh& sourceMesh, const tinygltf::Primitive& source,
+                      Primitive& primitive, GltfUnfoldBudget& budget, const std::string& path) {
+    for (const auto& [name, accessor] : source.attributes) {
+        uint32_t components = 0;
+        if (name == "COLOR_0") {
+            gltf_accessor_to_floats(gltf, accessor, primitive.colors, components, budget);
+            primitive.color_stride = components;
+        } else if (name == "NORMAL") {
+            gltf_accessor_to_floats(gltf, accessor, primitive.normals, components, budget);
+            primitive.normal_stride = components;
+        } else if (name == "POSITION") {
+            gltf_accessor_to_floats(gltf, accessor, primitive.positions, components, budget);
+            primitive.position_stride = components;
+        } else if (name == "TANGENT") {
+            std::vector<float>& tangents = primitive.tangents;
+            gltf_accessor_to_floats(gltf, accessor, tangents, components, budget);
+            if (components != 3 && components != 4)
+                RefuseGltf("GLTF mesh {} has tangents of {} components", sourceMesh.name, components);
+            if (components == 4) {  // drop the handedness sign, in place
+                size_t kept = 0;
+                for (size_t i = 0; i < tangents.size(); ++i)
+                    if (i % 4 != 3) tangents[kept++] = tangents[i];
+                tangents.resize(kept);
+            }
+            primitive.tangent_stride = 3;
+        } else if (name == "TEXCOORD_0") {
+            gltf_accessor_to_floats(gltf, accessor, primitive.texcoords, components, budget);
+            primitive.texcoord_stride = components;
+        } else {
+            continue;  // further sets, skins and custom attributes are not drawn
+        }
+        primitive.attributes_dirty = true;
+    }
+    const size_t vertices = primitive.position_stride == 0 ? 0 : primitive.positions.size() / primitive.position_stride;
+    const std::pair<const char*, std::pair<const std::vector<float>*, uint32_t>> lists[] = {
+        {"COLOR_0", {&primitive.colors, primitive.color_stride}},
+        {"NORMAL", {&primitive.normals, primitive.normal_stride}},
+        {"TANGENT", {&primitive.tangents, primitive.tangent_stride}},
+        {"TEXCOORD_0", {&primitive.texcoords, primitive.texcoord_stride}},
+    };
+    for (const auto& [name, list] : lists) {
+        const auto& [values, stride] = list;
+        if (stride != 0 && values->size() != vertices * stride)
+            RefuseGltf("GLTF mesh {} attribute {} has {} elements for {} vertices ({})", sourceMesh.name, name,
+                       values->size() / stride, vertices, path);
+    }
+    return vertices;
+}
+
+// The draw mode and the indices, every index naming one of the vertices (the draw would read past
+// the vertex buffers).
+void ReadIndices(const tinygltf::Model& gltf, const tinygltf::Mesh& sourceMesh, const tinygltf::Primitive& source,
+                 size_t vertices, Primitive& primitive, GltfUnfoldBudget& budget) {
+    const int32_t mode = source.mode;
+    if (mode != 0 && mode != 1 && mode != 2 && mode != 4 && mode != 5 && mode != 6)
+        RefuseGltf("Unexpected primitive mode: {}", mode);
+    primitive.draw_mode = static_cast<uint32_t>(mode);
+
+    uint32_t components = 0;
+    gltf_accessor_to_ints(gltf, source.indices, primitive.indices, components, budget);
+    if (components != 1) RefuseGltf("GLTF indices have unexpected stride {}", components);
+    const uint32_t highest = gltf_highest_index(primitive.indices);
+    if (!primitive.indices.empty() && highest >= vertices)
+        RefuseGltf("GLTF index {} beyond the {} vertices of mesh {}", highest, vertices, sourceMesh.name);
+    primitive.index_stride = 1;
+    primitive.indices_dirty = true;
+}
+
+// The morph targets, each giving three floats per vertex for what it moves. The renderer draws at
+// most four targets (their offsets fill a vertex's texels).
+void ReadMorphTargets(const tinygltf::Model& gltf, const tinygltf::Mesh& sourceMesh, const tinygltf::Primitive& source,
+                      size_t vertices, Primitive& primitive, GltfUnfoldBudget& budget, const std::string& path) {
+    if (source.targets.size() > kMaxMorphTargets)
+        RefuseGltf("GLTF mesh {} has {} morph targets, at most {} are supported ({})", sourceMesh.name,
+                   source.targets.size(), kMaxMorphTargets, path);
+    for (const auto& target : source.targets) {
+        MorphTarget& morph = primitive.morph_targets.emplace_back();
+        for (const auto& [name, accessor] : target) {
+            std::vector<float>* destination = name == "POSITION"  ? &morph.positions
+                                              : name == "NORMAL"  ? &morph.normals
+                                              : name == "TANGENT" ? &morph.tangents
+                                                                  : nullptr;
+            if (destination == nullptr) RefuseGltf("Uaaah, not supporting morph vec type {} yet!", name);
+            uint32_t targetComponents = 0;
+            gltf_accessor_to_floats(gltf, accessor, *destination, targetComponents, budget);
+            if (targetComponents != 3 || destination->size() != vertices * 3)
+                RefuseGltf("GLTF morph target {} does not match its {} vertices", name, vertices);
+        }
+    }
+}
+
+}  // namespace
+
 void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) const {
     for (const tinygltf::Mesh& sourceMesh : gltf.meshes) {
         auto& mesh = model.AddMesh();
@@ -438,85 +539,9 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
                 primitive->material_index = static_cast<uint32_t>(index);
                 primitive->material = model.materials[index];
             }
-            for (const auto& [name, accessor] : source.attributes) {
-                uint32_t components = 0;
-                if (name == "COLOR_0") {
-                    gltf_accessor_to_floats(gltf, accessor, primitive->colors, components, _unfold);
-                    primitive->color_stride = components;
-                } else if (name == "NORMAL") {
-                    gltf_accessor_to_floats(gltf, accessor, primitive->normals, components, _unfold);
-                    primitive->normal_stride = components;
-                } else if (name == "POSITION") {
-                    gltf_accessor_to_floats(gltf, accessor, primitive->positions, components, _unfold);
-                    primitive->position_stride = components;
-                } else if (name == "TANGENT") {
-                    std::vector<float>& tangents = primitive->tangents;
-                    gltf_accessor_to_floats(gltf, accessor, tangents, components, _unfold);
-                    if (components != 3 && components != 4)
-                        RefuseGltf("GLTF mesh {} has tangents of {} components", sourceMesh.name, components);
-                    if (components == 4) {  // drop the handedness sign, in place
-                        size_t kept = 0;
-                        for (size_t i = 0; i < tangents.size(); ++i)
-                            if (i % 4 != 3) tangents[kept++] = tangents[i];
-                        tangents.resize(kept);
-                    }
-                    primitive->tangent_stride = 3;
-                } else if (name == "TEXCOORD_0") {
-                    gltf_accessor_to_floats(gltf, accessor, primitive->texcoords, components, _unfold);
-                    primitive->texcoord_stride = components;
-                } else {
-                    continue;  // further sets, skins and custom attributes are not drawn
-                }
-                primitive->attributes_dirty = true;
-            }
-            // Every attribute gives one element per vertex: the draw reads each list as far as the
-            // positions reach.
-            const size_t vertices = primitive->position_stride == 0 ? 0 : primitive->positions.size() / primitive->position_stride;
-            const std::pair<const char*, std::pair<const std::vector<float>*, uint32_t>> lists[] = {
-                {"COLOR_0", {&primitive->colors, primitive->color_stride}},
-                {"NORMAL", {&primitive->normals, primitive->normal_stride}},
-                {"TANGENT", {&primitive->tangents, primitive->tangent_stride}},
-                {"TEXCOORD_0", {&primitive->texcoords, primitive->texcoord_stride}},
-            };
-            for (const auto& [name, list] : lists) {
-                const auto& [values, stride] = list;
-                if (stride != 0 && values->size() != vertices * stride)
-                    RefuseGltf("GLTF mesh {} attribute {} has {} elements for {} vertices ({})",
-                            sourceMesh.name, name, values->size() / stride, vertices, _path);
-            }
-            const int32_t mode = source.mode;
-            if (mode != 0 && mode != 1 && mode != 2 && mode != 4 && mode != 5 && mode != 6)
-                RefuseGltf("Unexpected primitive mode: {}", mode);
-            primitive->draw_mode = static_cast<uint32_t>(mode);
-
-            uint32_t components = 0;
-            gltf_accessor_to_ints(gltf, source.indices, primitive->indices, components, _unfold);
-            if (components != 1) RefuseGltf("GLTF indices have unexpected stride {}", components);
-            // Every index must name a vertex (the draw would read past the vertex buffers).
-            const uint32_t highest = gltf_highest_index(primitive->indices);
-            if (!primitive->indices.empty() && highest >= vertices)
-                RefuseGltf("GLTF index {} beyond the {} vertices of mesh {}", highest, vertices, sourceMesh.name);
-            primitive->index_stride = 1;
-            primitive->indices_dirty = true;
-
-            // The renderer draws at most four targets (their offsets fill a vertex's texels).
-            if (source.targets.size() > kMaxMorphTargets)
-                RefuseGltf("GLTF mesh {} has {} morph targets, at most {} are supported ({})",
-                        sourceMesh.name, source.targets.size(), kMaxMorphTargets, _path);
-            for (const auto& target : source.targets) {
-                MorphTarget& morph = primitive->morph_targets.emplace_back();
-                for (const auto& [name, accessor] : target) {
-                    std::vector<float>* destination = name == "POSITION" ? &morph.positions
-                                                      : name == "NORMAL" ? &morph.normals
-                                                      : name == "TANGENT" ? &morph.tangents : nullptr;
-                    if (destination == nullptr)
-                        RefuseGltf("Uaaah, not supporting morph vec type {} yet!", name);
-                    uint32_t targetComponents = 0;
-                    gltf_accessor_to_floats(gltf, accessor, *destination, targetComponents, _unfold);
-                    if (targetComponents != 3 || destination->size() != vertices * 3)
-                        RefuseGltf("GLTF morph target {} does not match its {} vertices", name, vertices);
-                }
-            }
+            const size_t vertices = ReadAttributes(gltf, sourceMesh, source, *primitive, _unfold, _path);
+            ReadIndices(gltf, sourceMesh, source, vertices, *primitive, _unfold);
+            ReadMorphTargets(gltf, sourceMesh, source, vertices, *primitive, _unfold, _path);
         }
     }
 }

@@ -42,6 +42,10 @@ public:
     void get_animations(const tinygltf::Model& gltf, ModelData& model) const;
 
 private:
+    // Reads the file and its external files into the parser's model, after the checks that bound
+    // what the parser may build, and decodes the images the model keeps in buffer views.
+    void parse_file(tinygltf::Model& gltf, uint8_t check);
+
     std::string _path;
     int32_t _firstMesh = 0;
     int32_t _firstMaterial = 0;
