@@ -1,10 +1,12 @@
 #include "objects3d/model_data.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "util/camera/camera.h"
+#include "util/depth_first_walk.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 
@@ -140,23 +142,28 @@ void ModelData::LinkChild(uint32_t parent, uint32_t child) {
         ExitMsg(__FILE__, __LINE__, "Cannot link node {} under node {}: that would make a cycle", childNode.name,
                 nodes[parent]->name);
     };
+    // The down walk: a node met is the parent (a loop), or is walked on while it lies in the list
+    // and the path is no longer than there are nodes.
+    const auto enter = [&](std::size_t level) {
+        const uint32_t below = _link_walk[level].first;
+        if (below == parent && level > 0) cycle();
+        return below < nodes.size() && level <= nodes.size();
+    };
+    const auto nextChild = [&](std::size_t level) -> std::optional<std::pair<uint32_t, std::size_t>> {
+        auto& [node, position] = _link_walk[level];
+        const std::vector<uint32_t>& children = nodes[node]->children;
+        if (position >= children.size()) return std::nullopt;
+        return std::pair<uint32_t, std::size_t>{children[position++], 0};
+    };
     _link_walk.clear();
-    _link_walk.emplace_back(child, 0);
+    DepthFirstWalk down(_link_walk, enter, nextChild, kLeaveNothing);
+    down.Start({child, 0});
     int64_t ancestor = parent;
     for (std::size_t steps = 0; ancestor >= 0 && steps <= nodes.size(); ++steps) {
         if (static_cast<uint32_t>(ancestor) == child) cycle();
         const int32_t next = nodes[static_cast<std::size_t>(ancestor)]->parent;
         ancestor = (next >= 0 && static_cast<std::size_t>(next) < nodes.size()) ? next : -1;
-        if (_link_walk.empty()) break;  // the whole subtree seen without the parent
-        auto& [node, position] = _link_walk.back();
-        const std::vector<uint32_t>& children = nodes[node]->children;
-        if (position >= children.size()) {
-            _link_walk.pop_back();
-            continue;
-        }
-        const uint32_t below = children[position++];
-        if (below == parent) cycle();
-        if (below < nodes.size() && _link_walk.size() <= nodes.size()) _link_walk.emplace_back(below, 0);
+        if (!down.Step()) break;  // the whole subtree seen without the parent
     }
     childNode.parent = static_cast<int32_t>(parent);
     nodes[parent]->children.push_back(child);

@@ -1,5 +1,6 @@
 // Objects3D's scene-graph drawing: the frame's steps and the node walk every pass runs.
 #include <algorithm>
+#include <optional>
 
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
@@ -15,6 +16,7 @@
 #include "objects3d/objects3d.h"
 #include "objects3d/world_matrices.h"
 #include "util/camera/camera.h"
+#include "util/depth_first_walk.h"
 #include "util/fbo/fbo.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
@@ -50,29 +52,34 @@ void Objects3D::DrawNodeAt(const SceneNode& start, const glm::mat4& view, const 
     // this walk's part of the path, so entries are reached by position, never held.
     const size_t base = _draw_path.size();
     const auto frame = static_cast<int64_t>(context._frame);
-    const auto reach = [&](uint32_t index, const std::vector<glm::mat4>& parent) {
-        // The walk reaches nodes through their index, so it may write the cached matrices.
-        SceneNode& node = WalkNode(_model, index, depth + static_cast<uint32_t>(_draw_path.size() - base));
-        if (node.local_matrices.empty()) return;
+    // The walk reaches nodes through their index, so it may write the cached matrices.
+    const auto reach = [&](uint32_t index, size_t level) {
+        return DrawEntry{&WalkNode(_model, index, depth + static_cast<uint32_t>(level - base)), 0, 0};
+    };
+    const auto enter = [&](size_t level) {
+        SceneNode& node = *_draw_path[level].node;
+        if (node.local_matrices.empty()) return false;
         if (node.world_matrices_frame != frame) {
+            const std::vector<glm::mat4>& parent =
+                level == base ? parentMatrices : _draw_path[level - 1].node->world_matrices;
             DrawWorldMatrices(parent, node.local_matrices, node.world_matrices);
             node.world_matrices_frame = frame;
             node.world_matrices_stamp = NextMatrixListStamp();
         }
-        _draw_path.push_back({&node, 0, node.enabled ? node.children.size() : 0});
+        _draw_path[level].child_count = node.enabled ? node.children.size() : 0;
+        return true;
     };
-    reach(start.index, parentMatrices);
-    while (_draw_path.size() > base) {
-        DrawEntry& top = _draw_path.back();
-        SceneNode& node = *top.node;
-        if (top.next_child < top.child_count) {
-            const size_t k = top.next_child++;
-            reach(node.children[_reverse_child_order ? top.child_count - 1 - k : k], node.world_matrices);
-            continue;
-        }
-        _draw_path.pop_back();
+    const auto next = [&](size_t level) -> std::optional<DrawEntry> {
+        DrawEntry& top = _draw_path[level];
+        if (top.next_child >= top.child_count) return std::nullopt;
+        const size_t k = top.next_child++;
+        return reach(top.node->children[_reverse_child_order ? top.child_count - 1 - k : k], level + 1);
+    };
+    const auto leave = [&](size_t level) {
+        SceneNode& node = *_draw_path[level].node;
         if (node.visible && node.enabled) DrawNodeItems(node, view, mode, context, worldDepth);
-    }
+    };
+    WalkDepthFirst(_draw_path, reach(start.index, base), enter, next, leave);
 }
 
 void Objects3D::DrawNodeItems(SceneNode& node, const glm::mat4& view, RenderContextDrawMode mode,

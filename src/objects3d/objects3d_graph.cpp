@@ -1,5 +1,6 @@
 // Objects3D's graph queries and builders: lookups, world matrices, bounding boxes, culling,
 // animation and the small builders scenes assemble worlds with.
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "objects3d/graph_walk.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/world_matrices.h"
+#include "util/depth_first_walk.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
 
@@ -131,27 +133,19 @@ void Objects3D::GetNodeWorldMatrices(uint32_t nodeIndex, std::vector<glm::mat4>&
 template <typename Enter, typename Leave>
 void Objects3D::WalkPath(uint32_t start, bool flag, Enter&& enter, Leave&& leave) {
     _walk_path.clear();
-    const auto reach = [&](uint32_t index, bool handedDown) {
-        const size_t level = _walk_path.size();
-        WalkNode(_model, index, static_cast<uint32_t>(level));  // fatal outside the list or in a loop
+    const auto enterNode = [&](size_t level) {
+        WalkNode(_model, _walk_path[level].node, static_cast<uint32_t>(level));  // fatal outside the list or in a loop
         if (_path_matrices.size() <= level) _path_matrices.resize(level + 1);
-        _walk_path.push_back({index, 0, handedDown, true, false});
-        const bool descend = enter(level);
-        _walk_path[level].descend = descend;
+        _walk_path[level].descend = enter(level);
+        return true;
     };
-    reach(start, flag);
-    while (!_walk_path.empty()) {
-        const size_t level = _walk_path.size() - 1;
+    const auto nextChild = [&](size_t level) -> std::optional<PathEntry> {
         PathEntry& top = _walk_path[level];
         const std::vector<uint32_t>& children = _model.nodes[top.node]->children;
-        if (top.descend && top.next_child < children.size()) {
-            const uint32_t child = children[top.next_child++];
-            reach(child, top.flag);
-            continue;
-        }
-        leave(level);
-        _walk_path.pop_back();
-    }
+        if (!top.descend || top.next_child >= children.size()) return std::nullopt;
+        return PathEntry{children[top.next_child++], 0, top.flag, true, false};
+    };
+    WalkDepthFirst(_walk_path, PathEntry{start, 0, flag, true, false}, enterNode, nextChild, leave);
 }
 
 const std::vector<glm::mat4>& Objects3D::PathWorld(size_t level) {
@@ -392,5 +386,5 @@ void Objects3D::PrintStats(bool onlyEnabled, uint32_t nodeIndex, int32_t depth) 
         }
         return true;
     };
-    WalkPath(nodeIndex, false, enter, [](size_t) {});
+    WalkPath(nodeIndex, false, enter, kLeaveNothing);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
@@ -21,6 +23,7 @@
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
 #include "util/data/data.h"
+#include "util/depth_first_walk.h"
 #include "util/log/exit_msg.h"
 #include "util/log/log.h"
 #include "util/unfold_budget.h"
@@ -214,12 +217,36 @@ void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
     }
 }
 
+namespace {
+
+// One object on the path of a walk over the object tree: files nest models thousands deep, so the
+// walks keep their path instead of recursing; children in map order.
+struct TreeFrame {
+    const ObjectWrapper* wrapper = nullptr;
+    uint32_t depth = 0;
+    uint32_t parent = 0;  // the store node of the parent object (the import's walk)
+    uint32_t node = 0;    // the object's own store node, once made
+    std::map<const fbxdoc::Object*, const ObjectWrapper*>::const_iterator next_child;
+};
+
+TreeFrame StartFrame(const ObjectWrapper& wrapper, uint32_t depth, uint32_t parent) {
+    return {&wrapper, depth, parent, 0, wrapper.child_nodes.begin()};
+}
+
+// The next child's frame, under the frame at that level.
+std::optional<TreeFrame> NextChildFrame(std::vector<TreeFrame>& path, size_t level) {
+    TreeFrame& top = path[level];
+    if (top.next_child == top.wrapper->child_nodes.end()) return std::nullopt;
+    const ObjectWrapper& child = *(top.next_child++)->second;
+    return StartFrame(child, top.depth + 1, top.node);
+}
+
+}  // namespace
+
 void FBX_Loader::PrintObjectTree(const ObjectWrapper& top, uint32_t topDepth) const {
-    // Depth first with a stack of its own (files nest models thousands deep); children in map order.
-    std::vector<std::pair<const ObjectWrapper*, uint32_t>> pending{{&top, topDepth}};
-    while (!pending.empty()) {
-        const auto [wrapper, depth] = pending.back();
-        pending.pop_back();
+    std::vector<TreeFrame> path;
+    const auto enter = [&](size_t level) {
+        const auto& [wrapper, depth, parent, node, unused] = path[level];
         const fbxdoc::Object& object = *wrapper->object;
         const size_t indent = size_t{depth} * 2;
         LogVerbose("{:{}}[{}] {} ({}) ({})", "", indent, depth, object.name,
@@ -228,10 +255,10 @@ void FBX_Loader::PrintObjectTree(const ObjectWrapper& top, uint32_t topDepth) co
             LogVerbose("{:{}} '{}' ({}) ({})", "", indent, resource->name,
                        ObjectTypeName(static_cast<int32_t>(resource->getType())), resource->id);
         }
-        for (auto child = wrapper->child_nodes.rbegin(); child != wrapper->child_nodes.rend(); ++child) {
-            pending.emplace_back(child->second, depth + 1);
-        }
-    }
+        return true;
+    };
+    const auto next = [&](size_t level) { return NextChildFrame(path, level); };
+    WalkDepthFirst(path, StartFrame(top, topDepth, 0), enter, next, kLeaveNothing);
 }
 
 glm::mat4 FBX_Loader::EngineLocal(const fbxdoc::Object& object, const fbxdoc::DVec3& translation,
@@ -245,20 +272,14 @@ glm::mat4 FBX_Loader::EngineLocal(const fbxdoc::Object& object, const fbxdoc::DV
 }
 
 void FBX_Loader::ImportNode(const ObjectWrapper& top, uint32_t topDepth, uint32_t topParent, ModelData& model) {
-    // Depth first, parents before children and children in map order, with a stack of its own:
-    // files nest models thousands deep.
-    struct Pending {
-        const ObjectWrapper* wrapper;
-        uint32_t depth;
-        uint32_t parent;
-    };
-    std::vector<Pending> pending{{&top, topDepth, topParent}};
-    while (!pending.empty()) {
-        const auto [wrapper, depth, parent] = pending.back();
-        pending.pop_back();
+    // Depth first, parents before children.
+    std::vector<TreeFrame> path;
+    const auto enter = [&](size_t level) {
+        const auto [wrapper, depth, parent, unmade, unused] = path[level];
         const fbxdoc::Object& object = *wrapper->object;
         const uint32_t index = model.AddNode(EngineName(object))->index;
         model.LinkChild(parent, index);
+        path[level].node = index;
         _nodeIndices[&object] = index;
         model.nodes[index]->SetMatrix(
             0, EngineLocal(object, object.getLocalTranslation(), object.getLocalRotation(), object.getLocalScaling()));
@@ -274,10 +295,10 @@ void FBX_Loader::ImportNode(const ObjectWrapper& top, uint32_t topDepth, uint32_
                 }
                 break;
         }
-        for (auto child = wrapper->child_nodes.rbegin(); child != wrapper->child_nodes.rend(); ++child) {
-            pending.push_back({child->second, depth + 1, index});
-        }
-    }
+        return true;
+    };
+    const auto next = [&](size_t level) { return NextChildFrame(path, level); };
+    WalkDepthFirst(path, StartFrame(top, topDepth, topParent), enter, next, kLeaveNothing);
 }
 
 void FBX_Loader::ImportNodeAttribute(const ObjectWrapper& wrapper, uint32_t depth, ModelData& model, uint32_t node) {
