@@ -246,7 +246,7 @@ std::optional<TreeFrame> NextChildFrame(std::vector<TreeFrame>& path, size_t lev
 void FBX_Loader::PrintObjectTree(const ObjectWrapper& top, uint32_t topDepth) const {
     std::vector<TreeFrame> path;
     const auto enter = [&](size_t level) {
-        const auto& [wrapper, depth, parent, node, unused] = path[level];
+        const auto& [wrapper, depth, parent, node, childAt] = path[level];
         const fbxdoc::Object& object = *wrapper->object;
         const size_t indent = size_t{depth} * 2;
         LogVerbose("{:{}}[{}] {} ({}) ({})", "", indent, depth, object.name,
@@ -275,7 +275,7 @@ void FBX_Loader::ImportNode(const ObjectWrapper& top, uint32_t topDepth, uint32_
     // Depth first, parents before children.
     std::vector<TreeFrame> path;
     const auto enter = [&](size_t level) {
-        const auto [wrapper, depth, parent, unmade, unused] = path[level];
+        const auto [wrapper, depth, parent, unmade, childAt] = path[level];
         const fbxdoc::Object& object = *wrapper->object;
         const uint32_t index = model.AddNode(EngineName(object))->index;
         model.LinkChild(parent, index);
