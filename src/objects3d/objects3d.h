@@ -126,6 +126,9 @@ public:
 
     // Number of live worlds (the shared resources exist while it is above 0).
     static int32_t _objects3d_instances;
+    // Every live world, in order of construction (the loading's variant preparation walks them).
+    static std::vector<Objects3D*> _live_worlds;
+    bool _variants_prepared = false;  // set by PrepareShaderVariants (objects3d/variant_preparation.h)
     static std::unique_ptr<ShaderProgram> _shared_glow_program;
     static std::unique_ptr<ShaderProgram> _shared_color_program;
     static std::unique_ptr<ShaderProgram> _shared_dof_program;
