@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The frame-time report of capture runs: per production and scene, the median, 95th percentile and
-worst frame of the engine's CPU time (and the worst after the scene's first frame), the median time
+worst frame of the engine's CPU time (and the worst after the scene's first frames), the median time
 spent waiting for GL, and the scene's heap allocations per frame; then per production the worst frame
 after the first and what it did (shader programs, glyphs and textures made, allocations), from the
 "Frame N timing" and "Frame N made at first use" lines that a capture build logs.
@@ -20,7 +20,7 @@ import re
 import statistics
 import sys
 
-FIRST_FRAMES = 1  # a scene's first frame in a run may allocate: its buffers take the slot's size
+FIRST_FRAMES = 10  # a scene's first frames in a run may allocate: its lists take their working sizes
 FIRST_USE_FRAMES = 3  # later frames that may allocate in any scene, each for something made once
 
 TIMING = re.compile(r"Frame (\d+) timing: scene (-?\d+) cpu ([\d.]+) ms gl ([\d.]+) ms allocations (\d+)"

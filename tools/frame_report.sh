@@ -2,7 +2,7 @@
 # The frame-time report of every production, in one table: plays each production with its capture
 # build (brumvale_capture<N> of a build folder, which keeps the production's own settings) on a private
 # 1280 x 720 X display from the project's data/ tree, and prints per scene the median, 95th percentile
-# and worst frame of the engine's CPU time, and its heap allocations per frame after its first frame,
+# and worst frame of the engine's CPU time, and its heap allocations per frame after its first frames,
 # then per production the worst frame after the first and what it made (tools/frame_report.py). Run it from the project root on an optimised build without sanitizers:
 #
 #   cmake -S . -B build/optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
@@ -12,7 +12,7 @@
 #
 # Without productions it plays them all; --runs plays each n times (1 unless given) and pools the
 # runs; --keep-logs keeps the capture logs in that folder (<production>.<run>.log). --check-cpu-ms fails the report when a scene's median reaches that time or a scene allocates
-# in more than 3 frames after its first.
+# in more than 3 frames after its first 10.
 #
 # The CPU column is the time from the frame's start until its commands are given. A software renderer
 # does much of its drawing inside those calls, so the report runs with Mesa's no-op driver

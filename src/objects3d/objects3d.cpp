@@ -214,11 +214,14 @@ void Objects3D::SetEnvironmentCube(const std::string& basePath, const std::strin
     _shared_env_specular = MakePrefilteredEnvironment(basePath, extension, flipFaces);
 }
 
+void Objects3D::MakeGlowTarget() {
+    if (_glow_fbo != nullptr) return;
+    const FramebufferBindingGuard keepTarget;
+    _glow_fbo = std::make_unique<FBO>(BufferSide(_width), BufferSide(_height), FBOTypeDepthBufferRGBA8, 0);
+}
+
 void Objects3D::UpdateBufferObjects() {
-    if (_glow_pass && !_glow_fbo) {
-        const FramebufferBindingGuard keepTarget;
-        _glow_fbo = std::make_unique<FBO>(BufferSide(_width), BufferSide(_height), FBOTypeDepthBufferRGBA8, 0);
-    }
+    if (_glow_pass) MakeGlowTarget();
     GetMasterNode();
     UpdateBufferWalk(0);
 }

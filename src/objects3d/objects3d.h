@@ -116,6 +116,8 @@ public:
     // and transparent effects are set aside for the end of the pass.
     void DrawNode(const std::shared_ptr<SceneNode>& node, const glm::mat4& view,
                   const std::vector<glm::mat4>& parentMatrices, RenderContextDrawMode mode, RenderContext& context);
+    // The glow pre-pass's frame buffer, at the viewport's size, unless it is there.
+    void MakeGlowTarget();
     // The lit pass with per-light shadow cube maps (refreshed in rotation), or without shadows.
     void DrawShadowed();
     void DrawUnshadowed();

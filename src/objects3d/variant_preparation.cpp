@@ -42,21 +42,29 @@ std::vector<Pass> WorldPasses(const Objects3D& world) {
     return passes;
 }
 
-// Builds the variants of every primitive under `world`'s nodes into `context`, for nodes drawn with
-// at least `hostInstances` matrices each.
+// How a primitive may be drawn as far as its variant goes: once or instanced, and when instanced
+// with or without per-instance base and emission colours. Scenes lay out instances and give them
+// colours from their tracks, so every layout is prepared, whatever the world holds at loading.
+struct Layout {
+    std::size_t matrices;
+    bool baseColors;
+    bool emissionColors;
+};
+constexpr std::array<Layout, 5> kLayouts = {{
+    {1, false, false},
+    {2, false, false},
+    {2, true, false},
+    {2, false, true},
+    {2, true, true},
+}};
+
+// Builds the variants of every primitive under `world`'s nodes into `context`.
 uint32_t PrepareWorld(Objects3D& world, RenderContext& context, const std::vector<Pass>& passes,
-                      std::span<const DebugOutput> debugOutputs, std::size_t hostInstances, uint32_t depth) {
+                      std::span<const DebugOutput> debugOutputs, uint32_t depth) {
     uint32_t built = 0;
-    std::vector<glm::mat4> matrices;
-    for (uint32_t index = 0; index < world._model.nodes.size(); ++index) {
-        const SceneNode& node = *world._model.nodes[index];
-        if (node.meshes.empty() && node.child_worlds.empty()) continue;
-        matrices.clear();
-        world.GetNodeWorldMatrices(index, matrices);
-        // A node placed nowhere yet may be placed later: once at least.
-        const std::size_t instances = std::max<std::size_t>(matrices.size(), 1) * hostInstances;
-        const auto weights = static_cast<uint32_t>(node.morph_weights.size());
-        for (const uint32_t meshIndex : node.meshes) {
+    for (const std::shared_ptr<SceneNode>& node : world._model.nodes) {
+        const auto weights = static_cast<uint32_t>(node->morph_weights.size());
+        for (const uint32_t meshIndex : node->meshes) {
             if (meshIndex >= world._model.meshes.size()) continue;
             for (const std::shared_ptr<Primitive>& primitive : world._model.meshes[meshIndex]->primitives) {
                 if (!primitive->material) continue;
@@ -64,20 +72,28 @@ uint32_t PrepareWorld(Objects3D& world, RenderContext& context, const std::vecto
                 for (const DebugOutput debugOutput : debugOutputs) {
                     for (const Pass& pass : passes) {
                         if (PrimitiveSkipsPass(material, pass.mode)) continue;
-                        const ShaderFeatures features = SelectShaderFeatures(GatherDrawFacts(
-                            pass.mode, instances, pass.lights > 0, material, primitive->morph_targets, debugOutput,
-                            primitive->normal_stride != 0, primitive->tangent_stride != 0, primitive->color_stride));
-                        if (context.PrepareVariant(features, pass.mode, pass.lights, weights, material)) ++built;
+                        for (const Layout& layout : kLayouts) {
+                            DrawFacts facts = GatherDrawFacts(
+                                pass.mode, layout.matrices, pass.lights > 0, material, primitive->morph_targets,
+                                debugOutput, primitive->normal_stride != 0, primitive->tangent_stride != 0,
+                                primitive->color_stride);
+                            facts.has_instance_base_colors = layout.baseColors;
+                            facts.has_instance_emission_colors = layout.emissionColors;
+                            if (context.PrepareVariant(SelectShaderFeatures(facts), pass.mode, pass.lights, weights,
+                                                       material)) {
+                                ++built;
+                            }
+                        }
                     }
                 }
             }
         }
         if (depth >= kMaxWorldDepth) continue;
-        for (const int32_t childIndex : node.child_worlds) {
+        for (const int32_t childIndex : node->child_worlds) {
             if (childIndex < 0 || static_cast<std::size_t>(childIndex) >= world._child_worlds.size()) continue;
             Objects3D& child = *world._child_worlds[static_cast<std::size_t>(childIndex)];
             if (&child == &world) continue;
-            built += PrepareWorld(child, context, passes, debugOutputs, instances, depth + 1);
+            built += PrepareWorld(child, context, passes, debugOutputs, depth + 1);
         }
     }
     return built;
@@ -93,7 +109,19 @@ uint32_t PrepareShaderVariants(Objects3D& world) {
 uint32_t PrepareShaderVariants(Objects3D& world, std::span<const DebugOutput> debugOutputs) {
     const PreparationScope preparing;
     world._variants_prepared = true;
-    return PrepareWorld(world, world._render_context, WorldPasses(world), debugOutputs, 1, 0);
+    if (!world._model.cameras.empty()) world.MakeGlowTarget();
+    return PrepareWorld(world, world._render_context, WorldPasses(world), debugOutputs, 0);
+}
+
+uint32_t PrepareMaterialState(Objects3D& world, Material& material, const std::function<void(Material&)>& change) {
+    const Material saved = material;
+    change(material);
+    const PreparationScope preparing;
+    const DebugOutput current = world._render_context._debug_output;
+    const uint32_t built =
+        PrepareWorld(world, world._render_context, WorldPasses(world), std::span(&current, 1), 0);
+    material = saved;
+    return built;
 }
 
 uint32_t PrepareNewWorlds() {

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Fails when a scene of a captured production allocates on the heap in more than a few of its frames
 after its first, from the per-frame allocation counts in the capture build's log ("Frame N timing:
-... scenes S:A ...", each scene's own allocations in whichever slot it draws). A scene's first frame
-may allocate, and so may at most FIRST_USE_FRAMES later ones, each for something made once (a glyph,
+... scenes S:A ...", each scene's own allocations in whichever slot it draws). A scene's first
+FIRST_FRAMES frames may allocate (its lists take their working sizes), and so may at most
+FIRST_USE_FRAMES later ones, each for something made once (a glyph,
 a shader variant, a list that grows: tools/frame_report.py, too_many_allocating), however long the
 scene; work that allocates every frame, or every twentieth, fails. Every allocating later frame is
 named with what the log says it made for the scene ("Frame N made at first use: ...").

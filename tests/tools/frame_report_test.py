@@ -123,7 +123,7 @@ class CheckAllocations(unittest.TestCase):
         later = 200
         result = self.check({0: [0] * later}, second_slot={1: ([0] * 9 + [12]) * (later // 10)})
         self.assertEqual(result.returncode, 1, result.stdout)
-        self.assertIn("FAILED: scene Scene1 allocates on the heap in 20 of its 199 frames", result.stdout)
+        self.assertIn("FAILED: scene Scene1 allocates on the heap in 19 of its 190 frames", result.stdout)
         self.assertNotIn("Scene0 allocates", result.stdout)
 
     def test_first_uses_are_named_by_what_they_made(self):

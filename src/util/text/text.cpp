@@ -74,8 +74,9 @@ Text::Text(const std::string& fontPath, uint32_t faceSize, int32_t fontType) : t
     font->CharMap(FT_ENCODING_UNICODE);
     font->FaceSize(faceSize, 72);
     font->Outset(1.0f);
-    // Captions are mostly printable ASCII: its glyphs are made while the production loads, not
-    // when a caption first shows.
+    // The font type's program and the glyphs of printable ASCII, which most captions are, are made
+    // while the production loads, not when a caption first shows.
+    static_cast<void>(type == kOutlineFont ? OutlineProgram() : BufferProgram());
     Prepare(kPrintableAscii);
 }
 
