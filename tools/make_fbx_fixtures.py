@@ -6,6 +6,7 @@
 #   scene.fbx      a textured, animated box, a point light, a spot light and a camera; its texture
 #                  "box_albedo.png" lies beside the file
 #   scene_zup.fbx  the same objects in the Z-up axes, without animation
+#   scene_zup_text.fbx  that file in the FBX text form (tools/fbx_binary_to_text.py)
 #   embedded.fbx   a box whose material's texture is embedded in the file
 #   stone_rough.png  a grey roughness map for the importer's GL test
 #   expected.txt   what Blender reports for the same objects, for the tests to compare with:
@@ -19,6 +20,9 @@ import sys
 import zlib
 
 import bpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fbx_binary_to_text  # noqa: E402  (beside this script)
 
 
 def png_bytes(width, height, pixel):
@@ -134,6 +138,8 @@ def main():
     # The same objects in a file that keeps the Z-up axes.
     bpy.ops.export_scene.fbx(filepath=os.path.join(folder, "scene_zup.fbx"), path_mode="RELATIVE", bake_anim=False,
                              axis_up="Z", axis_forward="Y")
+    # And that file in the FBX text form, which the tool does not write itself.
+    fbx_binary_to_text.main(os.path.join(folder, "scene_zup.fbx"), os.path.join(folder, "scene_zup_text.fbx"))
     write_expected(os.path.join(folder, "expected.txt"), scene, box, key_frames)
 
     # A box whose texture travels inside the file.

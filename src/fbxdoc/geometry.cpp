@@ -24,16 +24,19 @@ bool readMapping(const Property& word, AttributeMapping& mapping) noexcept {
     return true;
 }
 
+// A layer without its value array carries nothing and is left empty (tools write such UV layers
+// for meshes that were never unwrapped); a layer whose mapping or reference word is unknown
+// refuses its object.
 template <typename T, auto Reader>
 bool parseLayer(AttributeData<T>& layer, const Element& element, const char* values_name, const char* indices_name,
                 ParseJobs& jobs) {
     const Property* values = element.childValue(values_name);
     if (!values) {
-        return false;
+        return true;
     }
     if (const Property* mapping = element.childValue("MappingInformationType")) {
         if (!readMapping(*mapping, layer.mapping)) {
-            return false;
+            return jobs.refuse("a layer's MappingInformationType is none of ByPolygonVertex, ByPolygon, ByVertice");
         }
     }
     if (const Property* reference = element.childValue("ReferenceInformationType")) {
@@ -42,7 +45,7 @@ bool parseLayer(AttributeData<T>& layer, const Element& element, const char* val
                 jobs.add<readIntArray>(*indices, layer.indices);
             }
         } else if (!(reference->value == "Direct")) {
-            return false;
+            return jobs.refuse("a layer's ReferenceInformationType is neither Direct nor IndexToDirect");
         }
     }
     jobs.add<Reader>(*values, layer.values);
@@ -54,7 +57,7 @@ bool parseVertexData(GeometryDataImpl& data, const Element& element, const Prope
                      bool material_layer_first) {
     const Property* polygon_vertex_index = element.childValue("PolygonVertexIndex");
     if (!polygon_vertex_index) {
-        return false;
+        return jobs.refuse("it has Vertices but no PolygonVertexIndex");
     }
     data.has_vertices = true;
     jobs.add<readVec3Array>(vertices, data.positions.values);
@@ -133,17 +136,17 @@ bool parseMaterialLayer(GeometryDataImpl& data, const Element& element, ParseJob
     const Property* mapping = layer->childValue("MappingInformationType");
     const Property* reference = layer->childValue("ReferenceInformationType");
     if (!mapping || !reference) {
-        return false;
+        return jobs.refuse("its material layer has no MappingInformationType or ReferenceInformationType");
     }
     if (mapping->value == "AllSame") {
         return true;
     }
     if (!(mapping->value == "ByPolygon") || !(reference->value == "IndexToDirect")) {
-        return false;
+        return jobs.refuse("its material layer is neither AllSame nor ByPolygon with IndexToDirect");
     }
     const Property* materials = layer->childValue("Materials");
     if (!materials) {
-        return false;
+        return jobs.refuse("its material layer has no Materials array");
     }
     jobs.add<readIntArray>(*materials, data.materials);
     return true;

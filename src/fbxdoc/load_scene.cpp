@@ -148,7 +148,7 @@ IScene* readScene(const uint8_t* data, uint64_t size, std::string& error) {
         return nullptr;
     }
     if (!parseObjects(*scene->root_element, *scene, scene->allocator)) {
-        error = scene->error ? scene->error : "an object cannot be read";
+        error = scene->error.empty() ? "an object cannot be read" : scene->error;
         return nullptr;
     }
     parseGlobalSettings(*scene->root_element, *scene);

@@ -6,10 +6,13 @@
 
 namespace fbxdoc {
 
+const Property* objectNameProperty(const Scene& scene, const Element& element) noexcept {
+    const Property* first = element.first_property;
+    return scene.version < 6200 && first && first->type == 'S' ? first : element.getProperty(1);
+}
+
 Object::Object(Scene& owner, Element& source) : element(&source), scene(&owner) {
-    const Property* first = source.first_property;
-    const Property* name_property =
-        owner.version < 6200 && first && first->type == 'S' ? first : source.getProperty(1);
+    const Property* name_property = objectNameProperty(owner, source);
     if (name_property) {
         name_property->value.toString(name, sizeof(name));
     }

@@ -15,6 +15,10 @@ namespace fbxdoc {
 
 class Scene;
 
+// The property that names an object's element: its first in files before version 6200 that start
+// with a string, else its second; null when there is none.
+const Property* objectNameProperty(const Scene& scene, const Element& element) noexcept;
+
 class Object {
 public:
     enum class Type : int32_t {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "fbxdoc/object_kinds.h"
 #include "fbxdoc/property_values.h"
 
@@ -189,6 +191,28 @@ bool parseTakes(Scene& scene) {
     return true;
 }
 
+namespace {
+
+// Why an object stops the load, naming it as the file does: its kind, its name without the class
+// that text files put before it ("Geometry::Cube") and binary files after it, and its id.
+std::string objectRefusal(const Scene& scene, const Element& element, uint64_t id, const char* why) {
+    char text[256] = {};
+    const Property* name_property = objectNameProperty(scene, element);
+    if (name_property) {
+        name_property->value.toString(text, sizeof(text));
+    }
+    std::string_view name = text;
+    if (const size_t separator = name.find("::"); separator != std::string_view::npos && name_property &&
+                                                   !name_property->value.is_binary) {
+        name.remove_prefix(separator + 2);
+    }
+    char kind[64] = {};
+    element.id.toString(kind, sizeof(kind));
+    return fmt::format("{} '{}' (id {}): {}", kind, name, id, why ? why : "it cannot be read");
+}
+
+}  // namespace
+
 bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
     Element* objects = root.findChild("Objects");
     if (!objects) {
@@ -217,6 +241,7 @@ bool parseObjects(const Element& root, Scene& scene, PageAllocator& allocator) {
         }
         Object* object = nullptr;
         if (!makeObject(scene, *entry.value.element, allocator, jobs, object)) {
+            scene.error = objectRefusal(scene, *entry.value.element, entry.key, jobs.refusal);
             return false;
         }
         // The id map does not grow while objects are made, so `entry` stays valid.

@@ -28,9 +28,16 @@ struct PostprocessJob {
     bool failed = false;
 };
 
-// The job list that the object parsers fill.
+// The job list that the object parsers fill, with why a parser refused its object.
 struct ParseJobs {
     Array<ParseJob> jobs;
+    const char* refusal = nullptr;
+
+    // Records why the object is refused; false, for the parser to return.
+    bool refuse(const char* why) noexcept {
+        refusal = why;
+        return false;
+    }
 
     // Queues `reader(property, destination)`.
     template <auto Reader, typename Destination>

@@ -3,6 +3,8 @@
 // are released with `destroy()`.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "fbxdoc/array.h"
@@ -151,7 +153,7 @@ public:
     Array<EmbeddedMedia> embedded;
     PageAllocator allocator;
     uint32_t version = 0;
-    const char* error = nullptr;  // why loading stopped, where the stage that refused says more
+    std::string error;  // why loading stopped, where the stage that refused says more
 
     Scene() = default;
     ~Scene() override = default;

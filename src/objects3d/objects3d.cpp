@@ -1,5 +1,6 @@
 #include "objects3d/objects3d.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -35,6 +36,13 @@ namespace {
 constexpr const char* kDiffuseEnvironment = "data/objects3d/environments/doge2/diffuse/diffuse_";
 constexpr const char* kSpecularEnvironment = "data/objects3d/environments/doge2/specular/specular_";
 constexpr const char* kEnvironmentExtension = "hdr";
+
+// Tools write ".FBX" as often as ".fbx"; the glTF importer takes its own extensions exactly.
+bool IsFbxExtension(const std::string& extension) {
+    return extension.size() == 4 && extension[0] == '.' && std::tolower(static_cast<unsigned char>(extension[1])) == 'f' &&
+           std::tolower(static_cast<unsigned char>(extension[2])) == 'b' &&
+           std::tolower(static_cast<unsigned char>(extension[3])) == 'x';
+}
 
 // Size of a frame buffer side whose viewport was never set.
 int32_t BufferSide(int32_t side) { return side > 0 ? side : 512; }
@@ -129,7 +137,7 @@ bool Objects3D::Load(const std::string& path, bool addFileNode, bool check) {
         bool loaded = false;
         if (extension == ".gltf" || extension == ".glb") {
             loaded = LoadGLTF(path, addFileNode, check);
-        } else if (extension == ".fbx") {
+        } else if (IsFbxExtension(extension)) {
             loaded = LoadFBX(path);
         } else {
             throw std::runtime_error("3D scene of format " + extension +

@@ -49,7 +49,7 @@ public:
     Objects3D& operator=(const Objects3D&) = delete;
     ~Objects3D();
 
-    // Loads a ".gltf", ".glb" or ".fbx" file (case-sensitive extension) into the store; true or a
+    // Loads a ".gltf" or ".glb" file (case-sensitive extension) or an ".fbx" file (any case) into the store; true or a
     // std::runtime_error "Fail during Objects3D::Load: " + the reason.
     bool Load(const std::string& path, bool addFileNode, bool check);
     // The importers into the store, then PostLoad; true (importer failures are theirs).

@@ -143,13 +143,15 @@ TEST_F(Objects3DTest, LoadDispatchesByExactExtensionAndWrapsEveryError) {
     EXPECT_TRUE(world.Load("models/city.glb", true, false));
     EXPECT_TRUE(world.Load("models/city.gltf", false, true));
     EXPECT_TRUE(world.Load("models/robot.fbx", true, true));
-    ASSERT_EQ(g_calls.size(), 3u);
+    EXPECT_TRUE(world.Load("models/ROBOT.FBX", false, false));  // as some tools name their files
+    ASSERT_EQ(g_calls.size(), 4u);
     EXPECT_EQ(g_calls[0].importer, "gltf");
     EXPECT_TRUE(g_calls[0].addFileNode);
     EXPECT_FALSE(g_calls[0].check);
     EXPECT_TRUE(g_calls[1].check);
     EXPECT_EQ(g_calls[2].importer, "fbx");
     EXPECT_EQ(g_calls[2].path, "models/robot.fbx");
+    EXPECT_EQ(g_calls[3].importer, "fbx");
     EXPECT_EQ(world._model.nodes.size(), 1u);  // the prewarming walk made node 0
 
     const std::string unsupported = "Fail during Objects3D::Load: 3D scene of format ";
@@ -158,7 +160,8 @@ TEST_F(Objects3DTest, LoadDispatchesByExactExtensionAndWrapsEveryError) {
     EXPECT_EQ(LoadError(world, "models/HOUSE.GLTF"), unsupported + ".GLTF" + tail);
     EXPECT_EQ(LoadError(world, "models/house"), unsupported + tail);
     EXPECT_EQ(LoadError(world, "models.v2/house"), unsupported + tail);  // a dot in a folder name
-    EXPECT_EQ(g_calls.size(), 3u);
+    EXPECT_EQ(LoadError(world, "models/house.fbxx"), unsupported + ".fbxx" + tail);
+    EXPECT_EQ(g_calls.size(), 4u);
 
     Objects3DModelImporters().gltf = ThrowingGLTF;
     EXPECT_EQ(LoadError(world, "bad.glb"), "Fail during Objects3D::Load: Broken file bad.glb");

@@ -104,7 +104,7 @@ void FBX_Loader::ImportAnimations(const fbxdoc::IScene& scene, ModelData& model)
             continue;
         }
         Animation& animation = *model.AddAnimation();
-        animation.name = stack->name;
+        animation.name = EngineName(*stack);
         // Nodes in store order, so the channels come out the same on every run.
         std::vector<std::pair<uint32_t, const fbxdoc::Object*>> nodes;
         nodes.reserve(_nodeIndices.size());

@@ -1,5 +1,7 @@
 #include "objects3d/fbx/fbx_helpers.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <fmt/format.h>
@@ -44,7 +46,10 @@ float ReadFbxMetersPerUnit(const fbxdoc::IScene* scene) {
     for (const double unit : {100.0, 10.0, 1.0, 0.1}) {
         if (std::fabs(value - unit) <= 1e-6) return static_cast<float>(value * 0.01);
     }
-    ExitMsg(__FILE__, __LINE__, "{}: unexpected UnitScaleFactor {}", kWhere, value);
+    ExitMsg(__FILE__, __LINE__,
+            "{}: unexpected UnitScaleFactor {}\nthis engine reads FBX files in meters, decimeters, centimeters or "
+            "millimeters (UnitScaleFactor 100, 10, 1 or 0.1); re-export the model in one of these units",
+            kWhere, value);
 }
 
 glm::mat4 AxisMatrix(int upAxis, int upAxisSign, int coordAxis) {
@@ -82,6 +87,14 @@ int32_t QuantiseCorner(float value) {
     const double scaled = std::round(static_cast<double>(value) * 100000.0);
     if (!(scaled >= std::numeric_limits<int32_t>::min() && scaled <= std::numeric_limits<int32_t>::max())) return 0;
     return static_cast<int32_t>(scaled);
+}
+
+std::string EngineName(const fbxdoc::Object& object) {
+    const std::string_view name = object.name;
+    const fbxdoc::IElementProperty* first = object.element != nullptr ? object.element->getFirstProperty() : nullptr;
+    const size_t separator = name.find("::");
+    if (first == nullptr || first->getValue().is_binary || separator == std::string_view::npos) return std::string(name);
+    return std::string(name.substr(separator + 2));
 }
 
 const char* ObjectTypeName(int32_t type) {
@@ -151,26 +164,35 @@ const fbxdoc::IElement* FindChildElement(const fbxdoc::IElement* element, std::s
     return nullptr;
 }
 
-PropertyStrings ReadPropertyStrings(const fbxdoc::IElement& entry) {
+PropertyStrings ReadPropertyStrings(const fbxdoc::IElement& entry, std::string owner) {
     PropertyStrings result;
+    result.owner = std::move(owner);
     std::string* const texts[] = {&result.name, &result.type, &result.label, &result.flags};
     const fbxdoc::IElementProperty* property = entry.getFirstProperty();
-    for (std::string* text : texts) {
-        if (property == nullptr) ExitMsg(__FILE__, __LINE__, "Assert failed");
-        *text = FBX_Loader::fbxdocElementPropertyToString(*property);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        if (property == nullptr)
+            ExitMsg(__FILE__, __LINE__, "Property entry '{}' has {} of its 4 leading texts (name, type, label, flags) ({})",
+                    result.name, i, result.owner);
+        *texts[i] = FBX_Loader::fbxdocElementPropertyToString(*property);
         property = property->getNext();
     }
     result.value = property;
     return result;
 }
 
+void RequirePropertyType(const PropertyStrings& entry, std::initializer_list<std::string_view> types) {
+    if (std::find(types.begin(), types.end(), entry.type) != types.end()) return;
+    ExitMsg(__FILE__, __LINE__, "Property '{}' is of type '{}', expected '{}' ({})", entry.name, entry.type,
+            *types.begin(), entry.owner);
+}
+
 double ReadNumberProperty(const PropertyStrings& entry) {
-    if (entry.value == nullptr) ExitMsg(__FILE__, __LINE__, "Property '{}' has no value", entry.name);
+    if (entry.value == nullptr) ExitMsg(__FILE__, __LINE__, "Property '{}' has no value ({})", entry.name, entry.owner);
     return entry.value->getValue().toDouble();
 }
 
 int32_t ReadIntProperty(const PropertyStrings& entry) {
-    if (entry.value == nullptr) ExitMsg(__FILE__, __LINE__, "Property '{}' has no value", entry.name);
+    if (entry.value == nullptr) ExitMsg(__FILE__, __LINE__, "Property '{}' has no value ({})", entry.name, entry.owner);
     return entry.value->getValue().toInt();
 }
 
@@ -178,7 +200,8 @@ glm::vec3 ReadVec3Properties(const PropertyStrings& entry) {
     glm::vec3 result(0.0f);
     const fbxdoc::IElementProperty* property = entry.value;
     for (int i = 0; i < 3; ++i, property = property->getNext()) {
-        if (property == nullptr) ExitMsg(__FILE__, __LINE__, "Property '{}' has {} of 3 values", entry.name, i);
+        if (property == nullptr)
+            ExitMsg(__FILE__, __LINE__, "Property '{}' has {} of 3 values ({})", entry.name, i, entry.owner);
         result[i] = static_cast<float>(property->getValue().toDouble());
     }
     return result;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ int32_t QuantiseCorner(float value);
 // The name of a reader object type for trace lines ("MESH", "NULL_NODE", ... or "UNKNOWN").
 const char* ObjectTypeName(int32_t type);
 
+// The name the engine gives a reader object: text files write "Model::rsteer" where binary files
+// write "rsteer" (the class follows after a zero byte there), and a scene finds a node by the same
+// name in either. Only the first "Class::" of a text file's name is taken off.
+std::string EngineName(const fbxdoc::Object& object);
+
 // The bytes of a reader span as text (an element's name, a string value).
 std::string_view SpanText(const fbxdoc::DataSpan& span);
 
@@ -50,15 +56,21 @@ std::string_view SpanText(const fbxdoc::DataSpan& span);
 const fbxdoc::IElement* FindChildElement(const fbxdoc::IElement* element, std::string_view name);
 
 // The four leading texts of a "Properties70" entry and its first value property (null when the
-// entry has only the four texts). Fatal "Assert failed" for an entry with fewer than four.
+// entry has only the four texts), with the object the entry belongs to ("light 'Lamp'"), which the
+// stops below name. Fatal for an entry with fewer than four texts.
 struct PropertyStrings {
     std::string name;
     std::string type;
     std::string label;
     std::string flags;
     const fbxdoc::IElementProperty* value = nullptr;
+    std::string owner;
 };
-PropertyStrings ReadPropertyStrings(const fbxdoc::IElement& entry);
+PropertyStrings ReadPropertyStrings(const fbxdoc::IElement& entry, std::string owner);
+
+// Stops, naming the object and the entry, when the entry's type is none of `types` (the file's
+// tools write the numbers of one setting as "Number" or "double").
+void RequirePropertyType(const PropertyStrings& entry, std::initializer_list<std::string_view> types);
 
 // The value of an entry as a number (raw bytes in a binary file, decimal text otherwise). Fatal
 // "Property '<entry>' has no value" when the entry ends after its four texts.
@@ -66,7 +78,7 @@ double ReadNumberProperty(const PropertyStrings& entry);
 int32_t ReadIntProperty(const PropertyStrings& entry);
 
 // Three consecutive value properties from the entry's first value, narrowed to float. Fatal
-// "Property '<entry>' has {} of 3 values" when fewer follow: a short entry is a damaged file, and
+// "Property '<entry>' has {} of 3 values (<owner>)" when fewer follow: a short entry is a damaged file, and
 // reading on would take the next entry's bytes.
 glm::vec3 ReadVec3Properties(const PropertyStrings& entry);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/constants.hpp>
+#include <fmt/format.h>
 
 #include "fbxdoc/element.h"
 #include "objects3d/fbx/fbx_helpers.h"
@@ -18,12 +19,6 @@
 namespace fbx {
 
 namespace {
-
-bool IsNumberType(const std::string& type) { return type == "Number" || type == "double"; }
-
-void RequireType(bool matches) {
-    if (!matches) ExitMsg(__FILE__, __LINE__, "Assert failed");
-}
 
 // FBX gives a spot's cones as the whole opening in degrees (a 40-degree cone made in Blender is
 // written as 40); a light holds the angle from its axis in radians.
@@ -40,10 +35,11 @@ void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, 
     light.direction = glm::vec3(0.0f, -1.0f, 0.0f);
     const fbxdoc::IElement* block = FindChildElement(&attribute, "Properties70");
     if (block == nullptr) ExitMsg(__FILE__, __LINE__, "Could not find applicable properties for light!");
+    const std::string owner = fmt::format("light '{}'", name);
     for (const fbxdoc::IElement* entry = block->getFirstChild(); entry != nullptr; entry = entry->getSibling()) {
-        const PropertyStrings p = ReadPropertyStrings(*entry);
+        const PropertyStrings p = ReadPropertyStrings(*entry, owner);
         if (p.name == "LightType") {
-            RequireType(p.type == "enum");
+            RequirePropertyType(p, {"enum"});
             const int32_t kind = ReadIntProperty(p);
             // The file counts point 0, directional 1, spot 2; the engine directional 0, point 1.
             switch (kind) {
@@ -53,10 +49,10 @@ void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, 
                 default: ExitMsg(__FILE__, __LINE__, "Unexpected light type {}", kind);
             }
         } else if (p.name == "Color") {
-            RequireType(p.type == "Color");
+            RequirePropertyType(p, {"Color"});
             light.color = ReadVec3Properties(p);
         } else if (p.name == "Intensity") {
-            RequireType(IsNumberType(p.type));
+            RequirePropertyType(p, {"Number", "double"});
             float intensity = static_cast<float>(ReadNumberProperty(p));
             // Authoring tools write intensities in their own units (often hundreds); large ones are
             // brought into the renderer's range.
@@ -66,14 +62,14 @@ void FBX_Loader::ImportLight(const fbxdoc::IElement& attribute, uint32_t depth, 
             }
             light.intensity = intensity;
         } else if (p.name == "DecayStart") {
-            RequireType(IsNumberType(p.type));
+            RequirePropertyType(p, {"Number", "double"});
             light.range = _metersPerUnit * static_cast<float>(ReadNumberProperty(p));
             if (light.range < 0.001f) light.range = -1.0f;
         } else if (p.name == "OuterAngle") {
-            RequireType(IsNumberType(p.type));
+            RequirePropertyType(p, {"Number", "double"});
             light.outerCone = ConeAngleFromFbx(ReadNumberProperty(p));
         } else if (p.name == "InnerAngle") {
-            RequireType(IsNumberType(p.type));
+            RequirePropertyType(p, {"Number", "double"});
             light.innerCone = ConeAngleFromFbx(ReadNumberProperty(p));
         } else {
             LogVerbose("{}  -- {} ({}, {}): {}", std::string(depth * 2, ' '), p.name, p.type, p.label, p.flags);
@@ -104,10 +100,11 @@ void FBX_Loader::ImportCamera(const fbxdoc::IElement& attribute, const std::stri
     camera.name = name;
     const fbxdoc::IElement* block = FindChildElement(&attribute, "Properties70");
     if (block == nullptr) ExitMsg(__FILE__, __LINE__, "Could not find applicable properties for camera!");
+    const std::string owner = fmt::format("camera '{}'", name);
     for (const fbxdoc::IElement* entry = block->getFirstChild(); entry != nullptr; entry = entry->getSibling()) {
-        const PropertyStrings p = ReadPropertyStrings(*entry);
+        const PropertyStrings p = ReadPropertyStrings(*entry, owner);
         if (p.name == "Position" || p.name == "UpVector" || p.name == "InterestPosition") {
-            RequireType(p.type == "Vector");
+            RequirePropertyType(p, {"Vector"});
             glm::vec3& target = p.name == "Position" ? camera.eye : p.name == "UpVector" ? camera.up : camera.target;
             target = ReadVec3Properties(p);
             camera.view = LookAtMatrix(camera.eye, camera.target, camera.up);

@@ -204,7 +204,9 @@ void FBX_Loader::GetAndMapObjects(const fbxdoc::IScene& scene) {
     for (const auto& [object, wrapper] : _objects) {
         if (object == nullptr || object->parent == nullptr) continue;
         const auto parent = _objects.find(object->parent);
-        if (parent == _objects.end()) ExitMsg(__FILE__, __LINE__, "Assert failed");
+        if (parent == _objects.end())
+            ExitMsg(__FILE__, __LINE__, "{} '{}' (id {}) has a parent that is not among the document's objects",
+                    ObjectTypeName(static_cast<int32_t>(object->getType())), object->name, object->id);
         wrapper->parent = parent->second.get();
         auto& siblings = object->is_node ? parent->second->child_nodes : parent->second->resources;
         siblings[object] = wrapper.get();
@@ -254,7 +256,7 @@ void FBX_Loader::ImportNode(const ObjectWrapper& top, uint32_t topDepth, uint32_
         const auto [wrapper, depth, parent] = pending.back();
         pending.pop_back();
         const fbxdoc::Object& object = *wrapper->object;
-        const uint32_t index = model.AddNode(object.name)->index;
+        const uint32_t index = model.AddNode(EngineName(object))->index;
         model.LinkChild(parent, index);
         _nodeIndices[&object] = index;
         model.nodes[index]->SetMatrix(
@@ -286,7 +288,8 @@ void FBX_Loader::ImportNodeAttribute(const ObjectWrapper& wrapper, uint32_t dept
         text = fbxdocElementPropertyToString(*property);
         property = property->getNext();
     }
-    const std::string& name = texts[1];
+    // The model's name as its node has it, in text files and binary ones alike.
+    const std::string name = EngineName(object);
     const std::string& kind = texts[2];
     LogVerbose("Null Node {}: {} ({})", object.id, name, kind);
     for (; property != nullptr; property = property->getNext()) {
@@ -295,7 +298,8 @@ void FBX_Loader::ImportNodeAttribute(const ObjectWrapper& wrapper, uint32_t dept
     }
     if (kind == "Light" || kind == "Camera") {
         if (wrapper.resources.size() != 1) {
-            ExitMsg(__FILE__, __LINE__, "Unexpected number of {} resources: {}", kind, wrapper.resources.size());
+            ExitMsg(__FILE__, __LINE__, "Unexpected number of {} resources: {}\n{} model '{}' must have exactly one "
+                    "node attribute and no other object connected to it", kind, wrapper.resources.size(), kind, name);
         }
         const fbxdoc::Object& attribute = *wrapper.resources.begin()->first;
         if (kind == "Light") {
@@ -312,7 +316,9 @@ void FBX_Loader::ImportNodeAttribute(const ObjectWrapper& wrapper, uint32_t dept
             PlaceCamera(world, *model.cameras.back());
         }
     } else if (kind != "Null") {
-        ExitMsg(__FILE__, __LINE__, "Got no idea what node attribute type '{}' is", kind);
+        ExitMsg(__FILE__, __LINE__,
+                "Got no idea what node attribute type '{}' is\nthis engine reads null models of class Light, Camera "
+                "and Null only; model '{}' is a {}: remove it or export it as an empty", kind, name, kind);
     }
 }
 
@@ -321,7 +327,7 @@ void FBX_Loader::ImportMesh(const ObjectWrapper& wrapper, uint32_t depth, ModelD
     if (mesh == nullptr) ExitMsg(__FILE__, __LINE__, "Object is not a mesh");
     node.meshes.push_back(static_cast<uint32_t>(model.meshes.size()));
     Mesh& engineMesh = *model.AddMesh();
-    engineMesh.name = mesh->name;
+    engineMesh.name = EngineName(*mesh);
     const glm::mat4 geometric = ToFloatMatrix(mesh->getGeometricMatrix());
     LogVerbose("Parsing mesh {} with {} resources", mesh->name, wrapper.resources.size());
     const std::vector<int32_t> materials =

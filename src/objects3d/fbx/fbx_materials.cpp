@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "fbxdoc/geometry.h"
 #include "fbxdoc/materials.h"
@@ -22,6 +25,11 @@
 namespace fbx {
 
 namespace {
+
+// What a user can do about a texture the import cannot find.
+constexpr const char* kTextureFiles =
+    "this engine reads a material's textures embedded in the FBX file or from files in the model's data tree; "
+    "re-export the model with its textures embedded, or copy them beside it";
 
 std::string Slashed(std::string_view text) {
     std::string result(text);
@@ -86,7 +94,11 @@ EmbeddedTexture ExtractEmbeddedTexture(const fbxdoc::Texture* texture, const std
         return result;
     }
     const std::filesystem::path path = ResolveTexturePath(folder, std::string(SpanText(texture->getRelativeFileName())));
-    result.bytes = DataFile::load(path.string(), "rb", false);
+    try {
+        result.bytes = DataFile::load(path.string(), "rb", false);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(fmt::format("{}\n{}", error.what(), kTextureFiles));
+    }
     result.name = path.string();
     return result;
 }
@@ -138,7 +150,7 @@ std::vector<int32_t> FBX_Loader::ImportMaterials(const fbxdoc::Mesh& mesh, uint3
         model.materials.push_back(std::make_shared<Material>());
         const auto index = static_cast<int32_t>(model.materials.size() - 1);
         Material& material = *model.materials.back();
-        material.name = m->name;
+        material.name = EngineName(*m);
         LogVerbose("{}Parsing material {}", indent, material.name);
         DumpElementTree(m->element, depth + 1);
 
@@ -204,7 +216,8 @@ std::vector<int32_t> FBX_Loader::ImportMaterials(const fbxdoc::Mesh& mesh, uint3
         for (const Named& named : channels) {
             if (const fbxdoc::Texture* texture = FindConnectedTexture(*m, named.names)) {
                 const EmbeddedTexture image = ExtractEmbeddedTexture(texture, folder);
-                if (image.bytes.empty()) ExitMsg(__FILE__, __LINE__, "Couldn't load texture '{}'", image.name);
+                if (image.bytes.empty())
+                    ExitMsg(__FILE__, __LINE__, "Couldn't load texture '{}'\n{}", image.name, kTextureFiles);
                 *named.slot = _textures.make(material.name + named.suffix, image.bytes);
             }
         }

@@ -47,15 +47,13 @@ AccessorSpan CheckedSpan(const tinygltf::Model& gltf, int32_t index) {
     if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
         RefuseGltf("GLTF buffer view {} lies outside its buffer", accessor.bufferView);
     // The elements must fit in the room after the offset; every step subtracts only what is known
-    // to fit, so no sum can wrap whatever the file's numbers.
+    // to fit, so no sum can wrap whatever the file's numbers. The offset is checked for an empty
+    // accessor too: the address of its first element is taken all the same.
     const size_t count = accessor.count;
-    if (count > 0) {
-        const bool fits = accessor.byteOffset <= view.byteLength &&
-                          elementSize <= view.byteLength - accessor.byteOffset &&
-                          count - 1 <= (view.byteLength - accessor.byteOffset - elementSize) / stride;
-        if (!fits)
-            RefuseGltf("GLTF accessor {} ({} elements) lies outside its buffer view", index, count);
-    }
+    const bool fits = accessor.byteOffset <= view.byteLength &&
+                      (count == 0 || (elementSize <= view.byteLength - accessor.byteOffset &&
+                                      count - 1 <= (view.byteLength - accessor.byteOffset - elementSize) / stride));
+    if (!fits) RefuseGltf("GLTF accessor {} ({} elements) lies outside its buffer view", index, count);
     return {data.data() + view.byteOffset + accessor.byteOffset, stride, count, static_cast<uint32_t>(components),
             accessor.componentType};
 }

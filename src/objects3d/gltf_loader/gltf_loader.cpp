@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -15,6 +16,7 @@
 
 #include "objects3d/gltf_loader/gltf_accessors.h"
 #include "objects3d/gltf_loader/gltf_images.h"
+#include "objects3d/gltf_loader/gltf_json_precheck.h"
 #include "objects3d/gltf_loader/gltf_node_names.h"
 #include "objects3d/gltf_loader/gltf_refusal.h"
 #include "objects3d/lane_math.h"
@@ -35,21 +37,27 @@ namespace {
 struct ExternalFiles {
     std::string base;
     std::filesystem::path folder;
-    std::string model;  // for messages
+    std::string model;    // for messages
+    std::string missing;  // the model's name for the first file it names that is not there
 };
 
-// Ends the import when the model's own name for a file the parser asks for is refused by the data
-// tree: the parser would otherwise drop a refused image with no more than a warning.
-void gltf_check_external_file(const std::string& path, void* userData) {
-    const auto& files = *static_cast<const ExternalFiles*>(userData);
+// The model's own name for a file the parser asks for: the part after the model's folder. The
+// parser looks for a file it cannot find beside the model once more in the working folder; that
+// look is no name of the model's, and nothing answers it.
+std::optional<std::string_view> gltf_model_name(const ExternalFiles& files, const std::string& path) {
     std::string_view name = path;
     if (!files.base.empty()) {
         if (path.size() <= files.base.size() || path.compare(0, files.base.size(), files.base) != 0 ||
-            (path[files.base.size()] != '/' && path[files.base.size()] != '\\')) {
-            ExitMsg(__FILE__, __LINE__, "GLTF file {}: '{}' is not under the model's folder", files.model, path);
-        }
+            (path[files.base.size()] != '/' && path[files.base.size()] != '\\'))
+            return std::nullopt;
         name.remove_prefix(files.base.size() + 1);
     }
+    return name;
+}
+
+// Ends the import when the model's own name for a file the parser asks for is refused by the data
+// tree: the parser would otherwise drop a refused image with no more than a warning.
+void gltf_check_external_file(const ExternalFiles& files, std::string_view name) {
     const DataTreeFile file = data_tree_file(files.folder, name);
     if (!file.refusal.empty()) {
         ExitMsg(__FILE__, __LINE__, "GLTF file {} names '{}', which {}", files.model, name, file.refusal);
@@ -57,15 +65,23 @@ void gltf_check_external_file(const std::string& path, void* userData) {
 }
 
 bool gltf_file_exists(const std::string& path, void* userData) {
-    gltf_check_external_file(path, userData);
-    return FileExists(path);
+    auto& files = *static_cast<ExternalFiles*>(userData);
+    const std::optional<std::string_view> name = gltf_model_name(files, path);
+    if (!name) return false;
+    gltf_check_external_file(files, *name);
+    const bool exists = FileExists(path);
+    if (!exists && files.missing.empty()) files.missing = *name;
+    return exists;
 }
 
 // External buffers and images come from the data layer, and only from inside the data tree
 // (data_tree.h): a sibling folder is fine, an absolute name or one that climbs out is refused.
 bool gltf_read_whole_file(std::vector<unsigned char>* out, std::string* err, const std::string& path,
                           void* userData) {
-    gltf_check_external_file(path, userData);
+    const auto& files = *static_cast<const ExternalFiles*>(userData);
+    const std::optional<std::string_view> name = gltf_model_name(files, path);
+    if (!name) ExitMsg(__FILE__, __LINE__, "GLTF file {}: '{}' is not under the model's folder", files.model, path);
+    gltf_check_external_file(files, *name);
     try {
         *out = DataFile::load(path, "rb", false);
         return true;
@@ -80,6 +96,24 @@ std::string Clipped(const std::string& text) {
     constexpr size_t kShown = 1000;
     if (text.size() <= kShown) return text;
     return fmt::format("{}... ({} more bytes)", text.substr(0, kShown), text.size() - kShown);
+}
+
+// The parser's error text, after the reason in the engine's words when a buffer's file is missing
+// or its data URI is none the parser decodes (a data URI of another kind it looks for as a file).
+std::string gltf_load_error(const ExternalFiles& files, const std::string& err) {
+    std::string buffer;
+    if (!files.missing.empty() && err.find("File not found") != std::string::npos) {
+        buffer = files.missing;
+    } else {
+        constexpr std::string_view kDecode = "Failed to decode 'uri' : ";
+        const size_t at = err.find(kDecode);
+        const size_t end = at == std::string::npos ? at : err.find(" in Buffer", at);
+        if (end != std::string::npos) buffer = err.substr(at + kDecode.size(), end - at - kDecode.size());
+    }
+    if (buffer.empty()) return Clipped(err);
+    constexpr size_t kNameShown = 80;  // a data URI is the buffer itself
+    if (buffer.size() > kNameShown) buffer = buffer.substr(0, kNameShown) + "...";
+    return fmt::format("buffer file {} not found beside {}\n{}", buffer, files.model, Clipped(err));
 }
 
 template <typename List>
@@ -98,10 +132,14 @@ std::shared_ptr<Texture> gltf_load_texture(const tinygltf::Model& gltf, const st
     if (textureIndex < 0) RefuseGltf("GLTF texture reference {} has no texture index", fallbackName);
     const tinygltf::Texture& texture = gltf.textures[CheckedIndex(textureIndex, 0, gltf.textures, "texture")];
     const tinygltf::Image& image = gltf.images[CheckedIndex(texture.source, 0, gltf.images, "image")];
+    // An image the parser could not find has no pixels and no component type: it is refused as missing.
+    if (image.image.empty())
+        RefuseGltf("Unexpected zero data size for image\nthis engine reads a texture's image from the glTF file or "
+                   "from a file beside it in its data tree; copy image {} ('{}') there or embed it",
+                   texture.source, image.uri.substr(0, std::min<size_t>(image.uri.size(), 80)));
     if (image.pixel_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
         image.pixel_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
         RefuseGltf("Unexpected GLTF Texture component type {}", image.pixel_type);
-    if (image.image.empty()) RefuseGltf("Unexpected zero data size for image");
     const int64_t channels = image.component;
     const int64_t bytesPerChannel = image.bits == 16 ? 2 : 1;
     if (image.width <= 0 || image.height <= 0 || (channels != 3 && channels != 4) ||
@@ -228,19 +266,22 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
         const size_t separator = _path.find_last_of("/\\");
         ExternalFiles files{extension == ".glb" ? modelDir.string()
                             : separator == std::string::npos ? std::string() : _path.substr(0, separator),
-                            modelDir, _path};
+                            modelDir, _path, {}};
         // Every external file goes through the data layer, for binary files as well.
         parser.SetFsCallbacks({gltf_file_exists, tinygltf::ExpandFilePath, gltf_read_whole_file, nullptr, &files});
         _unfold = GltfUnfoldBudget(bytes.size());
         parser.SetImageLoader(gltf_decode_or_defer_image, &_unfold);
         const auto [json, jsonSize] =
             extension == ".glb" ? gltf_json_chunk(bytes.data(), bytes.size()) : std::pair{bytes.data(), bytes.size()};
-        if (json != nullptr) gltf_check_image_views(json, jsonSize);
+        if (json != nullptr) {
+            gltf_check_json(json, jsonSize, _unfold);
+            gltf_check_image_views(json, jsonSize);
+        }
         if (extension == ".glb") {
             if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
                                              files.base, tinygltf::REQUIRE_VERSION))
-                ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}\nErr: {}\nWarn: {}", _path, Clipped(err),
-                        Clipped(warn));
+                ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}\nErr: {}\nWarn: {}", _path,
+                        gltf_load_error(files, err), Clipped(warn));
         } else if (extension == ".gltf") {
             // The bytes read above, parsed as the parser's own file load would (which would read the
             // file a second time); external files resolve from the file's folder.
@@ -248,8 +289,8 @@ GLTF_Loader::GLTF_Loader(std::string path, ModelData& model, bool addFileNode, u
             if (bytes.empty() ||
                 !parser.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<unsigned int>(bytes.size()), files.base, check))
-                ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path, Clipped(err),
-                        Clipped(warn));
+                ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path,
+                        gltf_load_error(files, err), Clipped(warn));
         } else {
             throw std::runtime_error("Unexpected GLTF file extension " + extension);
         }
@@ -385,7 +426,9 @@ void GLTF_Loader::get_objects(const tinygltf::Model& gltf, ModelData& model) con
             const auto primitiveIndex = static_cast<uint32_t>(model.primitives.size() - 1);
             mesh->AddPrimitive(primitiveIndex, primitive);
             if (source.indices < 0)
-                RefuseGltf("GLTF Primitive indices is less than 0, don't know what to do");
+                RefuseGltf("GLTF Primitive indices is less than 0, don't know what to do\n"
+                           "this engine reads indexed triangle primitives only; re-export mesh {} with indices",
+                           sourceMesh.name);
             if (source.material < 0) {
                 auto [index, material] = model.GetDefaultMaterial();
                 primitive->material_index = static_cast<uint32_t>(index);

@@ -21,7 +21,15 @@ std::filesystem::path data_tree_root(const std::filesystem::path& modelFolder) {
         if (part == "data") return root;
     }
     if (folder.is_absolute()) return folder;
-    return folder.empty() || folder == "." ? std::filesystem::path() : *folder.begin();
+    // A folder that climbs first ("../assets/models") is bounded by the first folder it names
+    // after climbing, never by the folder it climbs to: that one holds the working folder and
+    // everything beside it.
+    root.clear();
+    for (const std::filesystem::path& part : folder) {
+        root /= part;
+        if (part != "..") return root == "." ? std::filesystem::path() : root;
+    }
+    return root;
 }
 
 DataTreeFile data_tree_file(const std::filesystem::path& modelFolder, std::string_view reference) {

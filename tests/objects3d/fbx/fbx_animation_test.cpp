@@ -107,7 +107,7 @@ TEST_F(FbxAnimationTest, KeyTimesAreTheUnionOfTheCurves) {
         fbx::ImportFBX(_files.Write(AnimationDocument({c.curves})), model);
         ASSERT_EQ(model.animations.size(), 1u);
         const Animation& animation = *model.animations[0];
-        EXPECT_EQ(animation.name, "AnimStack::take0");
+        EXPECT_EQ(animation.name, "take0");
         ASSERT_EQ(animation.channels.size(), 3u);
         const int32_t mover = static_cast<int32_t>(FindNode(model, "mover")->index);
         for (const auto& channel : animation.channels) {
@@ -183,8 +183,8 @@ TEST_F(FbxAnimationTest, StacksLayersAndNoAnimation) {
                                                   {}, "", true)),
                    two);
     ASSERT_EQ(two.animations.size(), 2u);
-    EXPECT_EQ(two.animations[0]->name, "AnimStack::take0");
-    EXPECT_EQ(two.animations[1]->name, "AnimStack::take1");
+    EXPECT_EQ(two.animations[0]->name, "take0");
+    EXPECT_EQ(two.animations[1]->name, "take1");
     // The second layer's scale key at 0.75 s is not among the times.
     EXPECT_EQ(two.animations[0]->channels.at(0)->times, (std::vector<float>{0, 1}));
     EXPECT_EQ(two.animations[1]->channels.at(0)->times, (std::vector<float>{0, 2}));

@@ -98,7 +98,7 @@ TEST_F(FbxAttributesTest, LightRules) {
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->light, 0);
         const Light& light = *model.lights[0];
-        EXPECT_EQ(light.name, LightName("Model::thing"));
+        EXPECT_EQ(light.name, LightName("thing"));  // "Model::" is the text form's class prefix
         EXPECT_EQ(light.localDirection, glm::vec4(0, -1, 0, 0));
         EXPECT_EQ(light.type, c.type);
         EXPECT_LT(glm::length(light.color - c.color), 1e-6f);
@@ -127,7 +127,7 @@ TEST_F(FbxAttributesTest, CameraPlanesAndPlacement) {
         fbx::ImportFBX(_files.Write(AttributeDocument("Camera", entries, model90, c.settings)), model);
         ASSERT_EQ(model.cameras.size(), 1u);
         const Camera& camera = *model.cameras[0];
-        EXPECT_EQ(camera.name, "Model::thing");
+        EXPECT_EQ(camera.name, "thing");
         EXPECT_FLOAT_EQ(camera.fovY, 40.0f);
         EXPECT_NEAR(camera.zNear, 0.1f, 1e-6f);
         EXPECT_NEAR(camera.zFar, 40.0f, 1e-4f);
@@ -175,14 +175,20 @@ TEST_F(FbxAttributesTest, FatalCases) {
          "Property 'Position' has 0 of 3 values"},
         {"intensity without value", AttributeDocument("Light", Properties(P("Intensity", "Number", ""))),
          "Property 'Intensity' has no value"},
-        {"light type of another type", AttributeDocument("Light", Properties(P("LightType", "int", "0"))), "Assert failed"},
+        {"light type of another type", AttributeDocument("Light", Properties(P("LightType", "int", "0"))),
+         "Property 'LightType' is of type 'int', expected 'enum' \\(light 'thing'\\)"},
+        {"colour of another type", AttributeDocument("Light", Properties(P("Color", "Vector", "1,1,1"))),
+         "Property 'Color' is of type 'Vector', expected 'Color' \\(light 'thing'\\)"},
+        {"camera position of another type", AttributeDocument("Camera", Properties(P("Position", "Color", "1,1,1"))),
+         "Property 'Position' is of type 'Color', expected 'Vector' \\(camera 'thing'\\)"},
         {"entry of three texts", AttributeDocument("Light", Properties("\t\t\tP: \"Color\", \"Color\", \"\"\n")),
-         "Assert failed"},
+         "Property entry 'Color' has 3 of its 4 leading texts \\(name, type, label, flags\\) \\(light 'thing'\\)"},
         {"light model without attribute", Document({}, Model(1, "thing", "Light"), "\tC: \"OO\",1,0\n"),
          "Unexpected number of Light resources: 0"},
         {"light model with two attributes", twoResources, "Unexpected number of Light resources: 2"},
         {"unknown class", Document({}, Model(1, "thing", "Marker"), "\tC: \"OO\",1,0\n"),
-         "Got no idea what node attribute type 'Marker' is"},
+         "Got no idea what node attribute type 'Marker' is\nthis engine reads null models of class Light, Camera and "
+         "Null only; model 'thing' is a Marker: remove it or export it as an empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -146,6 +146,37 @@ TEST_F(FbxBlenderTest, ZUpFileGivesTheSameWorld) {
     EXPECT_LT(glm::length(high - (centre + glm::vec3(1.0f))), 1e-4f);
 }
 
+// The text form of the same file: every node, mesh, material, light and camera has the name it
+// has in the binary form (the text form writes "Model::Box" where the binary writes "Box"), and
+// lands in the same place.
+TEST_F(FbxBlenderTest, TextFormGivesTheSameNamesAndWorld) {
+    ModelData binary;
+    ModelData text;
+    fbx::FBX_Loader(kFolder + "/scene_zup.fbx", binary, KeepBytesFactory());
+    fbx::FBX_Loader(kFolder + "/scene_zup_text.fbx", text, KeepBytesFactory());
+    ASSERT_EQ(text.nodes.size(), binary.nodes.size());
+    ASSERT_GT(binary.nodes.size(), 4u);
+    for (size_t n = 1; n < binary.nodes.size(); ++n) {  // node 0 is named after the file
+        SCOPED_TRACE(binary.nodes[n]->name);
+        EXPECT_EQ(text.nodes[n]->name, binary.nodes[n]->name);
+        const glm::mat4 difference = World(text, *text.nodes[n]) - World(binary, *binary.nodes[n]);
+        for (int column = 0; column < 4; ++column) EXPECT_LT(glm::length(difference[column]), 1e-4f);
+    }
+    EXPECT_NE(FindNode(text, "Box"), nullptr);
+    const auto names = [](const auto& list) {
+        std::vector<std::string> result;
+        for (const auto& entry : list) result.push_back(entry->name);
+        return result;
+    };
+    EXPECT_EQ(names(text.meshes), names(binary.meshes));
+    EXPECT_EQ(names(text.materials), names(binary.materials));
+    EXPECT_EQ(names(text.lights), names(binary.lights));
+    EXPECT_EQ(names(text.cameras), names(binary.cameras));
+    ASSERT_EQ(text.primitives.size(), binary.primitives.size());
+    for (size_t p = 0; p < binary.primitives.size(); ++p)
+        EXPECT_EQ(text.primitives[p]->positions.size(), binary.primitives[p]->positions.size());
+}
+
 TEST_F(FbxBlenderTest, LightsAndCamera) {
     for (const auto& [name, values] : _expected.lights) {
         SCOPED_TRACE(name);

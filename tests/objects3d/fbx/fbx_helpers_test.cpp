@@ -111,21 +111,21 @@ TEST(FbxHelpersTest, EntriesAndVectors) {
     for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i].next = &chain[i + 1];
     fbxdoc::Element entry;
     entry.first_property = &chain[0];
-    const fbx::PropertyStrings full = fbx::ReadPropertyStrings(entry);
+    const fbx::PropertyStrings full = fbx::ReadPropertyStrings(entry, "light 'Lamp'");
     EXPECT_EQ(full.name, "Color");
     EXPECT_EQ(full.flags, "A");
     EXPECT_EQ(fbx::ReadVec3Properties(full), glm::vec3(0.25f, 0.5f, 0.75f));
     EXPECT_DOUBLE_EQ(fbx::ReadNumberProperty(full), 0.25);
 
     chain[5].next = nullptr;
-    const fbx::PropertyStrings shortEntry = fbx::ReadPropertyStrings(entry);
-    ExpectFatal([&] { fbx::ReadVec3Properties(shortEntry); }, "Property 'Color' has 2 of 3 values");
+    const fbx::PropertyStrings shortEntry = fbx::ReadPropertyStrings(entry, "light 'Lamp'");
+    ExpectFatal([&] { fbx::ReadVec3Properties(shortEntry); }, "Property 'Color' has 2 of 3 values \\(light 'Lamp'\\)");
     chain[3].next = nullptr;
-    const fbx::PropertyStrings bare = fbx::ReadPropertyStrings(entry);
+    const fbx::PropertyStrings bare = fbx::ReadPropertyStrings(entry, "light 'Lamp'");
     EXPECT_EQ(bare.value, nullptr);
-    ExpectFatal([&] { fbx::ReadNumberProperty(bare); }, "Property 'Color' has no value");
+    ExpectFatal([&] { fbx::ReadNumberProperty(bare); }, "Property 'Color' has no value \\(light 'Lamp'\\)");
     chain[2].next = nullptr;
-    ExpectFatal([&] { fbx::ReadPropertyStrings(entry); }, "Assert failed");
+    ExpectFatal([&] { fbx::ReadPropertyStrings(entry, "light 'Lamp'"); }, "Property entry 'Color' has 3 of its 4 leading texts .* \\(light 'Lamp'\\)");
 
     fbxdoc::Element parent, a, b;
     a.id = Binary(0, "Properties60").value;

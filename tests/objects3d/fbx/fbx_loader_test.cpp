@@ -196,6 +196,31 @@ TEST_F(FbxLoaderTest, DeepChainsAndWideFansOfNullModelsImport) {
     }
 }
 
+// The one-triangle mesh with `layer` added to its geometry.
+std::string WithLayer(const std::string& layer) {
+    std::string text = MeshDocument({}, "0,0,0, 1,0,0, 0,1,0", 9, "0,1,-3", 3);
+    text.replace(text.find("\t\tPolygonVertexIndex"), 0, layer);
+    return text;
+}
+
+// Tools write a UV layer for a mesh that was never unwrapped with no UV array in it: the mesh
+// imports without texture coordinates (the whole file was refused).
+TEST_F(FbxLoaderTest, LayersWithoutValuesAreLeftOut) {
+    const std::string emptyUVs = "\t\tLayerElementUV: 0 {\n\t\t\tName: \"UVMap\"\n\t\t\tMappingInformationType: "
+                                 "\"ByPolygonVertex\"\n\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t}\n";
+    const std::string emptyNormals = "\t\tLayerElementNormal: 0 {\n\t\t\tMappingInformationType: \"ByVertice\"\n"
+                                     "\t\t\tReferenceInformationType: \"Direct\"\n\t\t}\n";
+    for (const std::string& layer : {emptyUVs, emptyNormals, emptyUVs + emptyNormals}) {
+        ModelData model;
+        fbx::ImportFBX(Write(WithLayer(layer)), model);
+        ASSERT_EQ(model.primitives.size(), 1u);
+        const Primitive& primitive = *model.primitives[0];
+        EXPECT_EQ(primitive.positions.size(), 9u);
+        EXPECT_EQ(primitive.texcoord_stride, 0u);
+        EXPECT_EQ(primitive.normal_stride, 0u);
+    }
+}
+
 TEST_F(FbxLoaderTest, FatalCases) {
     struct Case {
         const char* name;
@@ -212,7 +237,9 @@ TEST_F(FbxLoaderTest, FatalCases) {
     unitless.erase(unitless.find("\t\t\tP: \"UnitScaleFactor\""));
     unitless += "\t\t}\n}\n";
     const Case cases[] = {
-        {"inch file", Document(inches, "", ""), "fbx::ReadFbxMetersPerUnit: unexpected UnitScaleFactor 2.54\nWhile importing .*model[0-9]+\\.fbx"},
+        {"inch file", Document(inches, "", ""), "fbx::ReadFbxMetersPerUnit: unexpected UnitScaleFactor 2.54\nthis engine reads FBX files in meters, "
+         "decimeters, centimeters or millimeters \\(UnitScaleFactor 100, 10, 1 or 0.1\\); re-export the model in one "
+         "of these units\nWhile importing .*model[0-9]+\\.fbx"},
         {"file without a unit", unitless, "fbx::ReadFbxMetersPerUnit: UnitScaleFactor property not found"},
         {"unit without a value", Document(valueless, "", ""),
          "fbx::ReadFbxMetersPerUnit: UnitScaleFactor value missing"},
@@ -229,6 +256,16 @@ TEST_F(FbxLoaderTest, FatalCases) {
          "scene is null\n.*model[0-9]+\\.fbx: the text element starting on line 2 cannot be read"},
         {"mesh without vertices", Document({}, "\tModel: 1, \"Model::m\", \"Mesh\" {\n\t}\n", "\tC: \"OO\",1,0\n"),
          "Mesh has no geometry"},
+        // An object the reader refuses is named with what is wrong with it.
+        {"layer of an unknown mapping", WithLayer("\t\tLayerElementNormal: 0 {\n\t\t\tMappingInformationType: \"ByEdge\"\n"
+                                                  "\t\t\tNormals: *3 {\n\t\t\t\ta: 0,0,1\n\t\t\t}\n\t\t}\n"),
+         "scene is null\n.*model[0-9]+\\.fbx: Geometry 'g' \\(id 2\\): a layer's MappingInformationType is none of"},
+        {"material layer by edge", WithLayer("\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"ByEdge\"\n"
+                                             "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t}\n"),
+         "scene is null\n.*model[0-9]+\\.fbx: Geometry 'g' \\(id 2\\): its material layer is neither AllSame nor"},
+        {"vertices without polygons", Document({}, "\tGeometry: 2, \"Geometry::g\", \"Mesh\" {\n\t\tVertices: *3 {\n"
+                                                   "\t\t\ta: 0,0,0\n\t\t}\n\t}\n", ""),
+         "scene is null\n.*model[0-9]+\\.fbx: Geometry 'g' \\(id 2\\): it has Vertices but no PolygonVertexIndex"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

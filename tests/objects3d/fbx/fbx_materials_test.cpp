@@ -87,7 +87,7 @@ TEST_F(FbxMaterialsTest, MaterialValues) {
         fbx::FBX_Loader(_files.Write(MaterialDocument(c.entries, {})), model, KeepBytesFactory());
         ASSERT_EQ(model.materials.size(), 1u);
         const Material& m = *model.materials[0];
-        EXPECT_EQ(m.name, "Material::paint");
+        EXPECT_EQ(m.name, "paint");
         EXPECT_LT(glm::length(m.base_color - c.base), 1e-6f);
         EXPECT_LT(glm::length(m.emissive - c.emissive), 1e-6f);
         EXPECT_FLOAT_EQ(m.normal_scale, c.normalScale);
@@ -109,28 +109,28 @@ TEST_F(FbxMaterialsTest, TextureSlots) {
     const Case cases[] = {
         {"reader's diffuse slot", {{"wood.png", "DiffuseColor"}}, Base, "{}/wood.png", "wood.png"},
         {"reader's normal slot", {{"bumps.png", "NormalMap"}}, Normal, "{}/bumps.png", "bumps.png"},
-        {"base colour by property name", {{"a.png", "BaseColor"}}, Base, "Material::paint_BaseColor:{}/a.png", "a.png"},
-        {"occlusion by property name", {{"a.png", "AmbientOcclusion"}}, Occlusion, "Material::paint_AO:{}/a.png", "a.png"},
-        {"roughness map by property name", {{"r.png", "RoughnessMap"}}, Roughness, "Material::paint_Roughness", "r.png"},
-        {"packed map by property name", {{"p.png", "ORM"}}, Orm, "Material::paint_ORM", "p.png"},
+        {"base colour by property name", {{"a.png", "BaseColor"}}, Base, "paint_BaseColor:{}/a.png", "a.png"},
+        {"occlusion by property name", {{"a.png", "AmbientOcclusion"}}, Occlusion, "paint_AO:{}/a.png", "a.png"},
+        {"roughness map by property name", {{"r.png", "RoughnessMap"}}, Roughness, "paint_Roughness", "r.png"},
+        {"packed map by property name", {{"p.png", "ORM"}}, Orm, "paint_ORM", "p.png"},
         {"keyword normal in any case", {{"Stone_NORMAL.png", "Whatever"}}, Normal,
-         "Material::paint_Normal:{}/Stone_NORMAL.png", "Stone_NORMAL.png"},
-        {"keyword ao inside a word", {{"chaos.png", "Whatever"}}, Occlusion, "Material::paint_AO:{}/chaos.png", "chaos.png"},
+         "paint_Normal:{}/Stone_NORMAL.png", "Stone_NORMAL.png"},
+        {"keyword ao inside a word", {{"chaos.png", "Whatever"}}, Occlusion, "paint_AO:{}/chaos.png", "chaos.png"},
         {"roughness keywords come before metallic", {{"metal_rough.png", "Whatever"}}, Roughness,
-         "Material::paint_Roughness:{}/metal_rough.png", "metal_rough.png"},
+         "paint_Roughness:{}/metal_rough.png", "metal_rough.png"},
         {"metallic_roughness keyword", {{"metallic_roughness.png", "Whatever"}}, Orm,
-         "Material::paint_ORM:{}/metallic_roughness.png", "metallic_roughness.png"},
+         "paint_ORM:{}/metallic_roughness.png", "metallic_roughness.png"},
         {"first connection of a property wins", {{"one.png", "Emissive"}, {"two.png", "Emissive"}}, Emissive,
-         "Material::paint_Emissive:{}/one.png", "one.png"},
+         "paint_Emissive:{}/one.png", "one.png"},
         {"standard slot before the keyword pass", {{"x.png", "DiffuseColor"}, {"albedo.png", "Whatever"}}, Base,
          "{}/x.png", "x.png"},
         {"texture path climbing out of the data tree is read beside the model",
          {{"..\\..\\..\\..\\..\\..\\elsewhere\\far_diffuse.png", "Whatever"}}, Base,
-         "Material::paint_BaseColor:{}/far_diffuse.png", "far_diffuse.png"},
+         "paint_BaseColor:{}/far_diffuse.png", "far_diffuse.png"},
         {"absolute texture path is read beside the model", {{"/etc/glow.png", "Whatever"}}, Emissive,
-         "Material::paint_Emissive:{}/glow.png", "glow.png"},
+         "paint_Emissive:{}/glow.png", "glow.png"},
         {"relative folders inside the tree", {{"maps\\..\\maps\\diffuse.png", "Whatever"}}, Base,
-         "Material::paint_BaseColor:{}/maps/diffuse.png", "maps/diffuse.png"},
+         "paint_BaseColor:{}/maps/diffuse.png", "maps/diffuse.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

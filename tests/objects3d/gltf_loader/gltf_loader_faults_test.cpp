@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "gltf_test_files.h"
 #include "support/fatal_exit.h"
 #include "objects3d/gltf_loader/gltf_loader.h"
+#include "objects3d/gltf_loader/gltf_unfold_budget.h"
 #include "objects3d/model_data.h"
 #include "util/light/light.h"
 
@@ -95,6 +97,10 @@ TEST(GltfLoaderFaultsDeathTest, AccessorsOutsideTheirViewOrShortOfTheVerticesAre
         // An offset 8 bytes short of 2^64: a range check in unsigned sums wraps and lets it pass.
         {"wrap.glb", Bent(json, R"({"bufferView": 0, )", R"({"bufferView": 0, "byteOffset": 18446744073709551608, )"),
          "accessor 0 (3 elements) lies outside its buffer view"},
+        // No element to read, but the address of the first is taken all the same.
+        {"empty.glb", Bent(Bent(emptyAccessor, R"("count": 0)", R"("byteOffset": 9223372036854775808, "count": 0)"),
+                           R"("POSITION": 0})", R"("POSITION": 0, "TEXCOORD_0": 3})"),
+         "accessor 3 (0 elements) lies outside its buffer view"},
         {"texcoords0.glb", Bent(emptyAccessor, R"("POSITION": 0})", R"("POSITION": 0, "TEXCOORD_0": 3})"),
          "attribute TEXCOORD_0 has 0 elements for 3 vertices"},
         {"normals1.glb", Bent(json, R"("POSITION": 0})", R"("POSITION": 0, "NORMAL": 2})"),
@@ -138,7 +144,96 @@ TEST(GltfLoaderFaultsDeathTest, RefusalsSayWhatIsWrongInTheFile) {
         {"times.glb", TriangleJson("", "", animation), "GLTF animation Spin has key times of 3 components (accessor 0)"},
         {"color.glb", TriangleJson("", "", R"(, "extensions": {"KHR_lights_punctual": {"lights": [{"name": "Lamp", "type": "point", "color": [1, 1]}]}})"),
          "GLTF light Lamp has a colour of 2 numbers"},
+        // Valid files the engine does not read say what it reads, after the refusal's own words.
+        {"unindexed.glb", Bent(json, R"("indices": 1, )", ""),
+         "GLTF Primitive indices is less than 0, don't know what to do\n"
+         "this engine reads indexed triangle primitives only; re-export mesh Tri with indices"},
+        {"absent.glb", Bent(TriangleJson("", "", R"(, "textures": [{"source": 0}], "images": [{"uri": "absent.png"}])"),
+                            R"("metallicFactor": 0.25)", R"("metallicFactor": 0.25, "baseColorTexture": {"index": 0})"),
+         "Unexpected zero data size for image\nthis engine reads a texture's image from the glTF file or from a file "
+         "beside it in its data tree; copy image 0 ('absent.png') there or embed it"},
     });
+}
+
+// Files the engine cannot read whole are refused by name before anything is imported: a glTF 1.0
+// file imported as an empty scene, and a file that needs an extension did so or failed later with
+// a message about its accessors.
+TEST(GltfLoaderFaultsDeathTest, OtherVersionsAndRequiredExtensionsAreRefusedByName) {
+    const std::string json = TriangleJson("", "", "");
+    ExpectRefusals("unsupported", {
+        {"version1.glb", Bent(json, R"("version": "2.0")", R"("version": "1.0")"),
+         "GLTF asset version '1.0' is not 2.x: this engine reads glTF 2.0 files only"},
+        {"version3.glb", Bent(json, R"("version": "2.0")", R"("version": "3.0")"), "GLTF asset version '3.0' is not 2.x"},
+        {"number.glb", Bent(json, R"("version": "2.0")", R"("version": 1.0)"), "GLTF asset version '1.0' is not 2.x"},
+        // The member's name spelled with an escape is the same member.
+        {"escaped.glb", Bent(json, R"("version": "2.0")", R"("version": "1.1")"), "GLTF asset version '1.1' is not 2.x"},
+        {"draco.glb", TriangleJson("", "", R"(, "extensionsUsed": ["KHR_draco_mesh_compression"],
+             "extensionsRequired": ["KHR_lights_punctual", "KHR_draco_mesh_compression"])"),
+         "GLTF file requires extension KHR_draco_mesh_compression, which this engine does not read"},
+    });
+}
+
+TEST(GltfLoaderFaults, ARequiredExtensionTheEngineReadsImports) {
+    const auto dir = GltfTestDir("required");
+    const auto path = dir / "lights.glb";
+    WriteBytes(path, GlbBytes(TriangleJson("", "", R"(, "extensionsRequired": ["KHR_lights_punctual"],
+        "extensions": {"KHR_lights_punctual": {"lights": [{"type": "point"}]}})"), TriangleBlob().bytes));
+    ModelData model;
+    GLTF_Loader(path.string(), model, true, 0);
+    EXPECT_EQ(model.lights.size(), 1u);
+    EXPECT_EQ(model.meshes.size(), 1u);
+}
+
+namespace {
+
+// How far the process's resident size rose over `before` (its high-water mark restarted then).
+uint64_t ResidentRise(uint64_t before) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    uint64_t peak = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stoull(line.substr(6)) * 1024;
+    return peak > before ? peak - before : 0;
+}
+
+uint64_t Resident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+uint64_t g_residentBefore = 0;
+
+}  // namespace
+
+// A third of a megabyte of empty materials: the parser alone would take over 200 MB for them. The
+// file is refused before the parser runs, and the import's peak stays within what an import may
+// take (64 x the bytes read + 64 MiB).
+TEST(GltfLoaderFaultsDeathTest, ListsTheFileCannotJustifyAreRefusedBeforeTheParserRuns) {
+    std::string materials = "{}";
+    for (int i = 1; i < 100000; ++i) materials += ",{}";
+    const std::string json = Bent(TriangleJson("", "", ""), R"("materials": [)", R"("materials": [)" + materials + ",");
+    const auto dir = GltfTestDir("materials");
+    const std::string path = (dir / "materials.glb").string();
+    const std::vector<uint8_t> bytes = GlbBytes(json, TriangleBlob().bytes);
+    WriteBytes(path, bytes);
+    const uint64_t allowed = GltfUnfoldBudget(bytes.size()).Allowed();
+    const auto withinBound = [allowed](const std::string& output) {
+        const size_t at = output.find("peak rise ");
+        return at != std::string::npos && std::stoull(output.substr(at + 10)) <= allowed;
+    };
+    EXPECT_EXIT(DieWithStdoutOnStderr([&] {
+                    std::ofstream("/proc/self/clear_refs") << "5";
+                    g_residentBefore = Resident();
+                    std::atexit([] { std::fprintf(stderr, "peak rise %llu\n", static_cast<unsigned long long>(ResidentRise(g_residentBefore))); });
+                    ModelData model;
+                    GLTF_Loader(path, model, true, 0);
+                }),
+                testing::ExitedWithCode(1),
+                testing::AllOf(testing::HasSubstr("GLTF materials list of 100003 entries would unfold the file past"),
+                               testing::HasSubstr("materials.glb"), testing::Truly(withinBound)));
 }
 
 // A file of a quarter megabyte whose one accessor 400 primitives name: reading it for each would
@@ -180,9 +275,28 @@ TEST(GltfLoaderFaultsDeathTest, UnreadableFilesAreRefusedWithTheParsersOwnWords)
     const std::string json = TriangleJson("", "", "");
     WriteBytes(dir / "cut.glb", std::vector<uint8_t>(glb.begin(), glb.begin() + 40));
     WriteBytes(dir / "cut.gltf", std::vector<uint8_t>(json.begin(), json.begin() + 100));
+    // A buffer file that is not there, and data URIs the parser does not decode (it looks for one of
+    // another kind as a file), were refused as names outside the model's folder.
+    const auto text = [&](const std::string& name, const std::string& uri) {
+        const std::string missing = TriangleJson(uri, "", "");
+        WriteBytes(dir / name, std::vector<uint8_t>(missing.begin(), missing.end()));
+    };
+    text("missing.gltf", "BoxTextured0.bin");
+    text("plain.gltf", "data:text/plain;base64,AAAA");
+    text("short.gltf", "data:application/octet-stream;base64,AAAA");
+    WriteBytes(dir / "external.glb", GlbBytes(Bent(TriangleJson("", "", ""), R"("byteLength": 48)",
+                                                   R"("uri": "gone.bin", "byteLength": 48)"), {}));
     const std::pair<const char*, const char*> cases[] = {
         {"cut.glb", "Failed to load GLB: .*cut\\.glb\nErr: .*[A-Za-z]"},
         {"cut.gltf", "Failed to load GLTF: .*cut\\.gltf\nErr: .*[A-Za-z]"},
+        {"missing.gltf", "Failed to load GLTF: .*missing\\.gltf\nErr: buffer file BoxTextured0\\.bin not found beside "
+                         ".*/missing\\.gltf\n"},
+        {"plain.gltf", "Failed to load GLTF: .*plain\\.gltf\nErr: buffer file data:text/plain;base64,AAAA not found beside "
+                       ".*/plain\\.gltf\n"},
+        {"short.gltf", "Failed to load GLTF: .*short\\.gltf\nErr: buffer file data:application/octet-stream;base64,AAAA "
+                       "not found beside .*/short\\.gltf\n"},
+        {"external.glb", "Failed to load GLB: .*external\\.glb\nErr: buffer file gone\\.bin not found beside "
+                         ".*/external\\.glb\n"},
     };
     for (const auto& [name, pattern] : cases) {
         SCOPED_TRACE(name);

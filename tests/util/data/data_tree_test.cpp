@@ -19,6 +19,12 @@ TEST(DataTree, TheTreeIsTheFirstDataFolderElseTheFirstFolderElseTheModelsOwn) {
         {"tests/models/a", "tests"},
         {"data", "data"},
         {"", ""},
+        // A folder that climbs is bounded by what it names after climbing, not by where it climbs to.
+        {"../assets/models", "../assets"},
+        {"../../assets/models", "../../assets"},
+        {"../data/scenes/a", "../data"},
+        {"..", ".."},
+        {"./models", "models"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(data_tree_root(row.folder).string(), row.root) << row.folder;
@@ -48,6 +54,10 @@ TEST(DataTree, NamesInsideTheTreeAreAcceptedWhereverTheyPointAndOthersRefused) {
         {"/tmp/models", "sub/x.png", "/tmp/models/sub/x.png", ""},
         {"", "x.png", "x.png", ""},
         {"", "../x.png", "", "leaves the data tree"},
+        {"../assets/models", "../../etc/passwd", "", "leaves the data tree"},
+        {"../assets/models", "../textures/x.png", "../assets/textures/x.png", ""},
+        {"../../assets/models", "../../x.png", "", "leaves the data tree"},
+        {"..", "../x.png", "", "leaves the data tree"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.folder) + " + " + row.reference);
