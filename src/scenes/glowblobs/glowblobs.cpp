@@ -182,6 +182,11 @@ void GlowBlobs::init() {
     setupSphere();
     loadCrafts();
     schedule_ = buildLaunchSchedule();
+    // Every launch of the schedule may fly at once, twinned: room for them all (the drawing's world
+    // matrices take the same room).
+    for (const std::shared_ptr<SceneNode>& projectiles : {redCrafts_.projectiles, blueCraft_.projectiles}) {
+        projectiles->local_matrices.reserve(2 * schedule_.size());
+    }
     setupCubeFormers();
     setupGreetz();
     setupCore();
