@@ -163,7 +163,8 @@ void AddNodeChain(Json& document, FuzzRandom& random) {
 
 // One of the file's lists (or a new one) made far longer than its bytes justify: thousands to a
 // quarter million entries, empty ones (a few bytes each, the most the parser makes of the least
-// file) or copies of a small entry.
+// file) or copies of an entry, up to a megabyte of them (a large entry, such as a buffer with its
+// data inlined, copied thousands of times is only a large file).
 void AddLongList(Json& document, FuzzRandom& random) {
     if (!document.IsObject()) return;
     static constexpr std::array<const char*, 13> kLists = {"materials", "nodes", "accessors", "meshes", "bufferViews",
@@ -179,9 +180,15 @@ void AddLongList(Json& document, FuzzRandom& random) {
     const uint64_t length = uint64_t{1} << (10 + random.Below(9));
     const bool copies = list.Size() > 0 && random.OneIn(3);
     JsonValue entry(rapidjson::kObjectType);
-    if (copies) entry.CopyFrom(list[static_cast<rapidjson::SizeType>(random.Below(list.Size()))], allocator);
-    for (uint64_t i = 0, n = copies ? std::min<uint64_t>(length, 16384) : length; i < n; ++i)
-        list.PushBack(JsonValue(entry, allocator), allocator);
+    uint64_t count = length;
+    if (copies) {
+        entry.CopyFrom(list[static_cast<rapidjson::SizeType>(random.Below(list.Size()))], allocator);
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        entry.Accept(writer);
+        count = std::min<uint64_t>(length, (uint64_t{1} << 20) / (buffer.GetSize() + 1));
+    }
+    for (uint64_t i = 0; i < count; ++i) list.PushBack(JsonValue(entry, allocator), allocator);
 }
 
 std::string MutateJson(const std::string& text, FuzzRandom& random) {
