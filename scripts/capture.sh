@@ -45,11 +45,10 @@ source "$root/tools/drive_program.sh"
 on_private_display "$size"
 # The program writes into its working folder: a scratch folder inside the target folder, so that
 # the files are moved there by a rename however large they are.
-enter_production_folder "$root" "$production"
 scratch=$(mktemp -d "$folder/.capture-set$production.XXXXXX")
 at_exit 'rm -rf "$scratch"'
 cd "$scratch"
-ln -s "$work/data" data
+ln -s "$root/data" data
 
 echo "Capturing production $production at $size (a line every 30 s; Ctrl+C stops it)"
 start_program "$program" capture.log

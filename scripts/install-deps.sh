@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
-# Installs every Debian package the engine needs to build, play and test.
-# Only what is missing is installed; the package index is refreshed first when something is.
+# Installs the Debian packages the engine needs: to build, play and test it, or with --play only
+# what building and playing need (play.sh and capture.sh: the pack writer and the capture command
+# run the program on a private Xvfb display, driven with xdotool). Only what is missing is
+# installed; the package index is refreshed first when something is. Without --play, the Khronos
+# glTF validator that the tests use comes from npm too.
 set -euo pipefail
+
+play_only=false
+case "${1:-}" in
+--play) play_only=true ;;
+'') ;;
+*)
+  echo "usage: scripts/install-deps.sh [--play]" >&2
+  exit 2
+  ;;
+esac
 
 packages=(
   # build
@@ -11,10 +24,15 @@ packages=(
   libstb-dev zlib1g-dev libdeflate-dev libfmt-dev
   # the platform layer
   libsdl2-dev libgtk-3-dev libsndfile1-dev libfftw3-dev
-  # tests
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri xdotool ffmpeg python3-mido python3-numpy fonts-dejavu-core
+  # a private display for the pack writer and the capture command
+  xvfb xauth libgl1-mesa-dri xdotool
 )
+if [ "$play_only" = false ]; then
+  packages+=(
+    # tests
+    googletest libgtest-dev libgmock-dev libbenchmark-dev ffmpeg python3-mido python3-numpy fonts-dejavu-core
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -24,7 +42,7 @@ for package in "${packages[@]}"; do
 done
 
 # Node.js runs the glTF validator; a machine that already has node and npm keeps its own.
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+if [ "$play_only" = false ] && { ! command -v node >/dev/null || ! command -v npm >/dev/null; }; then
   missing+=(nodejs npm)
 fi
 
@@ -38,6 +56,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update
   "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+[ "$play_only" = false ] || exit 0
 
 # The Khronos glTF validator, from npm at the version the lock file pins.
 validator_dir=$(cd "$(dirname "$0")/../tools/gltf_validator" && pwd)

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 namespace {
 
 constexpr const char* kBrumvaleLogo = "data/common/images/brumvale_logo_16_9.png";
@@ -123,6 +125,16 @@ bool use_test_sizes() {
     return config != nullptr && config->testSizes;
 }
 
+std::string trackFolder(int32_t sceneSet, int32_t dataFileMode) {
+    constexpr int32_t kPlainFiles = 0;
+    constexpr int32_t kDefaultSceneSet = 11;
+    const std::string shared = "data/sync_tracker/";
+    if (dataFileMode != kPlainFiles || sceneSet == kDefaultSceneSet) {
+        return shared;
+    }
+    return fmt::format("{}set{}/", shared, sceneSet);
+}
+
 void configureSceneSet(const int32_t& sceneSet, const int32_t& dataFileMode) {
     SystemGlobals& globals = getSystemGlobals();
     globals.config = std::make_unique<SystemConfig>();
@@ -130,4 +142,5 @@ void configureSceneSet(const int32_t& sceneSet, const int32_t& dataFileMode) {
     config.sceneSet = sceneSet;
     config.dataFileMode = dataFileMode;
     applySceneSet(config);
+    config.trackBase = trackFolder(sceneSet, dataFileMode);
 }

@@ -43,6 +43,8 @@ struct SystemConfig {
     float progressBarOffsetY = 0.0f;
     float loaderImageOffsetY = 0.0f;
     std::string musicFile;  // an audio file or a music description (.xml); empty: no music
+    // Where the sync device reads (and an editor session saves) the track files: trackFolder().
+    std::string trackBase = "data/sync_tracker/";
     float bpm = 75.0f;
     int32_t aspectNumerator = 21;
     int32_t aspectDenominator = 9;
@@ -63,6 +65,13 @@ SystemGlobals& getSystemGlobals();
 
 // Whether the scenes take their test sizes: only in the capture tests' programs (testSizes above).
 bool use_test_sizes();
+
+// The folder of a production's track files. Productions share track names with different meanings,
+// so the data tree keeps each production's files apart: the default production's (11) in
+// data/sync_tracker itself, every other's in data/sync_tracker/set<n>, where the plain-file mode
+// reads them. A data pack holds the production's files under the shared folder's names, as the
+// pack writer records them (tools/make_pack.sh gives it the production's folder under that name).
+std::string trackFolder(int32_t sceneSet, int32_t dataFileMode);
 
 // Installs a fresh configuration with the defaults and the values of the scene set.
 // Throws std::runtime_error("Unknown scene set in brumsystem!") for a number not in the table; the

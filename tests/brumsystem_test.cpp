@@ -1,5 +1,6 @@
 #include "brumsystem.h"
 
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -138,6 +139,29 @@ TEST(SceneSets, ReconfiguringReplacesTheWholeRecord) {
     EXPECT_EQ(second.fullscreen, 1);
     EXPECT_EQ(second.beatOffset, 0.0f);
     EXPECT_TRUE(second.loaderImage.empty());
+}
+
+TEST(SceneSets, PlainFilesReadEachProductionsOwnTrackFolder) {
+    struct Case {
+        int32_t set;
+        int32_t mode;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {0, 0, "data/sync_tracker/set0/"},  {8, 0, "data/sync_tracker/set8/"}, {12, 0, "data/sync_tracker/set12/"},
+        {11, 0, "data/sync_tracker/"},      {8, 1, "data/sync_tracker/"},      {8, 2, "data/sync_tracker/"},
+        {11, 2, "data/sync_tracker/"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << "set " << each.set << ", mode " << each.mode);
+        EXPECT_EQ(trackFolder(each.set, each.mode), each.folder);
+        EXPECT_EQ(configured(each.set, each.mode).trackBase, each.folder);
+    }
+    EXPECT_EQ(SystemConfig().trackBase, "data/sync_tracker/");
+    // The data tree has that folder for every production (the tests run from the project root).
+    for (const int32_t set : {BRV_KNOWN_SCENE_SETS}) {
+        EXPECT_TRUE(std::filesystem::is_directory(trackFolder(set, 0))) << trackFolder(set, 0);
+    }
 }
 
 }  // namespace

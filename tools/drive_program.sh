@@ -9,7 +9,9 @@
 #   enter_work_folder <project root>    moves to a fresh folder (removed at exit) that sees data/
 #   enter_production_folder <project root> <production>
 #                                       the same, where data/sync_tracker holds the production's own
-#                                       track files (data/sync_tracker/set<N> for all but production 11)
+#                                       track files (data/sync_tracker/set<N> for all but production 11),
+#                                       for a pack-writing build, which records them under those names
+#                                       (a plain-file build finds data/sync_tracker/set<N> itself)
 #   enter_work_folder_own_music <project root>
 #                                       the same, with its own copies of the track files and of the
 #                                       default production's music folder, for a test to change

@@ -48,7 +48,7 @@ play_once() {
     # shellcheck source=tools/drive_program.sh
     source "$here/drive_program.sh"
     on_private_display 1280x720
-    enter_production_folder "$root" "$production"
+    enter_work_folder "$root"
     start_program "$program" capture.log
     press_run_in_dialog || { echo "no set-up dialog" >&2; exit 1; }
     wait_for_exit 900 || { echo "the capture did not end" >&2; exit 1; }

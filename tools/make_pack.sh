@@ -40,15 +40,20 @@ source "$here/drive_program.sh"
 on_private_display 1280x720
 
 enter_production_folder "$target" "$production"
+echo "Writing the data pack of production $production: starting the pack writer on a private display"
 start_program "$program" make_pack.log
 press_run_in_dialog || true
+echo "  the pack writer reads every file the production loads (a line every 5 s)"
 # The writer logs its summary once the pack file is closed.
-for _ in $(seq 1 1200); do
+started=$SECONDS
+for step in $(seq 1 1200); do
   if grep -qF "Done writing datafile" make_pack.log || ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
     break
   fi
+  [ $((step % 50)) -ne 0 ] || echo "  still reading after $((SECONDS - started)) s"
   sleep 0.1
 done
+grep -qF "Done writing datafile" make_pack.log && echo "  written after $((SECONDS - started)) s; ending the pack writer"
 if kill -0 "$PROGRAM_PID" 2>/dev/null; then
   press_in_window Escape || true
 fi

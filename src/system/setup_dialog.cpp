@@ -175,7 +175,9 @@ int show_setup_dialog() {
     if (!videoFailure.empty()) {
         ExitMsg(__FILE__, __LINE__,
                 "No X display is available ({}). The program shows its set-up dialog and plays in a window on "
-                "an X display: run it from a desktop session, or under a virtual one: xvfb-run -a <program>",
+                "an X display that you see: run it in a desktop session, or with DISPLAY set to such a display. "
+                "Without one, scripts/capture.sh records a production into AVI files on a virtual display of its "
+                "own, pressing Run in the dialog itself.",
                 videoFailure);
     }
     SystemConfig& config = *getSystemGlobals().config;

@@ -81,7 +81,7 @@ type_new_key() {
   tail -n 1 keys.txt >>first_uses.txt
 }
 
-enter_production_folder "$root" 0
+enter_work_folder "$root"
 : >keys.txt
 : >first_uses.txt
 start_program "$program" capture.log

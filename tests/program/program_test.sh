@@ -227,7 +227,10 @@ no-display)
   PROGRAM_STATUS=$?
   expect_status 1
   expect_log nodisplay.log "No X display is available"
-  expect_log nodisplay.log "xvfb-run -a <program>"
+  expect_log nodisplay.log "scripts/capture.sh records a production into AVI files"
+  # Once: the log line, and no message box's printed copy of it.
+  [ "$(grep -c "No X display is available" nodisplay.log)" -eq 1 ] || fail "the message was printed more than once"
+  ! grep -qF "xvfb-run" nodisplay.log || fail "a virtual display suggested for the dialog"
   ! grep -qF "Assert failed" nodisplay.log || fail "an assertion instead of the reason"
   ;;
 missing-pack)

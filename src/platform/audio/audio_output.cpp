@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/stderr_hold.h"
 #include "platform/clock/clock.h"
 
 namespace platform {
@@ -56,6 +57,9 @@ std::unique_ptr<AudioOutput> AudioOutput::open(uint32_t rate) {
 AudioOutput::AudioOutput(uint32_t rate) : rate_(rate == 0 ? 44100 : rate) {}
 
 bool AudioOutput::open_device() {
+    // Where no device opens, the audio library prints its own lines about it; the engine's log
+    // says the same in one line, so they are shown only when the device opens after all.
+    StderrHold libraryLines;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         device_failure_ = failure_text();
         return false;
@@ -77,6 +81,7 @@ bool AudioOutput::open_device() {
         sdl_audio_started_ = false;
         return false;
     }
+    libraryLines.release();
     device_ = device;
     latency_ms_ = static_cast<uint32_t>(uint64_t{obtained.samples} * 1000u / rate_);
     SDL_PauseAudioDevice(device_, 0);

@@ -1,5 +1,8 @@
 #include "platform/message_box/message_box.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -67,6 +70,17 @@ void drain_gtk_events() {
 
 void set_message_boxes_unattended() noexcept {
     g_unattended = true;
+}
+
+bool message_boxes_shown() {
+    return gtk_available();
+}
+
+bool standard_streams_shared() {
+    struct stat output {};
+    struct stat errors {};
+    return fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &errors) == 0 && output.st_dev == errors.st_dev &&
+           output.st_ino == errors.st_ino;
 }
 
 MessageBoxResult default_message_box_result(MessageBoxButtons buttons) noexcept {

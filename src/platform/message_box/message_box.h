@@ -11,6 +11,12 @@ enum class MessageBoxButtons { Ok, OkCancel, YesNo };
 enum class MessageBoxIcon { None, Information, Warning, Error, Question };
 enum class MessageBoxResult { Ok, Cancel, Yes, No };
 
+// Whether a box shows on screen and waits for a user (otherwise show_message_box prints it).
+bool message_boxes_shown();
+
+// Whether standard output and standard error lead to one place (one terminal, pipe or file).
+bool standard_streams_shared();
+
 MessageBoxResult show_message_box(std::string_view caption, std::string_view text,
                                   MessageBoxButtons buttons = MessageBoxButtons::Ok,
                                   MessageBoxIcon icon = MessageBoxIcon::None);

@@ -1,10 +1,8 @@
 #include "scenes/scene_gltf/scene_gltf.h"
 
 #include <cstddef>
-#include <iterator>
 #include <stdexcept>
 #include <string_view>
-#include <utility>
 
 #include <GL/glew.h>
 #include <fmt/format.h>
@@ -16,6 +14,7 @@
 #include "objects3d/objects3d.h"
 #include "objects3d/scene_node.h"
 #include "scenes/input_state.h"
+#include "scenes/scene_gltf/help_overlay.h"
 #include "scenes/scene_settings.h"
 #include "util/camera/camera.h"
 #include "util/color.h"
@@ -25,6 +24,7 @@
 #include "util/log/exit_msg.h"
 #include "util/music/music.h"
 #include "util/text/text.h"
+#include "util/text/text_layout.h"
 #include "util/texture/texturecube.h"
 
 namespace {
@@ -69,19 +69,6 @@ bool plainFiles() {
     return g_dataFileMode == 0;
 }
 
-const char* onOff(bool value) {
-    return value ? "Enabled" : "Disabled";
-}
-
-// A help line formatted into `line`, whose inline storage holds any of them: the overlay is printed
-// every frame without a heap string.
-template <typename... Args>
-std::string_view formatLine(fmt::memory_buffer& line, fmt::format_string<Args...> format, Args&&... args) {
-    line.clear();
-    fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
-    return {line.data(), line.size()};
-}
-
 }  // namespace
 
 GLTF::GLTF() = default;
@@ -96,7 +83,7 @@ void GLTF::init() {
     music->open_track(kNumLightsTrack, 1.0f, true);
     music->open_track(kLightControlTrack, 0.0f, true);
     overlay_.reset();
-    overlay_ = std::make_unique<Text>(kFont, 18, Text::kOutlineFont);
+    overlay_ = std::make_unique<Text>(kHelpFont, kHelpFontSize, Text::kOutlineFont);
     addModel(kModelZero, false);
     if (plainFiles()) {
         for (const ListedModel& model : kPlainFileModels) {
@@ -232,52 +219,35 @@ void GLTF::applySwitches(GltfScene& record) {
     set_world_shadows(world, switches_.shadows);
 }
 
-void GLTF::printOverlayText(std::string_view text) {
-    overlay_->Print("%.*s", static_cast<int>(text.size()), text.data());
-    glTranslatef(0.0f, -static_cast<float>(height) * 0.026666667f, 0.0f);
-}
-
 void GLTF::drawOverlay(const GltfScene& record) {
     if (!switches_.help) {
         return;
     }
     overlay_->SetGLState();
     glDisable(GL_BLEND);
-    glTranslatef(0.0f, -static_cast<float>(height) * 0.01f, 0.0f);
 
     const auto& cameras = record.world->_model.cameras;
     // The record keeps its camera index inside the list (a reload resets it), so this lookup holds.
     const Camera& camera = *cameras.at(static_cast<std::size_t>(record.cameraIndex));
     const glm::mat4 inverseView = glm::inverse(glm::translate(camera.view, camera.shakeOffset));
-    const glm::vec3 position{inverseView * glm::vec4(0, 0, 0, 1)};
-    const glm::vec3 viewDirection = glm::normalize(glm::vec3(inverseView[2]));
+    HelpOverlayValues values;
+    values.cameraIndex = record.cameraIndex;
+    values.fovY = camera.fovY;
+    values.position = glm::vec3{inverseView * glm::vec4(0, 0, 0, 1)};
+    values.viewDirection = glm::normalize(glm::vec3(inverseView[2]));
+    values.boxMin = record.boxMin;
+    values.boxMax = record.boxMax;
+    values.switches = switches_;
+    values.mouseLocked = mouse->captured;
+    values.plainFiles = plainFiles();
+
+    // The text's origin is the area's lower left corner: the lines start under its top edge.
+    const float ascender = overlay_->Ascender() * TextScale(width);
+    glTranslatef(0.0f, helpFirstBaseline(height, ascender), 0.0f);
     fmt::memory_buffer line;
-    printOverlayText(formatLine(line,
-                                "Camera {}:  yfov {:.2f}, pos [{:.2f}, {:.2f}, {:.2f}], "
-                                "viewdir [{:.2f}, {:.2f}, {:.2f}]",
-                                record.cameraIndex, camera.fovY, position.x, position.y, position.z, viewDirection.x,
-                                viewDirection.y, viewDirection.z));
-    printOverlayText(formatLine(line, "Bounding box:  [{:.2f},{:.2f},{:.2f}] - [{:.2f},{:.2f},{:.2f}]", record.boxMin.x,
-                                 record.boxMin.y, record.boxMin.z, record.boxMax.x, record.boxMax.y, record.boxMax.z));
-    printOverlayText(formatLine(line, "[K]           toggle shadows [{}]", onOff(switches_.shadows)));
-    printOverlayText("[Ctrl+Y]      reload skybox");
-    printOverlayText(formatLine(line, "[Y]           toggle skybox [{}]", onOff(switches_.skyBox)));
-    printOverlayText(formatLine(line, "[F]           toggle added floor [{}]", onOff(switches_.floor)));
-    printOverlayText(formatLine(line, "[B]           toggle visible bounding box [{}]", onOff(switches_.boundingBox)));
-    printOverlayText(formatLine(line, "[L]           toggle lighting [{}]", onOff(switches_.lighting)));
-    printOverlayText("[Shift+T]     disable texture debug");
-    printOverlayText(formatLine(line, "[T]           texture debug mode [{}]", switches_.textureDebug));
-    printOverlayText("[NumPad dirs] rotate object");
-    printOverlayText("[Q/E]         tilt camera");
-    printOverlayText("[W/A/S/D/Z/X] move");
-    printOverlayText("[Arrow keys]  look around");
-    printOverlayText("[Mouse]       look around with lock or RMB pressed");
-    printOverlayText("[Shift/Ctrl]  move/rotation speed modifiers");
-    printOverlayText(formatLine(line, "[F12]         toggle mouse lock [{}]", onOff(mouse->captured)));
-    if (plainFiles()) {
-        printOverlayText("[PGUP/PGDN]   cycle scenes");
+    for (int32_t index = 0; index < helpLineCount(values.plainFiles); ++index) {
+        const std::string_view text = helpLine(values, index, line);
+        overlay_->Print("%.*s", static_cast<int>(text.size()), text.data());
+        glTranslatef(0.0f, -helpLineStep(height), 0.0f);
     }
-    printOverlayText("[Ctrl+O]      reload current .glb");
-    printOverlayText("[O]           open new .glb");
-    printOverlayText("[H]           toggle help");
 }

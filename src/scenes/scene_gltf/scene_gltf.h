@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "scenes/scene.h"
@@ -21,7 +20,6 @@ class Text;
 
 class GLTF : public Scene {
 public:
-    static constexpr const char* kFont = "data/common/fonts/courier_new_bold.ttf";
     static constexpr const char* kModelZero = "data/models/polycrate/free/Low_Poly_Vehicles/Muscle/Muscle.fbx";
 
     GLTF();
@@ -43,7 +41,6 @@ private:
     void moveDefaultLights(GltfScene& record, double seconds);
     void applySwitches(GltfScene& record);
     void drawOverlay(const GltfScene& record);
-    void printOverlayText(std::string_view text);
 
     std::vector<std::unique_ptr<GltfScene>> models_;
     uint32_t current_ = 0;

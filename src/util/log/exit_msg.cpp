@@ -45,7 +45,12 @@ void ExitMsg(std::string_view file, int32_t line, std::string_view message) {
         const std::string text = FatalErrorText(file, line, full);
         LogLine(text);
         platform::show_cursor();
-        platform::show_message_box(caption, text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
+        // A box that cannot show prints its text to standard error: where that is where the log
+        // line went (a terminal, or one log file for both), it would say it all a second time.
+        if (platform::message_boxes_shown() || !platform::standard_streams_shared()) {
+            platform::show_message_box(caption, text, platform::MessageBoxButtons::Ok,
+                                       platform::MessageBoxIcon::Error);
+        }
         platform::break_into_debugger();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Fatal error during ExitMsg!\nException: %s\n", error.what());

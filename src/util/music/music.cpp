@@ -127,7 +127,7 @@ Music::Music() {
     sync_client_ = config.syncClient;
 
     try {
-        sync_device_ = std::make_unique<SyncDevice>(kTrackBase, sync_client_ != 0);
+        sync_device_ = std::make_unique<SyncDevice>(config.trackBase, sync_client_ != 0);
     } catch (const std::bad_alloc&) {
         ExitMsg(__FILE__, __LINE__, "Failed to create sync device!");
     }

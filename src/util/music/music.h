@@ -56,7 +56,6 @@ public:
     static constexpr int32_t kRowsPerBeat = 8;
     // Sync values are read this many rows after the row the clock hands to the sync device.
     static constexpr double kValueRowLead = 0.03;
-    static constexpr const char* kTrackBase = "data/sync_tracker/";
 
     Music();
     ~Music();

@@ -223,6 +223,10 @@ void Text::PrintLayout(float x, float y, float lineLength, float boxHeight, floa
     glPopMatrix();
 }
 
+float Text::Ascender() const {
+    return font->Ascender();
+}
+
 void Text::PrintRaw(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);

@@ -59,6 +59,8 @@ public:
     // 2 and 3 put the whole block above the anchor.
     void PrintLayout(float x, float y, float lineLength, float boxHeight, float lineSpacing, int32_t alignment,
                      int32_t vAlign, const char* format, ...) __attribute__((format(printf, 9, 10)));
+    // How far the font's glyphs reach above the baseline, in the 1280-unit space.
+    float Ascender() const;
     // With no transform at all.
     void PrintRaw(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +27,16 @@ TEST(ExitMsgDeathTest, LogsTheTextAndExitsWithCodeOne) {
                 R"(\[[0-9:]+\] Error in file src/util/data/data\.cpp:17:
 Assert failed
 )");
+}
+
+// Where standard output and standard error lead to one place (a terminal, one log file), the text
+// comes once: the log line, without the printed copy of a message box that cannot show.
+TEST(ExitMsgDeathTest, SaysItOnceWhereOutputAndErrorsGoTogether) {
+    const auto once = [](const std::string& text) {
+        const size_t first = text.find("Assert failed");
+        return first != std::string::npos && text.find("Assert failed", first + 1) == std::string::npos;
+    };
+    EXPECT_EXIT(exitWithStdoutOnStderr("Assert failed"), testing::ExitedWithCode(1), testing::Truly(once));
 }
 
 TEST(ExitMsgDeathTest, PrintsBracesOfTheMessageLiterally) {
