@@ -163,8 +163,8 @@ void AddNodeChain(Json& document, FuzzRandom& random) {
 
 // One of the file's lists (or a new one) made far longer than its bytes justify: thousands to a
 // quarter million entries, empty ones (a few bytes each, the most the parser makes of the least
-// file) or copies of an entry, up to a megabyte of them (a large entry, such as a buffer with its
-// data inlined, copied thousands of times is only a large file).
+// file) or copies of an entry, as many as the fan above makes and up to a megabyte of them (a large
+// entry, such as a buffer with its data inlined, copied thousands of times is only a large file).
 void AddLongList(Json& document, FuzzRandom& random) {
     if (!document.IsObject()) return;
     static constexpr std::array<const char*, 13> kLists = {"materials", "nodes", "accessors", "meshes", "bufferViews",
@@ -186,7 +186,7 @@ void AddLongList(Json& document, FuzzRandom& random) {
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         entry.Accept(writer);
-        count = std::min<uint64_t>(length, (uint64_t{1} << 20) / (buffer.GetSize() + 1));
+        count = std::min<uint64_t>({length, 2000, (uint64_t{1} << 20) / (buffer.GetSize() + 1)});
     }
     for (uint64_t i = 0; i < count; ++i) list.PushBack(JsonValue(entry, allocator), allocator);
 }
