@@ -30,7 +30,7 @@ folder=$(cd "$folder" && pwd)
 
 program=${CAPTURE_PROGRAM:-}
 if [ -z "$program" ]; then
-  bash "$root/scripts/install-deps.sh"
+  bash "$root/scripts/install-deps.sh" --play
   build_dir=$root/build/capture-set$production
   # shellcheck disable=SC2086 # the extra arguments are split as a shell splits them
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBRV_BUILD_TESTS=OFF -DBRV_BUILD_BENCHMARKS=OFF \

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include <GL/glew.h>
+#include <fmt/format.h>
 
 #include "brumsystem.h"
 #include "effects/postproc.h"
 #include "effects/postproc_set.h"
+#include "objects3d/variant_preparation.h"
 #include "platform/clock/clock.h"
 #include "platform/random/random.h"
 #include "platform/window/window.h"
@@ -28,6 +30,7 @@
 #include "util/heap_count.h"
 #include "util/letterbox.h"
 #include "util/log/exit_msg.h"
+#include "util/log/first_use.h"
 #include "util/log/log.h"
 #include "util/music/music.h"
 #include "util/text/text.h"
@@ -62,6 +65,10 @@ void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& 
         resetGLState();
         added.init();
         added.resize(services.viewWidth, services.viewHeight);
+        // The shader variants of the worlds the scene made, while the loading screen shows.
+        const uint32_t variants = PrepareNewWorlds();
+        if (variants > 0) LogLine("Prepared {} shader variants for scene {}", variants, className);
+        resetGLState();
         if (step) {
             step();
         }
@@ -262,6 +269,7 @@ void Scenes::loadProduction() {
                                  aspect_,     viewWidth_, viewHeight_};
     // One step of the loading screen per scene, whatever the scene read.
     build_scenes(classNames, make, services, scenes_, [] { update_loading_screen(1.0f, true); });
+    sceneAllocations_.assign(scenes_.size(), kNotDrawn);
 }
 
 void Scenes::start() {
@@ -319,9 +327,27 @@ void Scenes::resize(int width, int height) {
     }
 }
 
+void Scenes::logFrameTiming(int64_t firstScene, double cpuMs, double glMs) const {
+    // Each scene drawn, with its own allocations: "scenes 0:12 3:0". On the stack, so that the
+    // line allocates nothing.
+    std::array<char, 512> drawn{};
+    std::size_t length = 0;
+    uint64_t total = 0;
+    for (size_t scene = 0; scene < sceneAllocations_.size(); ++scene) {
+        const uint64_t count = sceneAllocations_[scene];
+        if (count == kNotDrawn) continue;
+        total += count;
+        const auto written = fmt::format_to_n(drawn.data() + length, drawn.size() - length, " {}:{}", scene, count);
+        length = std::min(drawn.size(), length + written.size);
+    }
+    LogLine("Frame {} timing: scene {} cpu {:.3f} ms gl {:.3f} ms allocations {} scenes{}", frameCount_, firstScene,
+            cpuMs, glMs, total, std::string_view(drawn.data(), length));
+}
+
 void Scenes::drawFrame() {
     const auto frameStart = std::chrono::steady_clock::now();
     const SystemConfig& config = *getSystemGlobals().config;
+    set_drawing_scene(frameCount_, -1);
     update_frame_time();
     music_->update();
     mouse.update(frameCount_);
@@ -348,13 +374,18 @@ void Scenes::drawFrame() {
     if (selects_scene(trackValues[3], scenes_.size())) {
         request.overlay = static_cast<size_t>(trackValues[3]);
     }
-    // Heap allocations of the scenes' own work, for the capture build's frame report.
-    uint64_t sceneAllocations = 0;
-    request.drawScene = [this, &sceneAllocations](size_t scene, int32_t width, int32_t height) {
+    // Heap allocations of the scenes' own work, charged to the scene that makes them in whichever
+    // slot it draws, for the capture build's frame report.
+    std::fill(sceneAllocations_.begin(), sceneAllocations_.end(), kNotDrawn);
+    request.drawScene = [this](size_t scene, int32_t width, int32_t height) {
+        set_drawing_scene(frameCount_, static_cast<int32_t>(scene));
         const uint64_t before = g_heapAllocations.load(std::memory_order_relaxed);
         scenes_[scene]->resize(width, height);
         scenes_[scene]->draw();
-        sceneAllocations += g_heapAllocations.load(std::memory_order_relaxed) - before;
+        const uint64_t made = g_heapAllocations.load(std::memory_order_relaxed) - before;
+        uint64_t& charged = sceneAllocations_[scene];
+        charged = charged == kNotDrawn ? made : charged + made;
+        set_drawing_scene(frameCount_, -1);
     };
     request.track = [this](const std::string& name) { return music_->get_value(name); };
     request.beats = [this] { return music_->get_beats(); };
@@ -367,9 +398,8 @@ void Scenes::drawFrame() {
         glFinish();
         const auto finished = std::chrono::steady_clock::now();
         const auto milliseconds = [](auto duration) { return std::chrono::duration<double, std::milli>(duration).count(); };
-        LogLine("Frame {} timing: scene {} cpu {:.3f} ms gl {:.3f} ms allocations {}", frameCount_,
-                request.scenes.empty() ? -1 : static_cast<int64_t>(request.scenes.front()),
-                milliseconds(composed - frameStart), milliseconds(finished - composed), sceneAllocations);
+        logFrameTiming(request.scenes.empty() ? -1 : static_cast<int64_t>(request.scenes.front()),
+                       milliseconds(composed - frameStart), milliseconds(finished - composed));
         captureFrame();
     }
     platform::swap_buffers(config.hdc);

@@ -117,6 +117,11 @@ private:
     bool quitPosted_ = false;
     FrameComposer composer_;
     std::vector<size_t> selectedScenes_;  // this frame's scenes, kept for its storage
+    // Per scene, the heap allocations of its draws in this frame, kNotDrawn when it did not draw.
+    static constexpr uint64_t kNotDrawn = UINT64_MAX;
+    std::vector<uint64_t> sceneAllocations_;
+    // The capture build's timing line of the frame: its first slot's scene, times and allocations.
+    void logFrameTiming(int64_t firstScene, double cpuMs, double glMs) const;
 
     // AVI capture.
     bool capturing_ = false;

@@ -2,17 +2,17 @@
 # The frame-time report of every production, in one table: plays each production with its capture
 # build (brumvale_capture<N> of a build folder, which keeps the production's own settings) on a private
 # 1280 x 720 X display from the project's data/ tree, and prints per scene the median, 95th percentile
-# and worst frame of the engine's CPU time, and its heap allocations per frame after its first frames
-# (tools/frame_report.py). Run it from the project root on an optimised build without sanitizers:
+# and worst frame of the engine's CPU time, and its heap allocations per frame after its first frames,
+# then per production the worst frame after the first and what it made (tools/frame_report.py). Run it from the project root on an optimised build without sanitizers:
 #
 #   cmake -S . -B build/optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
 #     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DBRV_UNATTENDED=ON
 #   cmake --build build/optimised --target brv_frame_report_programs
-#   tools/frame_report.sh build/optimised [--runs <n>] [--check-cpu-ms <ms>] [production ...]
+#   tools/frame_report.sh build/optimised [--runs <n>] [--check-cpu-ms <ms>] [--keep-logs <folder>] [production ...]
 #
 # Without productions it plays them all; --runs plays each n times (1 unless given) and pools the
-# runs. --check-cpu-ms fails the report when a scene's median reaches that time or a scene allocates
-# after its first frames.
+# runs; --keep-logs keeps the capture logs in that folder (<production>.<run>.log). --check-cpu-ms fails the report when a scene's median reaches that time or a scene allocates
+# in more than 3 frames after its first 10.
 #
 # The CPU column is the time from the frame's start until its commands are given. A software renderer
 # does much of its drawing inside those calls, so the report runs with Mesa's no-op driver
@@ -21,17 +21,19 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-usage="usage: tools/frame_report.sh <build folder> [--runs <n>] [--check-cpu-ms <ms>] [production ...]"
+usage="usage: tools/frame_report.sh <build folder> [--runs <n>] [--check-cpu-ms <ms>] [--keep-logs <folder>] [production ...]"
 [ "$#" -ge 1 ] || { echo "$usage" >&2; exit 2; }
 build=$(realpath "$1")
 shift
 runs=1
 check=()
+keep=""
 productions=()
 while [ "$#" -gt 0 ]; do
   case "$1" in
   --runs) runs=$2; shift 2 ;;
   --check-cpu-ms) check=(--check-cpu-ms "$2"); shift 2 ;;
+  --keep-logs) keep=$(mkdir -p "$2" && realpath "$2") || exit 2; shift 2 ;;
   [0-9]*) productions+=("$1"); shift ;;
   *) echo "$usage" >&2; exit 2 ;;
   esac
@@ -66,6 +68,7 @@ for production in "${productions[@]}"; do
     play_once "$program" "$production" "$logs/$production.$run.log" ||
       { echo "production $production did not play" >&2; exit 1; }
     arguments+=("$production:$logs/$production.$run.log")
+    [ -z "$keep" ] || cp "$logs/$production.$run.log" "$keep/"
   done
 done
 /usr/bin/python3 "$here/frame_report.py" "${check[@]}" "${arguments[@]}"

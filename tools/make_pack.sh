@@ -46,11 +46,15 @@ press_run_in_dialog || true
 echo "  the pack writer reads every file the production loads (a line every 5 s)"
 # The writer logs its summary once the pack file is closed.
 started=$SECONDS
-for step in $(seq 1 1200); do
+said=$SECONDS
+for _ in $(seq 1 1200); do
   if grep -qF "Done writing datafile" make_pack.log || ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
     break
   fi
-  [ $((step % 50)) -ne 0 ] || echo "  still reading after $((SECONDS - started)) s"
+  if [ $((SECONDS - said)) -ge 5 ]; then
+    said=$SECONDS
+    echo "  still reading after $((SECONDS - started)) s"
+  fi
   sleep 0.1
 done
 grep -qF "Done writing datafile" make_pack.log && echo "  written after $((SECONDS - started)) s; ending the pack writer"

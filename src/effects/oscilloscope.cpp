@@ -32,7 +32,18 @@ void copy_trace_samples(const Music& music, OscilloscopeTrace& trace) {
     music.copy_current_samples(std::span<float>(trace.buffer.data(), count));
 }
 
-Oscilloscope::Oscilloscope(Music& music) : music_(music) {}
+namespace {
+
+// Shared by every oscilloscope for the rest of the run.
+ShaderProgram& oscilloscopeProgram() {
+    static ShaderProgram program(MakeColor2DConstructor("Oscilloshader"));
+    return program;
+}
+
+}  // namespace
+
+// The program is built with the first oscilloscope, while the production loads.
+Oscilloscope::Oscilloscope(Music& music) : music_(music) { oscilloscopeProgram(); }
 
 Oscilloscope::~Oscilloscope() = default;
 
@@ -48,8 +59,7 @@ void Oscilloscope::render(double /*beats*/) {
         addTrace(kDefaultBufferSize, kDefaultSampleCount, glm::vec4(1.0f, 1.0f, 0.0f, 1.0f), 0.0f);
     }
 
-    // Shared by every oscilloscope for the rest of the run.
-    static ShaderProgram program(MakeColor2DConstructor("Oscilloshader"));
+    ShaderProgram& program = oscilloscopeProgram();
     static const glm::mat4 projection = glm::ortho(0.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f);
     static CustomMesh mesh;
     program.Bind();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -21,6 +22,7 @@
 #include "util/texture/texturecube.h"
 
 int32_t Objects3D::_objects3d_instances = 0;
+std::vector<Objects3D*> Objects3D::_live_worlds;
 std::unique_ptr<ShaderProgram> Objects3D::_shared_glow_program;
 std::unique_ptr<ShaderProgram> Objects3D::_shared_color_program;
 std::unique_ptr<ShaderProgram> Objects3D::_shared_dof_program;
@@ -70,6 +72,7 @@ glm::mat4 CompositeProjection() {
 
 Objects3D::Objects3D() {
     ++_objects3d_instances;
+    _live_worlds.push_back(this);
     SetUpSharedResources();
     _render_context._brdf_lut = _shared_brdf_lut;
     _render_context._env_diffuse = _shared_env_diffuse;
@@ -81,6 +84,7 @@ Objects3D::Objects3D() {
 Objects3D::Objects3D(const std::string& path) : Objects3D() { Load(path, false, false); }
 
 Objects3D::~Objects3D() {
+    std::erase(_live_worlds, this);
     --_objects3d_instances;
     if (_objects3d_instances < 0) {
         LogLine("ERROR: Negative _objects3d_instances, how on earth did that happen?");
@@ -218,11 +222,14 @@ void Objects3D::SetEnvironmentCube(const std::string& basePath, const std::strin
     _shared_env_specular = MakePrefilteredEnvironment(basePath, extension, flipFaces);
 }
 
+void Objects3D::MakeGlowTarget() {
+    if (_glow_fbo != nullptr) return;
+    const FramebufferBindingGuard keepTarget;
+    _glow_fbo = std::make_unique<FBO>(BufferSide(_width), BufferSide(_height), FBOTypeDepthBufferRGBA8, 0);
+}
+
 void Objects3D::UpdateBufferObjects() {
-    if (_glow_pass && !_glow_fbo) {
-        const FramebufferBindingGuard keepTarget;
-        _glow_fbo = std::make_unique<FBO>(BufferSide(_width), BufferSide(_height), FBOTypeDepthBufferRGBA8, 0);
-    }
+    if (_glow_pass) MakeGlowTarget();
     GetMasterNode();
     UpdateBufferWalk(0);
 }

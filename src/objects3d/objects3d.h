@@ -116,6 +116,8 @@ public:
     // and transparent effects are set aside for the end of the pass.
     void DrawNode(const std::shared_ptr<SceneNode>& node, const glm::mat4& view,
                   const std::vector<glm::mat4>& parentMatrices, RenderContextDrawMode mode, RenderContext& context);
+    // The glow pre-pass's frame buffer, at the viewport's size, unless it is there.
+    void MakeGlowTarget();
     // The lit pass with per-light shadow cube maps (refreshed in rotation), or without shadows.
     void DrawShadowed();
     void DrawUnshadowed();
@@ -126,6 +128,9 @@ public:
 
     // Number of live worlds (the shared resources exist while it is above 0).
     static int32_t _objects3d_instances;
+    // Every live world, in order of construction (the loading's variant preparation walks them).
+    static std::vector<Objects3D*> _live_worlds;
+    bool _variants_prepared = false;  // set by PrepareShaderVariants (objects3d/variant_preparation.h)
     static std::unique_ptr<ShaderProgram> _shared_glow_program;
     static std::unique_ptr<ShaderProgram> _shared_color_program;
     static std::unique_ptr<ShaderProgram> _shared_dof_program;

@@ -278,10 +278,7 @@ void Objects3D::DrawSceneGraph() {
 
     static const std::vector<glm::mat4> noParents;
     if (_glow_pass) {
-        if (_glow_fbo == nullptr) {
-            const FramebufferBindingGuard keepTarget;
-            _glow_fbo = std::make_unique<FBO>(TargetSide(_width), TargetSide(_height), FBOType::FBOTypeDepthBufferRGBA8, 0);
-        }
+        MakeGlowTarget();
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         _glow_fbo->bind(true);
         _render_context._lights.clear();

@@ -139,3 +139,7 @@ std::vector<float> PrimitiveMorphTexels(const Primitive& primitive);
 
 // The value the next primitive's `id` will take (for tests and diagnostics; nothing is consumed).
 uint64_t PeekNextPrimitiveId() noexcept;
+
+// Whether a primitive of this material is left out of the pass: unlit and blended ones write no
+// shadow depth, unlit ones take no shadowed light.
+bool PrimitiveSkipsPass(const Material& material, RenderContextDrawMode mode);

@@ -36,6 +36,9 @@ void CombineInstanceMatricesInto(const std::vector<glm::mat4>& incoming, const s
 
 void DrawWorldMatrices(const std::vector<glm::mat4>& parent, const std::vector<glm::mat4>& local,
                        std::vector<glm::mat4>& out) {
+    // Under a single parent the room follows the local list's own: a scene that makes room for its
+    // instances ahead makes it for their world matrices too.
+    if (parent.size() <= 1) reserve_growing(out, local.capacity());
     if (parent.empty()) {
         assign_growing(out, local.begin(), local.end());
         return;

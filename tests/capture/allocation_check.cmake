@@ -1,9 +1,16 @@
 # Included for each production of the capture tests (`number`): no scene of the production allocates
-# on the heap in a frame after its first few, by the counts in the log that the production's capture
-# test keeps (production_test.sh and viewer_test.sh write production<number>.log in this folder).
+# on the heap in more than a few frames after its first, and no shader program is built after the
+# first frame, by the log that the production's capture test keeps (production_test.sh and
+# viewer_test.sh write production<number>.log in this folder).
 # `allocation_check_options`, when set, are further options of check_allocations.py.
 add_test(NAME capture.allocations${number}
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_allocations.py ${allocation_check_options}
           ${CMAKE_CURRENT_BINARY_DIR}/production${number}.log)
 set_tests_properties(capture.allocations${number} PROPERTIES LABELS "production" TIMEOUT 60
+  FIXTURES_REQUIRED production${number}_log)
+
+# No shader program of the production is built at first use after its first frame.
+add_test(NAME capture.programs${number}
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_programs.py ${CMAKE_CURRENT_BINARY_DIR}/production${number}.log)
+set_tests_properties(capture.programs${number} PROPERTIES LABELS "production" TIMEOUT 60
   FIXTURES_REQUIRED production${number}_log)

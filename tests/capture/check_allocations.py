@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-"""Fails when a scene of a captured production allocates on the heap in its frames after its first
-few, from the per-frame allocation counts in the capture build's log ("Frame N timing: ...
-allocations A"). A scene's first frames may allocate, and so may a few later ones, for the first use
-of a glyph, a shader variant or a list that grows (tools/frame_report.py, too_many_allocating); work
-that allocates every frame or every few frames fails, however few its allocations.
+"""Fails when a scene of a captured production allocates on the heap in more than a few of its frames
+after its first, from the per-frame allocation counts in the capture build's log ("Frame N timing:
+... scenes S:A ...", each scene's own allocations in whichever slot it draws). A scene's first
+FIRST_FRAMES frames may allocate (its lists take their working sizes), and so may at most
+FIRST_USE_FRAMES later ones, each for something made once (a glyph,
+a shader variant, a list that grows: tools/frame_report.py, too_many_allocating), however long the
+scene; work that allocates every frame, or every twentieth, fails. Every allocating later frame is
+named with what the log says it made for the scene ("Frame N made at first use: ...").
 
     check_allocations.py [--first-uses <keys file>] <capture log>
 
@@ -18,7 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from frame_report import FIRST_FRAMES, later_frames, read_log, too_many_allocating  # noqa: E402
+from frame_report import FIRST_FRAMES, FIRST_USE_FRAMES, describe_made, later_frames, read_log, too_many_allocating  # noqa: E402,E501
 
 SHOWN = 8  # allocating frames named per scene
 
@@ -67,15 +70,17 @@ def main():
         keyed_allocating = sum(1 for row in keyed if row.allocations > 0)
         after_keys = (f", besides the {len(keyed)} frames of first uses of keys ({keyed_allocating} allocating)"
                       if keyed else "")
+        shown = "; ".join(f"frame {row.number}: {row.allocations} ({describe_made(row.made)})"
+                          for row in allocating[:SHOWN])
+        more = "; ..." if len(allocating) > SHOWN else ""
         if failing:
             failed = True
-            shown = ", ".join(f"frame {row.number}: {row.allocations}" for row in allocating[:SHOWN])
             print(f"FAILED: scene {name} allocates on the heap in {len(allocating)} of its "
-                  f"{len(later)} frames after its first {FIRST_FRAMES}{after_keys} ({shown}"
-                  f"{', ...' if len(allocating) > SHOWN else ''})")
+                  f"{len(later)} frames after its first {FIRST_FRAMES}{after_keys}, more than the "
+                  f"{FIRST_USE_FRAMES} first uses allowed ({shown}{more})")
         elif allocating:
             print(f"scene {name}: {len(rows)} frames, {len(allocating)} allocating after its first {FIRST_FRAMES}"
-                  f"{after_keys}, no more than first uses explain")
+                  f"{after_keys}, first uses ({shown})")
         else:
             print(f"scene {name}: {len(rows)} frames, none allocating after its first {FIRST_FRAMES}{after_keys}")
     return 1 if failed else 0

@@ -12,14 +12,24 @@ sys.path.insert(0, os.path.join(root, "tools"))
 import frame_report  # noqa: E402
 
 
-def log_text(scene_allocations):
-    """A capture log: the scene names, then a frame per entry of each scene's allocation list."""
-    lines = [f"[00:00:00:000] Frame timing scene {scene}: Scene{scene}" for scene in scene_allocations]
+def log_text(scene_allocations, second_slot=None, made=None):
+    """A capture log: the scene names, then a frame per entry of each scene's allocation list, in the
+    first slot; with `second_slot` (scene -> its allocation list) that scene draws in the second slot
+    of the same frames as well. `made` (frame -> list of "kind: name") adds what frames made."""
+    scenes = list(scene_allocations) + list(second_slot or {})
+    lines = [f"[00:00:00:000] Frame timing scene {scene}: Scene{scene}" for scene in scenes]
     frame = 0
     for scene, counts in scene_allocations.items():
         for count in counts:
+            drawn = f" {scene}:{count}"
+            total = count
+            for other, other_counts in (second_slot or {}).items():
+                drawn += f" {other}:{other_counts[frame]}"
+                total += other_counts[frame]
+            for item in (made or {}).get(frame, []):
+                lines.append(f"[00:00:00:000] Frame {frame} made at first use: scene {scene} {item}")
             lines.append(f"[00:00:00:000] Frame {frame} timing: scene {scene} cpu 0.500 ms gl 0.010 ms "
-                         f"allocations {count}")
+                         f"allocations {total} scenes{drawn}")
             frame += 1
     return "\n".join(lines) + "\n"
 
@@ -31,11 +41,10 @@ class TooManyAllocating(unittest.TestCase):
             ("no allocation", [0] * 200, False),
             ("every frame", [1] * 200, True),
             ("every other frame", [0, 3] * 100, True),
-            ("a first use now and then", [0] * 195 + [40, 2, 1, 7, 1], False),
-            ("one in twenty of a long scene", ([1] + [0] * 19) * 20, False),
-            ("a few more in a long scene", ([1] + [0] * 19) * 20 + [1], True),
-            ("six in a short scene", [1] * 6 + [0] * 20, True),
-            ("five in a short scene", [1] * 5 + [0] * 20, False),
+            ("three first uses late in a scene", [0] * 195 + [40, 0, 7, 0, 1], False),
+            ("four first uses", [0] * 195 + [40, 2, 1, 7, 0], True),
+            ("every twentieth frame of a long scene", ([1] + [0] * 19) * 20, True),
+            ("every twentieth frame of a short scene", ([0] * 19 + [1]) * 4, True),
         ]
         for name, counts, failing in cases:
             with self.subTest(name):
@@ -44,15 +53,50 @@ class TooManyAllocating(unittest.TestCase):
                 self.assertEqual(frame_report.too_many_allocating(rows)[1], sum(1 for c in counts if c))
 
 
+def write_temporary(text, suffix=".log"):
+    with tempfile.NamedTemporaryFile("w", suffix=suffix, delete=False) as handle:
+        handle.write(text)
+        return handle.name
+
+
+class ReadLog(unittest.TestCase):
+    def test_each_slot_charges_its_own_scene_and_what_it_made(self):
+        text = "\n".join([
+            "[00:00:00:000] Frame timing scene 0: Rings",
+            "[00:00:00:000] Frame timing scene 1: Captions",
+            "[00:00:00:000] Frame 0 timing: scene 0 cpu 9.000 ms gl 0.100 ms allocations 30 scenes 0:20 1:10",
+            "[00:00:00:000] Frame 1 made at first use: scene 1 glyphs: caption.ttf size 72: \"xyz\"",
+            "[00:00:00:000] Frame 1 prepared: scene 0 shader program: flat",
+            "[00:00:00:000] Frame 1 timing: scene 0 cpu 1.000 ms gl 0.100 ms allocations 5 scenes 0:0 1:5",
+            "[00:00:00:000] Frame 2 timing: scene 1 cpu 0.500 ms gl 0.100 ms allocations 0 scenes 1:0",
+            "[00:00:00:000] Frame 3 timing: scene 0 cpu 0.700 ms gl 0.100 ms allocations 4",
+            "",
+        ])
+        path = write_temporary(text)
+        try:
+            frames, names, made = {}, {}, []
+            frame_report.read_log(path, frames, names, made)
+        finally:
+            os.unlink(path)
+        self.assertEqual(names, {0: "Rings", 1: "Captions"})
+        self.assertEqual([(row.number, row.allocations, row.first) for row in frames[0]],
+                         [(0, 20, True), (1, 0, True), (3, 4, True)])
+        self.assertEqual([(row.number, row.allocations, row.first) for row in frames[1]],
+                         [(0, 10, False), (1, 5, False), (2, 0, True)])
+        self.assertEqual([(item.kind, item.prepared) for item in frames[1][1].made], [("glyphs", False)])
+        self.assertEqual([(item.kind, item.prepared) for item in frames[0][1].made], [("shader program", True)])
+        self.assertEqual(len(made), 2)
+
+
 class CheckAllocations(unittest.TestCase):
-    def check(self, scene_allocations, first_uses=None):
-        """Runs the check on a log of these allocation counts, with a keys file of `first_uses`
-        (lines of label, frame before and frame judged by) when given."""
+    def check(self, scene_allocations, first_uses=None, second_slot=None, made=None):
+        """Runs the check on a log of these allocation counts (log_text), with a keys file of
+        `first_uses` (lines of label, frame before and frame judged by) when given."""
         files = []
         try:
             with tempfile.NamedTemporaryFile("w", suffix=".log", delete=False) as handle:
                 files.append(handle.name)
-                handle.write(log_text(scene_allocations))
+                handle.write(log_text(scene_allocations, second_slot, made))
             command = [sys.executable, os.path.join(root, "tests/capture/check_allocations.py")]
             if first_uses is not None:
                 with tempfile.NamedTemporaryFile("w", suffix=".keys", delete=False) as keys:
@@ -74,6 +118,24 @@ class CheckAllocations(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout)
         self.assertIn("besides the 160 frames of first uses of keys (40 allocating)", result.stdout)
 
+    def test_a_scene_in_a_later_slot_is_charged_its_own_allocations(self):
+        # The first slot's scene is clean; the second slot's scene allocates every tenth frame.
+        later = 200
+        result = self.check({0: [0] * later}, second_slot={1: ([0] * 9 + [12]) * (later // 10)})
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("FAILED: scene Scene1 allocates on the heap in 19 of its 190 frames", result.stdout)
+        self.assertNotIn("Scene0 allocates", result.stdout)
+
+    def test_first_uses_are_named_by_what_they_made(self):
+        counts = [50] + [0] * 100 + [7] + [0] * 50 + [3] + [0] * 10
+        made = {101: ["shader program: glow variant"], 152: ["glyphs: caption.ttf size 72: \"Q\""]}
+        result = self.check({0: counts}, made=made)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn("frame 101: 7 (1 x shader program); frame 152: 3 (1 x glyphs)", result.stdout)
+        result = self.check({0: counts[:-5] + [1, 0, 2, 0, 0]}, made=made)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("frame 158: 1 (nothing named)", result.stdout)
+
     def test_frames_outside_first_uses_keep_the_rule(self):
         later = 400
         keys = ["shadows 20 24", "lighting 40 44"]
@@ -81,6 +143,7 @@ class CheckAllocations(unittest.TestCase):
             ("every frame", [0] * 10 + [21] * later, True),
             ("a key shown again", [0] * 10 + ([0] * 9 + [500]) * (later // 10), True),
             ("one late glyph", [0] * 10 + [0] * 300 + [3] + [0] * 99, False),
+            ("every twentieth frame", [0] * 10 + ([0] * 19 + [2]) * (later // 20), True),
         ]
         for name, counts, failing in cases:
             with self.subTest(name):
@@ -98,9 +161,11 @@ class CheckAllocations(unittest.TestCase):
         first = [500] * frame_report.FIRST_FRAMES
         result = self.check({0: first + [0] * 100, 1: first + [0] * 50})
         self.assertEqual(result.returncode, 0, result.stdout)
+        result = self.check({0: first + [500] + [0] * 100})
+        self.assertEqual(result.returncode, 0, result.stdout)
 
     def test_a_scene_allocating_every_frame_fails_and_is_named(self):
-        result = self.check({0: [0] * 100, 1: [0] * 10 + [783] * 100})
+        result = self.check({0: [0] * 100, 1: [0] * frame_report.FIRST_FRAMES + [783] * 100})
         self.assertEqual(result.returncode, 1)
         self.assertIn("FAILED: scene Scene1 allocates on the heap in 100 of its 100 frames", result.stdout)
         self.assertNotIn("Scene0 allocates", result.stdout)
@@ -109,6 +174,37 @@ class CheckAllocations(unittest.TestCase):
         result = self.check({})
         self.assertEqual(result.returncode, 1)
         self.assertIn("no frame timings", result.stdout)
+
+
+class CheckPrograms(unittest.TestCase):
+    def check(self, made):
+        path = write_temporary(log_text({0: [0] * 20}, made=made))
+        try:
+            return subprocess.run([sys.executable, os.path.join(root, "tests/capture/check_programs.py"), path],
+                                  capture_output=True, text=True)
+        finally:
+            os.unlink(path)
+
+    def test_a_program_built_after_the_first_frame_fails_and_is_named(self):
+        result = self.check({0: ["shader program: sky box"], 7: ["shader program: glow variant", "glyphs: a"]})
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("FAILED: frame 7, scene Scene0: shader program built at first use: glow variant", result.stdout)
+        self.assertNotIn("sky box", result.stdout)
+
+    def test_programs_of_the_first_frame_and_other_first_uses_pass(self):
+        result = self.check({0: ["shader program: sky box"], 7: ["glyphs: a", "texture: b"]})
+        self.assertEqual(result.returncode, 0, result.stdout)
+
+    def test_a_program_prepared_in_a_frame_passes(self):
+        path = write_temporary(log_text({0: [0] * 20}) +
+                               "[00:00:00:000] Frame 9 prepared: scene 0 shader program: model variant\n")
+        try:
+            result = subprocess.run([sys.executable, os.path.join(root, "tests/capture/check_programs.py"), path],
+                                    capture_output=True, text=True)
+        finally:
+            os.unlink(path)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn("0 shader programs built at first use after the first frame, 1 prepared", result.stdout)
 
 
 if __name__ == "__main__":

@@ -61,12 +61,21 @@ MARLIN23TEXT_TRACKS = ["textScene", "textFade", "textFade2", "textY", "textX", "
 CHOREOGRAPHY = [
     (0, "ActiveScene1st", 0, "step"),
     (0, "ActiveScene2nd", 1, "step"), (12, "ActiveScene2nd", -1, "step"), (52, "ActiveScene2nd", 1, "step"),
-    (0, "cameraEyeX", 0.0, "smooth"), (32, "cameraEyeX", 30.0, "smooth"), (68, "cameraEyeX", 10.0, "step"),
-    (0, "cameraEyeY", 30.0, "smooth"), (32, "cameraEyeY", 12.0, "smooth"), (68, "cameraEyeY", 20.0, "step"),
-    (0, "cameraEyeZ", 40.0, "smooth"), (32, "cameraEyeZ", 25.0, "smooth"), (68, "cameraEyeZ", 35.0, "step"),
+    # From high above, so that the heart of stars reads as a drawing beside the trains; the camera
+    # drifts a little to the side and back.
+    (0, "cameraEyeX", 4.0, "smooth"), (34, "cameraEyeX", 12.0, "smooth"), (68, "cameraEyeX", 8.0, "step"),
+    (0, "cameraEyeY", 52.0, "smooth"), (34, "cameraEyeY", 48.0, "smooth"), (68, "cameraEyeY", 50.0, "step"),
+    (0, "cameraEyeZ", 30.0, "smooth"), (34, "cameraEyeZ", 34.0, "smooth"), (68, "cameraEyeZ", 32.0, "step"),
+    (0, "cameraDstX", 8.0, "step"), (0, "cameraDstZ", -4.0, "step"),
+    # The shared sky box (a daytime sky) lifted far out of the camera's reach: the stars shine over
+    # black.
+    (0, "sceneSkyBoxHeight", 10000000.0, "step"),
     (0, "lightX", 0.0, "step"), (0, "lightY", 40.0, "step"), (0, "lightZ", 10.0, "step"),
-    (0, "starDraw", 1, "step"), (0, "starSize", 1.2, "step"),
-    (0, "fftrBands", 12, "step"), (0, "fftrSpacing", 1.0, "step"), (0, "fftrBoxScale", 0.3, "step"),
+    # Stars large enough for the heart they draw to show from up there, and broad, bright trains:
+    # over black, the picture is otherwise nearly empty.
+    (0, "starDraw", 1, "step"), (0, "starSize", 10.0, "step"),
+    (0, "fftrBands", 12, "step"), (0, "fftrSpacing", 1.5, "step"), (0, "fftrBoxScale", 0.5, "step"),
+    (0, "fftrBoxEmission", 1.0, "step"),
     (0, "textScene", 0, "step"), (52, "textScene", 1, "step"), (60, "textScene", 2, "step"),
     (0, "textSize", 72, "step"), (0, "textX", 0.08, "step"), (0, "textX2", 0.08, "step"),
     (0, "textColH", 0.1, "step"), (0, "textColS", 0.9, "step"), (0, "textColL", 0.6, "step"),

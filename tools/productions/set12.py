@@ -1,7 +1,7 @@
 """Production 12, "PELKO": three animated models played on the music clock, each with the lights
 and cameras of its file: the intro (an FBX exported by Blender: a tower under a glass dome), the
-race (three cars on a road, seen through numbered static cameras) and the greetings (spinning
-blocks). 30 seconds at 120 BPM, ten seconds each.
+race (three cars on a road, seen through numbered static cameras) and the greetings (name plates
+that swing and bob). 30 seconds at 120 BPM, ten seconds each.
 
     /usr/bin/python3 tools/make_data.py 12
 """
@@ -9,6 +9,7 @@ blocks). 30 seconds at 120 BPM, ten seconds each.
 import math
 import os
 import shutil
+import tempfile
 
 from standin import gltf, images, music, production, shapes, tracks
 
@@ -105,27 +106,62 @@ def race():
     return doc
 
 
+GREETINGS = ["Pixel Foundry", "Nightshift", "Kaleido Crew", "Byte Lords", "Moonbase", "Lumen"]
+
+
+def name_plate(name, colour):
+    """A PNG of the name in bold letters of the block's colour over a dark plate, 512 x 128."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "plate.png")
+        hex_colour = "0x" + "".join(f"{int(255 * c):02x}" for c in colour[:3])
+        images.text_image(path, 512, 128, [name], background=(18, 14, 30), colour=hex_colour, size=64)
+        with open(path, "rb") as file:
+            return file.read()
+
+
+def front_quad(width, height, z):
+    """A quad facing +z at depth z, its texture upright as seen from the front (v down the image)."""
+    w, h = width / 2, height / 2
+    positions = [(-w, -h, z), (w, -h, z), (w, h, z), (-w, h, z)]
+    uvs = [(0, 1), (1, 1), (1, 0), (0, 0)]
+    return shapes.Mesh(positions, [(0, 0, 1)] * 4, uvs, [(0, 1, 2), (0, 2, 3)])
+
+
+def swing(amplitude, period, phase, steps=31):
+    """Rotation keys over the whole piece: a swing about y of the amplitude (radians) and period (s)."""
+    times = [SECONDS * i / (steps - 1) for i in range(steps)]
+    values = [shapes.quaternion((0, 1, 0), amplitude * math.sin(2 * math.pi * t / period + phase)) for t in times]
+    return times, values
+
+
 def greet_things():
-    """A row of coloured blocks that turn and bob, two lights and two cameras of its own."""
+    """Six coloured name plates in two rows that swing and bob, each greeting written on its front,
+    two lights and two cameras of its own."""
     doc = gltf.Document()
     floor = doc.material("stage", base=(0.15, 0.12, 0.2, 1), roughness=0.7)
     doc.node("Stage", mesh=doc.mesh("Stage", [(shapes.box((20, 0.2, 8), centre=(0, -0.1, 0)), floor)]), root=True)
     channels = []
-    for i in range(6):
+    for i, name in enumerate(GREETINGS):
         hue = i / 6
         colour = (0.5 + 0.5 * math.cos(2 * math.pi * hue), 0.5 + 0.5 * math.cos(2 * math.pi * (hue - 1 / 3)),
                   0.5 + 0.5 * math.cos(2 * math.pi * (hue - 2 / 3)), 1)
         block_material = doc.material(f"block {i}", base=colour, roughness=0.4,
                                       emissive=tuple(0.3 * c for c in colour[:3]))
-        x = -7.5 + 3 * i
-        block = doc.node(f"Block {i}", mesh=doc.mesh(f"Block {i}", [(shapes.box((1.6, 1.6, 1.6)), block_material)]),
-                         translation=(x, 1.5, 0), root=True)
-        times, values = spin((0, 1, 0), 3 + i % 3)
+        plate = doc.texture(f"Greeting {i}", name_plate(name, colour))
+        face_material = doc.material(f"greeting {i}", roughness=0.6, emissive=(0.8, 0.8, 0.8), base_texture=plate,
+                                     emissive_texture=plate)
+        x = -5.0 + 5.0 * (i % 3)
+        y = 3.4 if i < 3 else 1.4
+        body = shapes.box((4.6, 1.3, 0.6))
+        block = doc.node(f"Block {i}", mesh=doc.mesh(f"Block {i}", [(body, block_material),
+                                                                  (front_quad(4.4, 1.1, 0.31), face_material)]),
+                         translation=(x, y, 0), root=True)
+        times, values = swing(0.35, 4 + i % 3, i)
         channels.append((block, "rotation", times, values))
         channels.append((block, "translation", [0, 5 + i, SECONDS],
-                         [(x, 1.5, 0), (x, 2.5 + 0.2 * i, 0), (x, 1.5, 0)]))
+                         [(x, y, 0), (x, y + 0.25, 0), (x, y, 0)]))
     doc.animation("Greet spin", channels)
-    for name, eye, target in (("Front", (0, 4, 16), (0, 1.5, 0)), ("Top", (0.01, 18, 0.01), (0, 0, 0))):
+    for name, eye, target in (("Front", (0, 4, 16), (0, 2.4, 0)), ("Top", (0.01, 18, 0.01), (0, 0, 0))):
         camera = doc.camera(name, yfov=0.8, znear=0.1, zfar=100)
         doc.node(name, camera=camera, translation=eye, rotation=shapes.look_rotation(eye, target, up=(0, 1, -1)),
                  root=True)
@@ -168,7 +204,11 @@ CHOREOGRAPHY = [
     (26, "cameraNumber", 3, "step"),
     (32, "cameraNumber", 15, "step"),
     (36, "cameraNumber", -1, "step"),
-    (20, "pelkoAnimOffset", 0.0, "step"), (30, "pelkoAnimOffset", 4.0, "step"),
+    # Each cut of the race starts the cars' drive where that camera sees them (beats of animation
+    # time added to the music's): near the side camera, just past the start for the camera behind
+    # it, passing the low roadside camera, and round the middle for the track-driven camera.
+    (20, "pelkoAnimOffset", -4.0, "step"), (26, "pelkoAnimOffset", -25.0, "step"),
+    (32, "pelkoAnimOffset", -22.0, "step"), (36, "pelkoAnimOffset", -20.0, "step"),
     (36, "cameraEyeX", 18.0, "step"), (36, "cameraEyeY", 9.0, "step"), (36, "cameraEyeZ", 30.0, "step"),
     (36, "cameraDstX", 0.0, "step"), (36, "cameraDstY", 0.0, "step"), (36, "cameraDstZ", 10.0, "step"),
 

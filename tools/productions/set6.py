@@ -78,24 +78,37 @@ CHOREOGRAPHY = [
     # The formation casts its shadows on itself; the helix and the greetings go without, as the
     # helix's thousands of cubes would be drawn six times more for the depth cube.
     (0, "shadows", 1, "step"), (20, "shadows", 0, "step"),
-    # The helix is watched from its side as it winds by: from inside, down its axis, thousands of
-    # cubes stack in front of the camera, which a software renderer draws at seconds a frame.
-    (0, "cameraEyeX", 14.0, "smooth"), (19, "cameraEyeX", 4.0, "step"), (20, "cameraEyeX", 40.0, "step"),
+    # The formation is circled from outside it, far enough back for its explosion; the helix is
+    # watched from its side as it winds by: from inside, down its axis, thousands of cubes stack in
+    # front of the camera, which a software renderer draws at seconds a frame. The greetings face
+    # the camera head on.
+    (0, "cameraEyeX", 22.0, "smooth"), (19, "cameraEyeX", -26.0, "step"), (20, "cameraEyeX", 24.0, "step"),
     (40, "cameraEyeX", 0.0, "step"),
-    (0, "cameraEyeY", 10.0, "smooth"), (19, "cameraEyeY", 2.0, "step"), (20, "cameraEyeY", 6.0, "step"),
+    (0, "cameraEyeY", 14.0, "smooth"), (19, "cameraEyeY", 10.0, "step"), (20, "cameraEyeY", 12.0, "step"),
     (40, "cameraEyeY", 0.0, "step"),
-    (0, "cameraEyeZ", 18.0, "smooth"), (19, "cameraEyeZ", -30.0, "step"), (20, "cameraEyeZ", 10.0, "linear"),
+    (0, "cameraEyeZ", 30.0, "smooth"), (19, "cameraEyeZ", 34.0, "step"), (20, "cameraEyeZ", 10.0, "linear"),
     (39, "cameraEyeZ", 55.0, "step"), (40, "cameraEyeZ", 45.0, "step"),
     (0, "cameraDstX", 0.0, "step"), (0, "cameraDstY", 0.0, "step"), (0, "cameraDstZ", 0.0, "step"),
-    (20, "cameraDstZ", 20.0, "linear"), (39, "cameraDstZ", 65.0, "step"), (40, "cameraDstZ", -80.0, "step"),
-    (0, "lightX", 8.0, "step"), (0, "lightY", 10.0, "step"), (0, "lightZ", 6.0, "step"),
+    (20, "cameraDstZ", 40.0, "linear"), (39, "cameraDstZ", 85.0, "step"), (40, "cameraDstZ", -80.0, "step"),
+    # The light outside the formation, above and to the side.
+    (0, "lightX", 16.0, "step"), (0, "lightY", 18.0, "step"), (0, "lightZ", 12.0, "step"),
     (0, "subScene", 0, "step"), (20, "subScene", 1, "step"), (40, "subScene", 2, "step"),
     (0, "Dist", 2.2, "step"), (40, "Dist", 0.6, "step"),
     (6, "xDist", 0.0, "smooth"), (10, "xDist", 1.0, "smooth"), (14, "xDist", 0.0, "step"),
-    (0, "glowCubes", 3.0, "step"),
+    # The greetings' letters lit, not blown out, on a plate kept dim (a weaker light and sky, rough
+    # and not metallic), and neither the ball nor the formation's burst casing in front of them.
+    (0, "glowCubes", 3.0, "step"), (40, "glowCubes", 1.0, "step"),
+    (0, "lightIntensity", 1.0, "step"), (40, "lightIntensity", 0.3, "step"),
+    (0, "skyA", 1.0, "step"), (40, "skyA", 0.5, "step"),
+    (0, "metallic", 0.8, "step"), (40, "metallic", 0.0, "step"),
+    (0, "roughness", 0.2, "step"), (40, "roughness", 1.0, "step"),
+    (0, "ballSize", 3.0, "step"), (40, "ballSize", 0.0, "step"),
     (14, "explodeCasing", 0.0, "smooth"), (19, "explodeCasing", 2.0, "step"),
+    (40, "explodeCasing", 0.0, "step"),
     (14, "explodeMain", 0.0, "smooth"), (19, "explodeMain", 1.0, "step"), (40, "explodeMain", 0.0, "step"),
-    (20, "zDist", 0.05, "step"), (40, "zDist", 1.0, "step"),
+    # The helix: a wide coil of 24 cubes a turn, 6 units along its axis, so that its winding shows.
+    (20, "zDist", 0.25, "step"), (40, "zDist", 1.0, "step"),
+    (20, "angle", 15.0, "step"), (20, "radius", 8.0, "step"),
     (20, "rotOffset", 0.0, "linear"), (40, "rotOffset", 20.0, "step"),
     (40, "greetNum", 0.0, "linear"), (60, "greetNum", 6.0, "step"),
     (40, "greetSpacing", 20.0, "step"),

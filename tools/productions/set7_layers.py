@@ -221,8 +221,10 @@ CHOREOGRAPHY = [
     (0, "textSize", 48, "step"), (0, "textX", 0.05, "step"), (0, "textY", 0.1, "step"),
     (0, "textDistY", 0.08, "step"),
     (0, "textLaserOn", 0, "step"), (16, "textLaserOn", 1, "step"), (40, "textLaserOn", 0, "step"),
-    (16, "textLaserAlpha", 0.5, "step"), (16, "textLaserStepSize", 0.97, "step"),
-    (16, "textLaserIterations", 40, "step"),
+    # The laser: long streaks (each from its pixel 60 % of the way to the centre) of everything that
+    # glows, added at twice their strength, so that they show over the lit stage.
+    (16, "textLaserAlpha", 2.0, "step"), (16, "textLaserStepSize", 0.4, "step"),
+    (16, "textLaserIterations", 64, "step"),
     (0, "clownX", 8.0, "step"), (0, "clownZ", 1.0, "step"), (0, "clownNumX", 2, "step"),
     (0, "clownStep", 2.5, "step"), (0, "clownScale", 5.0, "step"),
     (0, "recyX", 12.0, "step"), (0, "recyZ", -10.0, "step"), (0, "recyInstances", 3, "step"),

@@ -221,7 +221,10 @@ UPPER_ENGINE = (172, 180)
 def timeline():
     """The scene-selection keys: each scene in its window, nothing over it, and the launch once more
     for the upper stage's engine."""
-    keys = [(0, "ActiveScene2nd", -1, "step")]
+    keys = [(0, "ActiveScene2nd", -1, "step"),
+            # The shared sky box (a daytime sky over ground) lifted far out of every camera's reach:
+            # the space scenes play over black. The launch keeps its own night sky.
+            (0, "sceneSkyBoxHeight", 10000000.0, "step")]
     for name, (start, _) in WINDOWS.items():
         keys.append((start, "ActiveScene1st", SCENE_LIST.index(name), "step"))
     first, end = UPPER_ENGINE

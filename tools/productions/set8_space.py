@@ -230,8 +230,10 @@ def scene_keys(name, first, end):
     if name == "Tz22PlanetRibbons":
         return {**camera((0, 2.2, 4.2), (0, 0, 0)), "prbnHeight": 6}, []
     if name == "Tz22StarSystem":
-        return ({**camera((0, 30, 420), (0, 0, 0)), "probeX": 0, "probeY": 0, "probeZ": 150, "probeSize": 25,
-                 "starSize": 8, "starDrawCount": 0},
+        # Close enough over black for the probe to fill a good part of the picture, and stars large
+        # enough to show the logo they draw round it, twinkling as they do.
+        return ({**camera((0, 30, 300), (0, 0, 0)), "probeX": 0, "probeY": 0, "probeZ": 150, "probeSize": 40,
+                 "starSize": 24, "starDrawCount": 0},
                 [(0.0, "probeRotation", 0, "linear"), (1.0, "probeRotation", 3, "step")])
     if name == "GreetSpinner":
         moves = []

@@ -7,9 +7,9 @@ files go, and the names of the tracks that every production opens.
     names = production.COMMON_TRACKS + production.POSTPROC_TRACKS + own_tracks
 
 Productions use the same track names with different meanings, so each keeps its own track files.
-The engine reads data/sync_tracker/_<name>.track: the default production (11) keeps its files
-there, every other production N in data/sync_tracker/set<N>/, which tools/make_pack.sh and
-scripts/play.sh put in that place when they play production N.
+The default production (11) keeps its files in data/sync_tracker, every other production N in
+data/sync_tracker/set<N>/, where a plain-file build of production N reads them; a data pack holds
+them as data/sync_tracker/_<name>.track, the place tools/make_pack.sh gives them for the pack writer.
 """
 
 import os

@@ -9,9 +9,7 @@
 #include "util/log/exit_msg.h"
 #include "util/shaderprogram/vertex_attrib.h"
 
-namespace {
-
-bool skipsPass(const Material& material, RenderContextDrawMode mode) {
+bool PrimitiveSkipsPass(const Material& material, RenderContextDrawMode mode) {
     switch (mode) {
     case RenderContextDrawMode::ShadowDepthWrite: return material.unlit || material.alpha_mode == AlphaMode::Blend;
     case RenderContextDrawMode::ShadowLighting: return material.unlit;
@@ -19,15 +17,13 @@ bool skipsPass(const Material& material, RenderContextDrawMode mode) {
     }
 }
 
-}  // namespace
-
 void Primitive::Draw(RenderContext& context, RenderContextDrawMode mode, const glm::mat4& view,
                      const std::vector<glm::mat4>& matrices, const std::shared_ptr<Camera>& camera,
                      const std::vector<float>& weights, bool forceDoubleSided, uint64_t matricesStamp) {
     if (!material) {
         ExitMsg(__FILE__, __LINE__, "Primitive::Draw called without material being set first");
     }
-    if (skipsPass(*material, mode)) {
+    if (PrimitiveSkipsPass(*material, mode)) {
         return;
     }
     if (normal_stride != 0 && normal_stride != 3) {

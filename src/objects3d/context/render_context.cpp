@@ -111,15 +111,14 @@ RenderContext::RenderContext() {
 
 RenderContext::~RenderContext() = default;
 
-ShaderFeatures RenderContext::BuildShaderFeatures(RenderContextDrawMode mode, const std::vector<glm::mat4>& matrices,
-                                                  const Material& material,
-                                                  const std::vector<MorphTarget>& morphTargets,
-                                                  DebugOutput debugOutput) const {
+DrawFacts GatherDrawFacts(RenderContextDrawMode mode, std::size_t matrixCount, bool hasLights, const Material& material,
+                          const std::vector<MorphTarget>& morphTargets, DebugOutput debugOutput, bool hasNormals,
+                          bool hasTangents, uint32_t colorsStride) {
     DrawFacts facts;
     facts.mode = mode;
     facts.debug_output = debugOutput;
-    facts.matrix_count = matrices.size();
-    facts.has_lights = !_lights.empty();
+    facts.matrix_count = matrixCount;
+    facts.has_lights = hasLights;
     facts.unlit = material.unlit;
     facts.alpha_mode = static_cast<int32_t>(material.alpha_mode);
     facts.has_base_color_map = material.base_color_texture != nullptr;
@@ -129,25 +128,42 @@ ShaderFeatures RenderContext::BuildShaderFeatures(RenderContextDrawMode mode, co
     facts.has_metallic_roughness_map = material.metallic_roughness_texture != nullptr;
     facts.has_instance_base_colors = !material.instance_base_colors.empty();
     facts.has_instance_emission_colors = !material.instance_emission_colors.empty();
-    facts.has_normals = _has_normals;
-    facts.has_tangents = _has_tangents;
-    facts.colors_stride = _colors_stride;
+    facts.has_normals = hasNormals;
+    facts.has_tangents = hasTangents;
+    facts.colors_stride = colorsStride;
     facts.morph_target_count = morphTargets.size();
     for (std::size_t k = 0; k < std::min(morphTargets.size(), kMaxDrawMorphTargets); ++k) {
         facts.morph_targets[k] = {!morphTargets[k].positions.empty(), !morphTargets[k].normals.empty(),
                                   !morphTargets[k].tangents.empty()};
     }
-    return SelectShaderFeatures(facts);
+    return facts;
+}
+
+ShaderFeatures RenderContext::BuildShaderFeatures(RenderContextDrawMode mode, const std::vector<glm::mat4>& matrices,
+                                                  const Material& material,
+                                                  const std::vector<MorphTarget>& morphTargets,
+                                                  DebugOutput debugOutput) const {
+    return SelectShaderFeatures(GatherDrawFacts(mode, matrices.size(), !_lights.empty(), material, morphTargets,
+                                                debugOutput, _has_normals, _has_tangents, _colors_stride));
+}
+
+bool RenderContext::PrepareVariant(const ShaderFeatures& features, RenderContextDrawMode mode, uint32_t lightCount,
+                                   uint32_t weightCount, const Material& material) {
+    const uint64_t key = GetShaderCacheKey(features, lightCount, weightCount);
+    if (_shader_cache.contains(key)) {
+        return false;
+    }
+    FetchShader(key, features, mode, lightCount, weightCount, material);
+    return true;
 }
 
 CachedShader& RenderContext::FetchShader(uint64_t key, const ShaderFeatures& features, RenderContextDrawMode mode,
-                                         uint32_t weightCount, const Material& material) {
+                                         uint32_t lightCount, uint32_t weightCount, const Material& material) {
     const auto found = _shader_cache.find(key);
     if (found != _shader_cache.end()) {
         return found->second;
     }
     try {
-        const auto lightCount = static_cast<uint32_t>(_lights.size());
         CachedShader shader;
         shader.program = _shader_pieces.GetShader(features, mode, lightCount, weightCount, material);
         shader.uniforms = LookUpShaderUniforms(*shader.program);
@@ -168,7 +184,8 @@ void RenderContext::SetUpContext(RenderContextDrawMode mode, const glm::mat4& vi
     const auto lightCount = static_cast<uint32_t>(_lights.size());
     const auto weightCount = static_cast<uint32_t>(weights.size());
     const CachedShader& shader =
-        FetchShader(GetShaderCacheKey(features, lightCount, weightCount), features, mode, weightCount, *material);
+        FetchShader(GetShaderCacheKey(features, lightCount, weightCount), features, mode, lightCount, weightCount,
+                    *material);
     try {
         shader.program->Bind();
         _current_program = shader.program.get();

@@ -21,6 +21,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "objects3d/context/feature_selection.h"
 #include "objects3d/context/light_uniforms.h"
 #include "objects3d/context/render_context_draw_mode.h"
 #include "objects3d/context/render_context_shader_pieces.h"
@@ -41,6 +42,13 @@ struct CachedShader {
     ShaderUniforms uniforms;
 };
 
+// The facts of one draw of a primitive (its normals, tangents, colour stride and morph targets) with
+// a material, a pass, a count of model matrices and lights present or not: what
+// SelectShaderFeatures reads.
+DrawFacts GatherDrawFacts(RenderContextDrawMode mode, std::size_t matrixCount, bool hasLights, const Material& material,
+                          const std::vector<MorphTarget>& morphTargets, DebugOutput debugOutput, bool hasNormals,
+                          bool hasTangents, uint32_t colorsStride);
+
 class RenderContext {
 public:
     RenderContext();
@@ -54,6 +62,11 @@ public:
     ShaderFeatures BuildShaderFeatures(RenderContextDrawMode mode, const std::vector<glm::mat4>& matrices,
                                        const Material& material, const std::vector<MorphTarget>& morphTargets,
                                        DebugOutput debugOutput) const;
+
+    // Builds the variant of these features, light and weight counts now unless the cache holds it
+    // (the loading's preparation, objects3d/variant_preparation.h); true when it was built.
+    bool PrepareVariant(const ShaderFeatures& features, RenderContextDrawMode mode, uint32_t lightCount,
+                        uint32_t weightCount, const Material& material);
 
     // Selects, binds and feeds the variant for one primitive in one pass (see the header comment).
     // Fatal for the misuses the renderer checks (a model-matrix count that does not fit, shadow
@@ -98,7 +111,7 @@ public:
 
 private:
     CachedShader& FetchShader(uint64_t key, const ShaderFeatures& features, RenderContextDrawMode mode,
-                              uint32_t weightCount, const Material& material);
+                              uint32_t lightCount, uint32_t weightCount, const Material& material);
     void SetUpBoundShader(RenderContextDrawMode mode, const glm::mat4& view, const std::vector<glm::mat4>& matrices,
                           const Material& material, const Camera& camera, const std::vector<float>& weights,
                           bool forceDoubleSided, const ShaderFeatures& features, const CachedShader& shader);

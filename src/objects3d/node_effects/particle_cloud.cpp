@@ -52,7 +52,9 @@ void ParticleCloud::Draw(uint32_t seed, size_t count) {
         seed_ = seed;
         draws_.clear();
     }
-    draws_.reserve(count);
+    // Room grows by doubling, as for the other lists of the cloud: a count that climbs with its
+    // track costs a few allocations, not one a frame.
+    if (count > draws_.capacity()) draws_.reserve(std::max(count, 2 * draws_.capacity()));
     while (draws_.size() < count) {
         // The draws in their fixed order: direction (two), disc angle, disc radius, speed.
         const float a = kTwoPi * ParticleRandom(generator_);

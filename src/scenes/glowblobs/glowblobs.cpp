@@ -14,6 +14,7 @@
 #include "objects3d/mesh.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
+#include "objects3d/variant_preparation.h"
 #include "scenes/glowcubes/cube_formation.h"
 #include "scenes/scene_bodies.h"
 #include "util/fbo/fbo.h"
@@ -181,6 +182,11 @@ void GlowBlobs::init() {
     setupSphere();
     loadCrafts();
     schedule_ = buildLaunchSchedule();
+    // Every launch of the schedule may fly at once, twinned: room for them all (the drawing's world
+    // matrices take the same room).
+    for (const std::shared_ptr<SceneNode>& projectiles : {redCrafts_.projectiles, blueCraft_.projectiles}) {
+        projectiles->local_matrices.reserve(2 * schedule_.size());
+    }
     setupCubeFormers();
     setupGreetz();
     setupCore();
@@ -193,6 +199,8 @@ void GlowBlobs::init() {
     world_.GetBoundingBox("", min, max);
     world_.EnableSkyBox(glm::vec3(0.0f), 5.0f * glm::length(max - min));
     world_._lighting = true;
+    // The spheres' track turns them unlit.
+    PrepareMaterialState(world_, *sphereMaterial_, [](Material& material) { material.unlit = !material.unlit; });
 }
 
 void GlowBlobs::openTracks() { openRange(*music, kX, kCubeEnabled); }
@@ -289,6 +297,14 @@ void GlowBlobs::setupGreetz() {
     greetzMaterial_->alpha_mode = AlphaMode::Blend;
     openRange(*music, kGrtzEnabled, kCoreEnabled);
     greetz_ = std::make_unique<GreetingCubes>(font_, greetings_);
+    // The cubes grow in number with the greetings shown and the protrusion track: room for the
+    // most that track can ask for.
+    GreetingInputs most;
+    most.protrusion = music->value_range(tracks()[kGrtzProtrusion].name).high;
+    const auto room = static_cast<size_t>(std::clamp<int64_t>(greetz_->frame(most).count, 0, static_cast<int64_t>(kGreetzCubeLimit)));
+    greetzCube_->local_matrices.reserve(room);
+    greetzMaterial_->instance_emission_colors.reserve(room);
+    greetzMaterial_->instance_base_colors.reserve(room);
 }
 
 void GlowBlobs::setupCore() {

@@ -33,6 +33,7 @@ void ImageDisplay::init() {
     for (const char* path : kImages) {
         images_.push_back(std::make_unique<Texture>(path, false, false, GL_LINEAR, GL_LINEAR));
     }
+    BindTextureDefaultShader();  // its program is built while the production loads
 }
 
 void ImageDisplay::draw() {

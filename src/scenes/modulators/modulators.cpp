@@ -60,6 +60,7 @@ void Modulators::init() {
         music->modulator_values_into(track, beat, values);
     };
     text_ = std::make_unique<Text>(kFont, 72, Text::kOutlineFont);
+    plotProgram(tracks);  // built while the production loads
 }
 
 void Modulators::resize(int newWidth, int newHeight) {

@@ -14,6 +14,7 @@ Oscilloscope::~Oscilloscope() = default;
 
 void Oscilloscope::init() {
     scope_ = std::make_unique<Effects::Oscilloscope>(*music);
+    BindDefaultTexture2DShader();  // its program is built while the production loads
 }
 
 void Oscilloscope::draw() {

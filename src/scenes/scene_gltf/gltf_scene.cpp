@@ -1,5 +1,6 @@
 #include "scenes/scene_gltf/gltf_scene.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "objects3d/objects3d.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
+#include "objects3d/variant_preparation.h"
 #include "util/camera/camera.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
@@ -153,6 +155,12 @@ void GltfScene::load() {
         defaultLightsMade = true;
     }
     world->UpdateBufferObjects();
+    // Showing the model the first time costs its loading: its variants for every pass the display
+    // switches can ask for, in every texture debug mode, are built with it.
+    static constexpr std::array kDebugOutputs = {
+        DebugOutput::None,     DebugOutput::BaseColor, DebugOutput::Normal, DebugOutput::Metallic, DebugOutput::Roughness,
+        DebugOutput::Emissive, DebugOutput::Occlusion, DebugOutput::F0,     DebugOutput::Alpha};
+    PrepareShaderVariants(*world, kDebugOutputs);
 }
 
 void GltfScene::addFloor() {

@@ -6,6 +6,7 @@
 #include "objects3d/mesh.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
+#include "objects3d/variant_preparation.h"
 #include "scenes/scene_bodies.h"
 #include "scenes/scene_tracks.h"
 #include "scenes/tz22spaceplankton/plankton_grid.h"
@@ -73,6 +74,14 @@ void Tz22SpacePlankton::init() {
 
     world_.EnableSkyBox(glm::vec3(0.0f), 500.0f);
     world_.UpdateBufferObjects();
+    // The rods' blend mode (updateGrid) makes them blended, lit or unlit.
+    Material& rods = *world_.GetNodeMaterial(world_.GetNode(kRodNode));
+    for (const bool unlit : {false, true}) {
+        PrepareMaterialState(world_, rods, [unlit](Material& material) {
+            material.alpha_mode = AlphaMode::Blend;
+            material.unlit = unlit;
+        });
+    }
 }
 
 void Tz22SpacePlankton::updateGrid() {

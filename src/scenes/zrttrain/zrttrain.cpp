@@ -87,6 +87,7 @@ void ZRTTrain::init() {
     }
     set_world_shadows(world_, true);
     world_.UpdateBufferObjects();
+    crt_.prepareScreen(world_);
 }
 
 void ZRTTrain::resize(int newWidth, int newHeight) {

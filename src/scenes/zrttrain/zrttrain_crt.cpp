@@ -9,12 +9,14 @@
 #include "objects3d/objects3d.h"
 #include "objects3d/primitive.h"
 #include "objects3d/scene_node.h"
+#include "objects3d/variant_preparation.h"
 #include "scenes/scene_tracks.h"
 #include "scenes/zrttrain/layer_switches.h"
 #include "scenes/zrttrain/prop_layout.h"
 #include "util/fbo/fbo.h"
 #include "util/log/log.h"
 #include "util/music/music.h"
+#include "util/texture/texture.h"
 
 namespace {
 
@@ -55,6 +57,15 @@ void ZrtTrainCrt::setupCrt(Objects3D& world, Music& music) {
         {"crtmSinProg", 0.0f}, {"crtmSinHeight", 1.0f}, {"crtsEnable", 1.0f},
     };
     open_scene_tracks(music, kTracks);
+}
+
+void ZrtTrainCrt::prepareScreen(Objects3D& world) {
+    // The screen shows a picture (updateCrt) as its colour and emission.
+    PrepareMaterialState(world, *screenMaterial_, [](Material& material) {
+        const std::shared_ptr<Texture> picture = MakeSharedTexture();
+        material.base_color_texture = picture;
+        material.emissive_texture = picture;
+    });
 }
 
 CrtScreenSource ZrtTrainCrt::shownSource(const Music& music) {

@@ -21,6 +21,8 @@ class SceneNode;
 class ZrtTrainCrt {
 public:
     void setupCrt(Objects3D& world, Music& music);
+    // Builds the shader variants of the screen showing a picture (once the world has its lights).
+    void prepareScreen(Objects3D& world);
     // Either source may be null (then that choice leaves the screen material as it is).
     void updateCrt(Objects3D& world, Music& music, const FBO* textTarget, const FBO* asciiFrame);
 

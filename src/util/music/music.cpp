@@ -440,6 +440,27 @@ float Music::get_value(std::string_view name) const {
     return value.track->get_value(row_time() + kValueRowLead);
 }
 
+Music::ValueRange Music::value_range(std::string_view name) const {
+    const SyncValue& value = find_value(name);
+    if (value.track == nullptr) {
+        return {value.default_value, value.default_value};
+    }
+    const std::vector<SyncKey> keys = value.track->keys();
+    if (keys.empty()) {
+        return {};
+    }
+    ValueRange range{keys.front().value, keys.front().value};
+    for (const SyncKey& key : keys) {
+        range.low = std::min(range.low, key.value);
+        range.high = std::max(range.high, key.value);
+        if (key.type < SyncKey::kStep || key.type > SyncKey::kRamp) {
+            range.low = std::min(range.low, 0.0f);
+            range.high = std::max(range.high, 0.0f);
+        }
+    }
+    return range;
+}
+
 int32_t Music::get_int(std::string_view name) const {
     return truncate_to_int(get_value(name));
 }

@@ -111,6 +111,14 @@ public:
     void open_track(const std::string& name, float default_value, bool open_in_device = true);
     // By a view of the name, so that reading a value never allocates.
     float get_value(std::string_view name) const;
+    // The least and the greatest value the named track gives over the piece as its keys stand (0
+    // too for a track without keys or with a key whose interpolation gives 0 after it; the default
+    // for a value without a track): what the tracks can set, for work prepared before the show.
+    struct ValueRange {
+        float low = 0.0f;
+        float high = 0.0f;
+    };
+    ValueRange value_range(std::string_view name) const;
     int32_t get_int(std::string_view name) const;
     glm::vec3 get_vec3(const std::string& a, const std::string& b, const std::string& c) const;
     glm::vec3 get_vec3_prefixed(const std::string& prefix, const std::string& a, const std::string& b,

@@ -12,6 +12,7 @@
 
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
+#include "util/log/first_use.h"
 #include "util/log/log.h"
 #include "util/shaderprogram/source_listing.h"
 
@@ -214,6 +215,7 @@ void ShaderProgram::Register(std::string name) {
     _name = std::move(name);
     _shader_programs.push_back(this);
     _registry_number = static_cast<int32_t>(_shader_programs.size());
+    log_made("shader program", _name);
 }
 
 void ShaderProgram::Build() {

@@ -1,13 +1,17 @@
 #include "util/text/text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <optional>
 
 #include <FTGL/ftgl.h>
 #include <GL/glew.h>
+#include <fmt/format.h>
 
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
+#include "util/log/first_use.h"
 #include "util/shaderprogram/shaderconstructor.h"
 #include "util/shaderprogram/shaderprogram.h"
 
@@ -50,9 +54,12 @@ FTGL::TextAlignment LayoutAlignment(int32_t alignment) {
 
 float BoxHeight(const FTBBox& box) { return box.Upper().Yf() - box.Lower().Yf(); }
 
+constexpr std::string_view kPrintableAscii =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
 }  // namespace
 
-Text::Text(const std::string& fontPath, uint32_t faceSize, int32_t fontType) : type(fontType) {
+Text::Text(const std::string& fontPath, uint32_t faceSize, int32_t fontType) : type(fontType), fontPath_(fontPath) {
     fontBytes = DataFile::load(fontPath, "rb", true);
     if (type == kOutlineFont) {
         font = std::make_unique<FTOutlineFont>(fontBytes.data(), fontBytes.size());
@@ -67,17 +74,50 @@ Text::Text(const std::string& fontPath, uint32_t faceSize, int32_t fontType) : t
     font->CharMap(FT_ENCODING_UNICODE);
     font->FaceSize(faceSize, 72);
     font->Outset(1.0f);
+    // The font type's program and the glyphs of printable ASCII, which most captions are, are made
+    // while the production loads, not when a caption first shows.
+    static_cast<void>(type == kOutlineFont ? OutlineProgram() : BufferProgram());
+    Prepare(kPrintableAscii);
 }
 
 Text::~Text() = default;
 
 void Text::SetFaceSize(uint32_t size) {
-    if (font->FaceSize() != size) font->FaceSize(size, 72);
+    if (font->FaceSize() != size) {
+        font->FaceSize(size, 72);
+        glyphsMade_.reset();
+        // One frame makes the printable glyphs at the new size, rather than each new caption some.
+        MakeGlyphs(kPrintableAscii);
+    }
 }
 
 void Text::Prepare(std::string_view characters) {
+    const PreparationScope preparing;
+    MakeGlyphs(characters);
+}
+
+void Text::MakeGlyphs(std::string_view characters) {
+    NoteGlyphs(characters);
     // Measuring a string makes the glyphs of its characters.
     font->Advance(characters.data(), static_cast<int>(characters.size()));
+}
+
+void Text::NoteGlyphs(std::string_view text) {
+    std::array<char, 256> fresh{};
+    std::size_t count = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!glyphsMade_.test(byte)) {
+            glyphsMade_.set(byte);
+            fresh[count++] = c;
+        }
+    }
+    if (count == 0) return;
+    std::array<char, 600> name{};
+    const auto written = fmt::format_to_n(name.data(), name.size(), "{} ({}) size {}: \"{}\"", fontPath_,
+                                          type == kOutlineFont ? "outline" : "buffer", font->FaceSize(),
+                                          std::string_view(fresh.data(), count));
+    log_made("glyphs", std::string_view(name.data(), std::min(written.size, name.size())));
 }
 
 void Text::Reshape(int32_t newWidth, int32_t newHeight) {
@@ -140,7 +180,8 @@ const std::string* Text::BeginPrint(const char* format, va_list arguments) {
     return &printed_;
 }
 
-void Text::Render(const std::string& text) const {
+void Text::Render(const std::string& text) {
+    NoteGlyphs(text);
     font->Render(text.c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
 }
 
@@ -198,6 +239,7 @@ void Text::PrintLayout(float x, float y, float lineLength, float boxHeight, floa
     va_end(arguments);
     if (!formatted) return;
     const std::string& text = *formatted;
+    NoteGlyphs(text);  // measuring the layout makes the glyphs
 
     const float s = TextScale(width);
     const float inverse = 1.0f / s;

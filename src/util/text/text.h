@@ -13,6 +13,7 @@
 // type, a font FTGL cannot make, printing before Reshape, an unknown vertical alignment.
 #pragma once
 
+#include <bitset>
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
@@ -78,7 +79,13 @@ private:
     const std::string* BeginPrint(const char* format, va_list arguments);
     // No 2D texture bound on units 0 to 7; unit 0 active.
     static void UnbindTextures();
-    void Render(const std::string& text) const;
+    void Render(const std::string& text);
+    void MakeGlyphs(std::string_view characters);
+    // Logs the characters of the text whose glyphs the font makes now (util/log/first_use.h) and
+    // marks them made.
+    void NoteGlyphs(std::string_view text);
 
+    std::string fontPath_;
+    std::bitset<256> glyphsMade_;  // the bytes whose glyphs the font holds at its face size
     std::string printed_;  // the last print's text, kept so that printing every frame allocates nothing
 };

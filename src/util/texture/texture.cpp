@@ -6,6 +6,7 @@
 
 #include "util/easydraw/easydraw.h"
 #include "util/log/exit_msg.h"
+#include "util/log/first_use.h"
 #include "util/log/log.h"
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/shaderprogram/stock_shaders.h"
@@ -151,6 +152,7 @@ bool Texture::create() {
     }
     glGenTextures(1, &_texture_id);
     glBindTexture(_tex_target, _texture_id);
+    log_made("texture", name);
 
     if (_tex_target == GL_TEXTURE_2D) {
         if (_mipmaps) {

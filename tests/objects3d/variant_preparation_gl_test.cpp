@@ -1,0 +1,137 @@
+// The loading's preparation of a world's shader variants: whatever the world's passes ask the render
+// context for in its first frames is already in the context's cache, so drawing builds none.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <GL/glew.h>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/vec4.hpp>
+
+#include "objects3d/material.h"
+#include "objects3d/objects3d.h"
+#include "objects3d/primitive.h"
+#include "objects3d/variant_preparation.h"
+#include "objects3d/world_picture_gl_support.h"
+#include "support/gl_fixture.h"
+#include "util/camera/camera.h"
+#include "util/data/data.h"
+#include "util/light/light.h"
+#include "util/shaderprogram/shaderprogram.h"
+#include "util/texture/texture.h"
+
+namespace {
+
+class VariantPreparationTest : public GlTest {
+protected:
+    static void SetUpTestSuite() {
+        GlTest::SetUpTestSuite();
+        DataFile::reset();
+        g_dataFileMode = 0;
+        keeper_ = std::make_unique<Objects3D>();
+    }
+    static void TearDownTestSuite() { keeper_.reset(); }
+
+    void SetUp() override {
+        GlTest::SetUp();
+        DataFile::reset();
+        g_dataFileMode = 0;
+    }
+
+    // A world of three cubes whose materials need three variants of the lit pass: plain, unlit and
+    // with a base-colour map; the third is drawn at two places (instanced).
+    static std::unique_ptr<Objects3D> ThreeMaterialWorld() {
+        auto world = std::make_unique<Objects3D>();
+        const std::shared_ptr<Camera> camera = world->_model.AddCamera();
+        camera->LookAt({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        camera->SetNearFar(1.0f, 60.0f);
+        world->SetViewport(kWorldPictureSide, kWorldPictureSide, 1.0f);
+        world->GetMasterNode();
+        auto plain = std::make_shared<Material>();
+        plain->name = "plain";
+        auto unlit = std::make_shared<Material>();
+        unlit->name = "unlit";
+        unlit->unlit = true;
+        auto mapped = std::make_shared<Material>();
+        mapped->name = "mapped";
+        mapped->base_color_texture = std::make_shared<Texture>("white", std::vector<uint8_t>(4, 255), 4, 1, 1, false,
+                                                               false, GL_LINEAR, GL_LINEAR);
+        const std::vector<std::vector<glm::mat4>> places = {
+            {glm::translate(glm::mat4(1.0f), {-2.0f, 0.0f, 0.0f})},
+            {glm::mat4(1.0f)},
+            {glm::translate(glm::mat4(1.0f), {2.0f, 0.0f, 0.0f}), glm::translate(glm::mat4(1.0f), {2.0f, 2.0f, 0.0f})},
+        };
+        const std::vector<std::shared_ptr<Material>> materials = {plain, unlit, mapped};
+        for (std::size_t k = 0; k < materials.size(); ++k) {
+            const std::shared_ptr<Primitive> cube = Primitive::MakeCube({0, 0}, {1, 1});
+            world->AssignMaterial(cube, materials[k]);
+            world->AddMeshNode(world->AddMeshWithPrimitive(cube))->local_matrices = places[k];
+        }
+        return world;
+    }
+
+    static std::shared_ptr<Light> AddLight(Objects3D& world) {
+        std::shared_ptr<Light> light = world._model.AddLight();
+        light->type = 1;
+        light->SetPosition({0.0f, 0.0f, 4.0f});
+        light->SetNearFar(0.1f, 40.0f);
+        light->shadowSize = 64;
+        return light;
+    }
+
+    static inline std::unique_ptr<Objects3D> keeper_;
+    WorldPictureTarget target_;
+};
+
+TEST_F(VariantPreparationTest, AWorldWhoseMaterialsNeedThreeVariantsHasAllThreeBeforeItsFirstDraw) {
+    // Unprepared, the first draw builds the three.
+    const std::unique_ptr<Objects3D> unprepared = ThreeMaterialWorld();
+    ASSERT_TRUE(unprepared->_render_context._shader_cache.empty());
+    target_.Draw(*unprepared);
+    ASSERT_EQ(unprepared->_render_context._shader_cache.size(), 3u);
+
+    const std::unique_ptr<Objects3D> world = ThreeMaterialWorld();
+    EXPECT_GE(PrepareShaderVariants(*world), 3u);
+    EXPECT_TRUE(world->_variants_prepared);
+    for (const auto& [key, shader] : unprepared->_render_context._shader_cache) {
+        EXPECT_TRUE(world->_render_context._shader_cache.contains(key)) << shader.program->name();
+    }
+    const std::size_t prepared = world->_render_context._shader_cache.size();
+    target_.Draw(*world);
+    EXPECT_EQ(world->_render_context._shader_cache.size(), prepared);
+    EXPECT_EQ(PrepareShaderVariants(*world), 0u);  // nothing twice
+}
+
+TEST_F(VariantPreparationTest, TheSwitchesTracksSetLaterNeedNoNewVariant) {
+    const std::unique_ptr<Objects3D> world = ThreeMaterialWorld();
+    const std::shared_ptr<Light> light = AddLight(*world);
+    PrepareShaderVariants(*world);
+    const std::size_t prepared = world->_render_context._shader_cache.size();
+    // Lit, then shadowed, then glowing as well, then with the light off.
+    target_.Draw(*world);
+    world->_shadows = true;
+    light->castShadows = true;
+    light->CreateShadowTextures();
+    target_.Draw(*world);
+    world->_glow_pass = true;
+    target_.Draw(*world);
+    world->_shadows = false;
+    light->enabled = false;
+    target_.Draw(*world);
+    EXPECT_EQ(world->_render_context._shader_cache.size(), prepared);
+}
+
+TEST_F(VariantPreparationTest, NewWorldsArePreparedOnceAndAnUnforeseenVariantIsStillBuiltAtItsDraw) {
+    const std::unique_ptr<Objects3D> world = ThreeMaterialWorld();
+    EXPECT_GT(PrepareNewWorlds(), 0u);
+    EXPECT_TRUE(world->_variants_prepared);
+    EXPECT_EQ(PrepareNewWorlds(), 0u);
+    const std::size_t prepared = world->_render_context._shader_cache.size();
+    // A material a scene turns translucent and mapped after loading: its variants come at its draw.
+    Material& plain = *world->_model.materials.front();
+    plain.alpha_mode = AlphaMode::Mask;
+    target_.Draw(*world);
+    EXPECT_EQ(world->_render_context._shader_cache.size(), prepared + 1);
+}
+
+}  // namespace
