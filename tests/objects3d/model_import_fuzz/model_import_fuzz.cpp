@@ -1,17 +1,16 @@
 // The model importers' fuzz run: a fixed number of inputs, each a seeded mutation of one of the
 // test and stand-in models, imported in a forked child under the sanitizers with a time limit and a
-// heap bound. A crash, a sanitizer report, a hang, a heap over the bound or a non-zero exit without
-// the engine's refusal fails the run; the failing input is kept and its path printed and listed in
-// <out>/failures.txt.
+// heap bound. A crash, a sanitizer report, a hang, a heap over the bound, a refusal that says only
+// "Assert failed" or a non-zero exit without the engine's refusal fails the run; the failing input
+// is kept and its path printed and listed in <out>/failures.txt.
 //
 //   model_import_fuzz --format gltf --inputs 6000 --seed 1 --out build/fuzz data tests
 //   model_import_fuzz --format gltf --replay build/fuzz/failure-17.glb   # the same import, in process
 //
 // Heap bound: the peak of live heap bytes during one import, the file's own bytes and the reader's
-// copies included, stays under a factor x the file's size + 192 MiB: 2048 for glTF, whose parser
-// keeps over 2 KB for an empty material ("{}," in the file), 256 for FBX. The constant is room
-// for what the importers may unfold from few bytes (images, accessors read again, inflated arrays,
-// triangle corners: at most 64 x the file + 64 MiB each).
+// copies included, stays under 256 x the file's size + 192 MiB. The constant is room for what the
+// importers may unfold from few bytes (images, accessors read again, inflated arrays, triangle
+// corners, the glTF parser's model of lists: at most 64 x the file + 64 MiB each).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -49,12 +48,11 @@ extern "C" const char* __ubsan_default_options() {  // NOLINT: sanitizer hook
 
 namespace {
 
-constexpr uint64_t kGltfBoundFactor = 2048;
-constexpr uint64_t kFbxBoundFactor = 256;
+constexpr uint64_t kBoundFactor = 256;
 constexpr uint64_t kBoundConstant = uint64_t{192} << 20;
 
-uint64_t HeapBound(ModelFormat format, uint64_t size) {
-    return (format == ModelFormat::Fbx ? kFbxBoundFactor : kGltfBoundFactor) * size + kBoundConstant;
+uint64_t HeapBound(uint64_t size) {
+    return kBoundFactor * size + kBoundConstant;
 }
 constexpr int kExitOverBound = 88;
 
@@ -153,7 +151,7 @@ Result RunOne(const std::filesystem::path& input, ModelFormat format, uint64_t s
         close(fd);
         alarm(timeoutSeconds);
         // The file's own size is the measure: the bound covers every copy the import makes.
-        g_bound = static_cast<int64_t>(HeapBound(format, size));
+        g_bound = static_cast<int64_t>(HeapBound(size));
         ImportWithoutGL(input.string(), format);
         std::fflush(stdout);
         _exit(0);
@@ -164,6 +162,8 @@ Result RunOne(const std::filesystem::path& input, ModelFormat format, uint64_t s
     result.peak = g_peak->load();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         result.outcome = Outcome::Accepted;
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && Tail(log, SIZE_MAX).find("Assert failed") != std::string::npos) {
+        result.reason = "refused with \"Assert failed\" instead of what is wrong in which object";
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && Tail(log, SIZE_MAX).find("Error in file") != std::string::npos) {
         result.outcome = Outcome::Refused;
     } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
         ModelFormat format{};
         if (!FormatOfPath(replay, format)) return Usage();
         const auto size = static_cast<uint64_t>(std::filesystem::file_size(replay));
-        g_bound = static_cast<int64_t>(HeapBound(format, size));
+        g_bound = static_cast<int64_t>(HeapBound(size));
         ImportWithoutGL(replay, format);
         std::printf("imported; peak heap %lld bytes for %llu bytes of file\n", static_cast<long long>(g_peak->load()),
                     static_cast<unsigned long long>(size));
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
                 formatName.c_str(), seeds.size(), static_cast<unsigned long long>(accepted + refused + failed),
                 static_cast<unsigned long long>(seed), seconds, static_cast<unsigned long long>(accepted),
                 static_cast<unsigned long long>(refused), static_cast<unsigned long long>(failed),
-                static_cast<double>(highestPeak) / (1 << 20), highestPeakSize, static_cast<unsigned long long>(fbx ? kFbxBoundFactor : kGltfBoundFactor),
+                static_cast<double>(highestPeak) / (1 << 20), highestPeakSize, static_cast<unsigned long long>(kBoundFactor),
                 static_cast<unsigned long long>(kBoundConstant >> 20));
     return failed == 0 ? 0 : 1;
 }
