@@ -1,5 +1,6 @@
 #include "objects3d/fbx/fbx_polygon_cutter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <glm/common.hpp>
@@ -60,6 +61,34 @@ uint32_t QuadOrder(const float* p) noexcept {
     return order;
 }
 
+// Whether segments ab and cd cross at a point inside both (not at their ends).
+bool SegmentsCross(const float* a, const float* b, const float* c, const float* d) noexcept {
+    const auto side = [](const float* p, const float* q, const float* r) {
+        const double cross = (static_cast<double>(q[0]) - p[0]) * (static_cast<double>(r[1]) - p[1]) -
+                             (static_cast<double>(q[1]) - p[1]) * (static_cast<double>(r[0]) - p[0]);
+        return cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
+    };
+    const int c1 = side(a, b, c);
+    const int c2 = side(a, b, d);
+    const int c3 = side(c, d, a);
+    const int c4 = side(c, d, b);
+    return c1 * c2 < 0 && c3 * c4 < 0;
+}
+
+// A quad whose projected outline crosses itself (a bow-tie: a quad bent out of its plane far enough
+// that two opposite edges cross in the projection).
+bool IsBowTie(const float* p) noexcept {
+    return SegmentsCross(p, p + 2, p + 4, p + 6) || SegmentsCross(p + 2, p + 4, p + 6, p);
+}
+
+// How near a triangle's normal lies to the polygon's: the cosine of the angle between them (-1 for
+// a triangle without area).
+double Agreement(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::dvec3& polygonNormal) {
+    const glm::dvec3 normal = glm::cross(glm::dvec3(b) - glm::dvec3(a), glm::dvec3(c) - glm::dvec3(a));
+    const double length = glm::length(normal);
+    return length > 0.0 && std::isfinite(length) ? glm::dot(normal / length, polygonNormal) : -1.0;
+}
+
 }  // namespace
 
 PolygonCutter::PolygonCutter() = default;
@@ -95,6 +124,12 @@ bool PolygonCutter::CutPolygon(const glm::vec3* corners, int32_t count, int32_t 
         _points[static_cast<size_t>(i) * 2] = corners[i][u];
         _points[static_cast<size_t>(i) * 2 + 1] = corners[i][v];
     }
+    // A bow-tie would tessellate into triangles that all meet at the crossing, which is no corner:
+    // it is cut along a diagonal instead.
+    if (count == 4 && IsBowTie(_points.data())) {
+        CutAcrossDiagonal(corners, glm::normalize(glm::dvec3(normal)), first, out);
+        return true;
+    }
     if (count != 4 || !rememberQuads) return TessellateProjected(count, first, out);
 
     const uint32_t order = QuadOrder(_points.data());
@@ -111,6 +146,19 @@ bool PolygonCutter::CutPolygon(const glm::vec3* corners, int32_t count, int32_t 
         _quadCuts[order] = static_cast<uint16_t>(cut);
     }
     return true;
+}
+
+void PolygonCutter::CutAcrossDiagonal(const glm::vec3* q, const glm::dvec3& normal, int32_t first,
+                                      std::vector<int32_t>& out) {
+    // Corner order is kept in both triangles, so each faces the way the polygon does; of the two
+    // diagonals, the one whose worse triangle lies nearer the polygon's normal.
+    const double across02 = std::min(Agreement(q[0], q[1], q[2], normal), Agreement(q[0], q[2], q[3], normal));
+    const double across13 = std::min(Agreement(q[0], q[1], q[3], normal), Agreement(q[1], q[2], q[3], normal));
+    if (across02 >= across13) {
+        out.insert(out.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    } else {
+        out.insert(out.end(), {first, first + 1, first + 3, first + 1, first + 2, first + 3});
+    }
 }
 
 bool PolygonCutter::TessellateProjected(int32_t count, int32_t first, std::vector<int32_t>& out) {

@@ -10,7 +10,8 @@
 // tessellated by the odd winding rule. Each output corner maps back to the polygon-vertex first + i
 // whose projected point it is exactly (the later corner of two that coincide, so distinct corners
 // are never merged by rounding, however large or small); a triangle with a corner made at a
-// crossing of edges is dropped. A triangle is its own cut.
+// crossing of edges is dropped. A triangle is its own cut; a quad whose projection crosses itself
+// (a bow-tie) is cut along the diagonal that keeps both triangles' normals nearest the quad's.
 //
 // A clearly convex quad takes the cut that the tessellator gave the first such quad with the same
 // order of its corners in the sweep: the tessellator's choices for such a quad depend on nothing
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <glm/ext/vector_double3.hpp>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +44,9 @@ private:
     bool CutPolygon(const glm::vec3* corners, int32_t count, int32_t first, bool rememberQuads,
                     std::vector<int32_t>& out);
     bool TessellateProjected(int32_t count, int32_t first, std::vector<int32_t>& out);
+    // The two triangles of quad `q` on the diagonal that keeps both their normals nearest the
+    // quad's own (`normal`, of unit length).
+    static void CutAcrossDiagonal(const glm::vec3* q, const glm::dvec3& normal, int32_t first, std::vector<int32_t>& out);
 
     std::vector<float> _points;                      // projected corners, x and y each
     std::unordered_map<uint64_t, int32_t> _cornerAt;  // exact projected point -> polygon-vertex

@@ -17,6 +17,7 @@
 #include "util/camera/camera.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
+#include "util/log/first_use.h"
 #include "util/log/log.h"
 
 namespace {
@@ -110,6 +111,9 @@ void GltfScene::load() {
         return;
     }
     loaded = true;
+    // A model shown the first time costs its loading, and all that it makes (its sky box's
+    // program, its variants) is made on purpose here, ahead of its first draw.
+    const PreparationScope preparing;
     world = std::make_unique<Objects3D>();
     world->Load(path, false, true);
     world->PrintStats(false, 0, 0);

@@ -94,8 +94,16 @@ TEST(FbxPolygonCutter, CornersMapBackExactly) {
          {13, 11, 12, 11, 13, 10}},
         // A corner given twice: both output points are the later corner.
         {"corner given twice", {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}}, true, {12, 13, 10}},
-        // A bow-tie: the triangles at the crossing have a corner of no polygon-vertex.
-        {"bow-tie", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 1, 0}}, true, {}},
+        // A bow-tie is cut along a diagonal (the tessellator's triangles all meet at the crossing,
+        // which is no corner, and left a hole). Flat, both diagonals give one triangle each way:
+        // the first is taken.
+        {"flat bow-tie", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 1, 0}}, true, {10, 11, 12, 10, 12, 13}},
+        // Bent out of its plane, the diagonal whose worse triangle lies nearer the quad's normal:
+        // 1-3 here (cosines 0.77 and -0.46 against 0.78 and -0.53 across 0-2), 0-2 with the corners
+        // taken one on.
+        {"bent bow-tie", {{0, 0, 0}, {3, 0, 0}, {0.5f, 2, 0.6f}, {2.5f, 1.8f, -0.2f}}, true, {10, 11, 13, 11, 12, 13}},
+        {"bent bow-tie, one on", {{3, 0, 0}, {0.5f, 2, 0.6f}, {2.5f, 1.8f, -0.2f}, {0, 0, 0}}, true,
+         {10, 11, 12, 10, 12, 13}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

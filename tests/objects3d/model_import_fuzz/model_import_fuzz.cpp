@@ -1,8 +1,8 @@
 // The model importers' fuzz run: a fixed number of inputs, each a seeded mutation of one of the
 // test and stand-in models, imported under the sanitizers with a time limit and a heap bound per
-// input. A crash, a sanitizer report, a hang, a heap over the bound or a non-zero exit without the
-// engine's refusal fails the run; the failing input is kept and its path printed and listed in
-// <out>/failures.txt.
+// input. A crash, a sanitizer report, a hang, a heap over the bound, a refusal that says only
+// "Assert failed" or a non-zero exit without the engine's refusal fails the run; the failing input
+// is kept and its path printed and listed in <out>/failures.txt.
 //
 //   model_import_fuzz --format gltf --inputs 6000 --seed 1 --out build/fuzz [--jobs 2] data tests
 //   model_import_fuzz --format gltf --replay build/fuzz/failure-17.glb   # the same import, in process
@@ -19,10 +19,9 @@
 // side; input i is the same mutation whichever imports it.
 //
 // Heap bound: the peak of live heap bytes during one import, the file's own bytes and the reader's
-// copies included, stays under a factor x the file's size + 192 MiB: 2048 for glTF, whose parser
-// keeps over 2 KB for an empty material ("{}," in the file), 256 for FBX. The constant is room
-// for what the importers may unfold from few bytes (images, accessors read again, inflated arrays,
-// triangle corners: at most 64 x the file + 64 MiB each).
+// copies included, stays under 256 x the file's size + 192 MiB. The constant is room for what the
+// importers may unfold from few bytes (images, accessors read again, inflated arrays, triangle
+// corners, the glTF parser's model of lists: at most 64 x the file + 64 MiB each).
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -93,12 +92,11 @@ bool g_inImport = false;  // the worker is importing: a fatal exit unwinds
 
 namespace {
 
-constexpr uint64_t kGltfBoundFactor = 2048;
-constexpr uint64_t kFbxBoundFactor = 256;
+constexpr uint64_t kBoundFactor = 256;
 constexpr uint64_t kBoundConstant = uint64_t{192} << 20;
 
-uint64_t HeapBound(ModelFormat format, uint64_t size) {
-    return (format == ModelFormat::Fbx ? kFbxBoundFactor : kGltfBoundFactor) * size + kBoundConstant;
+uint64_t HeapBound(uint64_t size) {
+    return kBoundFactor * size + kBoundConstant;
 }
 constexpr int kExitOverBound = 88;
 
@@ -271,7 +269,7 @@ void EndAtOnce(int status, void* /*unused*/) {
         alarm(request.timeoutSeconds);
         // The file's own size is the measure: the bound covers every copy the import makes.
         g_base = g_live.load();
-        g_bound = static_cast<int64_t>(HeapBound(request.format, request.size));
+        g_bound = static_cast<int64_t>(HeapBound(request.size));
         bool refused = false;
         g_inImport = true;
         try {
@@ -382,14 +380,17 @@ Result Collect(const ForkServer& server, int64_t index, const std::filesystem::p
     } while (reply.index != index);
     result.peak = server.shared->peak.load();
     const int status = reply.status;
-    const auto refusedInLog = [&] { return Tail(log, SIZE_MAX).find("Error in file") != std::string::npos; };
+    const auto logHas = [&](const char* text) { return Tail(log, SIZE_MAX).find(text) != std::string::npos; };
+    // The worker's own refusal (unwound) or a worker ended with the engine's exit code.
+    const bool refusal = reply.ended == 0 ? status == 1 : WIFEXITED(status) && WEXITSTATUS(status) == 1;
     if (reply.ended == 0 && status == 0) {
         result.outcome = Outcome::Accepted;
-    } else if (reply.ended == 0) {
-        if (refusedInLog()) result.outcome = Outcome::Refused;
-        else result.reason = "a refusal without the engine's message";
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && refusedInLog()) {
+    } else if (refusal && logHas("Assert failed")) {
+        result.reason = "refused with \"Assert failed\" instead of what is wrong in which object";
+    } else if (refusal && logHas("Error in file")) {
         result.outcome = Outcome::Refused;
+    } else if (reply.ended == 0) {
+        result.reason = "a refusal without the engine's message";
     } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
         result.reason = "no end within the time limit (a hang)";
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == kExitOverBound) {
@@ -456,7 +457,7 @@ int main(int argc, char** argv) {
         const auto size = static_cast<uint64_t>(std::filesystem::file_size(replay));
         g_counting = true;
         g_base = g_live.load();
-        g_bound = static_cast<int64_t>(HeapBound(format, size));
+        g_bound = static_cast<int64_t>(HeapBound(size));
         ImportWithoutGL(replay, format);
         std::printf("imported; peak heap %lld bytes for %llu bytes of file\n", static_cast<long long>(g_shared->peak.load()),
                     static_cast<unsigned long long>(size));
@@ -553,7 +554,7 @@ int main(int argc, char** argv) {
                 formatName.c_str(), seeds.size(), static_cast<unsigned long long>(accepted + refused + failed),
                 static_cast<unsigned long long>(seed), seconds, static_cast<unsigned long long>(accepted),
                 static_cast<unsigned long long>(refused), static_cast<unsigned long long>(failed),
-                static_cast<double>(highestPeak) / (1 << 20), highestPeakSize, static_cast<unsigned long long>(fbx ? kFbxBoundFactor : kGltfBoundFactor),
+                static_cast<double>(highestPeak) / (1 << 20), highestPeakSize, static_cast<unsigned long long>(kBoundFactor),
                 static_cast<unsigned long long>(kBoundConstant >> 20));
     return failed == 0 ? 0 : 1;
 }

@@ -161,6 +161,36 @@ void AddNodeChain(Json& document, FuzzRandom& random) {
     }
 }
 
+// One of the file's lists (or a new one) made far longer than its bytes justify: thousands to a
+// quarter million entries, empty ones (a few bytes each, the most the parser makes of the least
+// file) or copies of an entry, as many as the fan above makes and up to a megabyte of them (a large
+// entry, such as a buffer with its data inlined, copied thousands of times is only a large file).
+void AddLongList(Json& document, FuzzRandom& random) {
+    if (!document.IsObject()) return;
+    static constexpr std::array<const char*, 13> kLists = {"materials", "nodes", "accessors", "meshes", "bufferViews",
+                                                           "buffers", "images", "textures", "animations", "cameras",
+                                                           "skins", "samplers", "scenes"};
+    auto& allocator = document.GetAllocator();
+    const char* name = kLists[random.Below(kLists.size())];
+    if (!document.HasMember(name) || !document[name].IsArray()) {
+        document.RemoveMember(name);
+        document.AddMember(JsonValue(name, allocator), JsonValue(rapidjson::kArrayType), allocator);
+    }
+    JsonValue& list = document[name];
+    const uint64_t length = uint64_t{1} << (10 + random.Below(9));
+    const bool copies = list.Size() > 0 && random.OneIn(3);
+    JsonValue entry(rapidjson::kObjectType);
+    uint64_t count = length;
+    if (copies) {
+        entry.CopyFrom(list[static_cast<rapidjson::SizeType>(random.Below(list.Size()))], allocator);
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        entry.Accept(writer);
+        count = std::min<uint64_t>({length, 2000, (uint64_t{1} << 20) / (buffer.GetSize() + 1)});
+    }
+    for (uint64_t i = 0; i < count; ++i) list.PushBack(JsonValue(entry, allocator), allocator);
+}
+
 std::string MutateJson(const std::string& text, FuzzRandom& random) {
     Json document;
     document.Parse(text.c_str(), text.size());
@@ -173,6 +203,10 @@ std::string MutateJson(const std::string& text, FuzzRandom& random) {
     for (uint64_t round = 0; round < rounds; ++round) {
         if (random.OneIn(40)) {
             AddNodeChain(document, random);
+            continue;
+        }
+        if (random.OneIn(30)) {
+            AddLongList(document, random);
             continue;
         }
         std::vector<JsonValue*> values;
@@ -494,6 +528,18 @@ void MutateFbxProperty(FbxProperty& property, const std::vector<int64_t>& ids, F
     }
 }
 
+// A UV layer without its UV array (as tools write it for a mesh never unwrapped), its index array
+// kept or dropped too.
+void EmptyUVLayer(const std::vector<FbxRecord*>& records, FuzzRandom& random) {
+    std::vector<FbxRecord*> layers;
+    for (FbxRecord* record : records)
+        if (record->name == "LayerElementUV") layers.push_back(record);
+    if (layers.empty()) return;
+    std::vector<FbxRecord>& children = layers[random.Below(layers.size())]->children;
+    const bool indicesToo = random.OneIn(2);
+    std::erase_if(children, [&](const FbxRecord& child) { return child.name == "UV" || (indicesToo && child.name == "UVIndex"); });
+}
+
 std::vector<uint8_t> MutateFbxBinary(const std::vector<uint8_t>& file, FuzzRandom& random) {
     FbxTree tree;
     if (!ParseFbx(file, tree) || random.OneIn(12)) {
@@ -512,6 +558,12 @@ std::vector<uint8_t> MutateFbxBinary(const std::vector<uint8_t>& file, FuzzRando
                 std::memcpy(&id, property.payload.data(), 8);
                 ids.push_back(id);
             }
+    if (random.OneIn(8)) {
+        EmptyUVLayer(records, random);
+        lists.clear();  // the erased records' places
+        records.clear();
+        CollectRecords(tree.records, lists, records);
+    }
     const uint64_t rounds = 1 + random.Below(3);
     for (uint64_t round = 0; round < rounds && !records.empty(); ++round) {
         FbxRecord& record = *records[random.Below(records.size())];
@@ -552,6 +604,19 @@ std::vector<uint8_t> MutateFbxBinary(const std::vector<uint8_t>& file, FuzzRando
 // Text documents: numbers set to edge values, lines doubled or dropped, cuts.
 std::vector<uint8_t> MutateFbxText(const std::vector<uint8_t>& file, FuzzRandom& random) {
     std::string text(file.begin(), file.end());
+    // A UV layer without its UV array: the "UV: *n {" block of one layer taken out.
+    if (const size_t first = text.find("UV: *"); first != std::string::npos && random.OneIn(6)) {
+        size_t at = first;
+        for (uint64_t skip = random.Below(4); skip > 0; --skip) {
+            const size_t next = text.find("UV: *", at + 1);
+            if (next == std::string::npos) break;
+            at = next;
+        }
+        const size_t begin = text.rfind('\n', at);
+        const size_t close = text.find('}', at);
+        const size_t end = close == std::string::npos ? std::string::npos : text.find('\n', close);
+        if (begin != std::string::npos && end != std::string::npos) text.erase(begin, end - begin);
+    }
     for (uint64_t round = 0, rounds = 1 + random.Below(4); round < rounds && !text.empty(); ++round) {
         const size_t at = random.Below(text.size());
         switch (random.Below(4)) {

@@ -5,10 +5,11 @@
 //   std::vector<uint8_t> bytes = MutateModel(seedFile, ModelFormat::Glb, random);
 //
 // glTF JSON is mutated as a document (numbers set to edge values, strings swapped for the format's
-// own words, arrays fanned out or emptied, members dropped or added), GLB files by chunk (the JSON
-// chunk as a document with consistent lengths, the binary chunk's bytes, lying chunk lengths,
-// cuts), binary FBX by record (property values and array headers, records dropped, fanned out or
-// nested deep, with consistent or lying end offsets), text FBX by token and line.
+// own words, arrays fanned out or emptied, lists made far longer than the file's bytes justify,
+// members dropped or added), GLB files by chunk (the JSON chunk as a document with consistent
+// lengths, the binary chunk's bytes, lying chunk lengths, cuts), binary FBX by record (property
+// values and array headers, records dropped, fanned out or nested deep, UV layers emptied of their
+// arrays, with consistent or lying end offsets), text FBX by token and line (and UV arrays taken out).
 #pragma once
 
 #include <cstdint>
