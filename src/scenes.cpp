@@ -375,13 +375,15 @@ void Scenes::drawFrame() {
         request.overlay = static_cast<size_t>(trackValues[3]);
     }
     // Heap allocations of the scenes' own work, charged to the scene that makes them in whichever
-    // slot it draws, for the capture build's frame report.
+    // slot it draws, for the capture build's frame report; the GL driver's own are left out.
     std::fill(sceneAllocations_.begin(), sceneAllocations_.end(), kNotDrawn);
     request.drawScene = [this](size_t scene, int32_t width, int32_t height) {
         set_drawing_scene(frameCount_, static_cast<int32_t>(scene));
         const uint64_t before = g_heapAllocations.load(std::memory_order_relaxed);
+        g_heapCountLeavesOutGlDriver = true;
         scenes_[scene]->resize(width, height);
         scenes_[scene]->draw();
+        g_heapCountLeavesOutGlDriver = false;
         const uint64_t made = g_heapAllocations.load(std::memory_order_relaxed) - before;
         uint64_t& charged = sceneAllocations_[scene];
         charged = charged == kNotDrawn ? made : charged + made;
