@@ -157,13 +157,16 @@ namespace {
 // drawn more than once a frame (mirrors, glow pre-passes, shadow faces).
 constexpr uint32_t kDeferredIdlePassesKept = 64;
 
-// Forgets what the last pass set aside. Entries keep their storage for the next passes; one idle
-// for longer than the passes above goes.
+// Forgets what the last pass set aside. Entries keep their storage for the next passes; with
+// `forgetIdle`, one idle for longer than the passes above goes. Meshes live as long as their world,
+// so theirs stay: a blended mesh shown again later is set aside without allocating.
 template <typename Map>
-void ClearPending(Map& deferred) {
-    std::erase_if(deferred, [](const auto& entry) {
-        return !entry.second.pending && entry.second.idle_passes >= kDeferredIdlePassesKept;
-    });
+void ClearPending(Map& deferred, bool forgetIdle) {
+    if (forgetIdle) {
+        std::erase_if(deferred, [](const auto& entry) {
+            return !entry.second.pending && entry.second.idle_passes >= kDeferredIdlePassesKept;
+        });
+    }
     for (auto& [key, item] : deferred) {
         item.idle_passes = item.pending ? 0 : item.idle_passes + 1;
         item.pending = false;
@@ -182,8 +185,8 @@ void Objects3D::DrawDeferredEffects(RenderContextDrawMode mode, RenderContext& c
 }
 
 void Objects3D::ClearDeferred(uint32_t depth) {
-    ClearPending(_deferred_meshes);
-    ClearPending(_deferred_effects);
+    ClearPending(_deferred_meshes, false);
+    ClearPending(_deferred_effects, true);
     if (depth > 16) return;
     for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
         if (world.get() != this) world->ClearDeferred(depth + 1);

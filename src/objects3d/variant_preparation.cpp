@@ -110,6 +110,13 @@ uint32_t PrepareShaderVariants(Objects3D& world, std::span<const DebugOutput> de
     const PreparationScope preparing;
     world._variants_prepared = true;
     if (!world._model.cameras.empty()) world.MakeGlowTarget();
+    // Blended meshes are set aside for the end of a pass: their entries are made now, not mid-show.
+    for (const std::unique_ptr<Mesh>& mesh : world._model.meshes) {
+        if (mesh->primitives.size() == 1 &&
+            world.GetMaterialByIndex(mesh->primitives[0]->material_index)->alpha_mode == AlphaMode::Blend) {
+            world._deferred_meshes.try_emplace(mesh.get());
+        }
+    }
     return PrepareWorld(world, world._render_context, WorldPasses(world), debugOutputs, 0);
 }
 

@@ -44,8 +44,14 @@ glm::vec3 stackColour(int32_t level, const BarFieldSettings& settings) {
 
 std::vector<int32_t> barBandEnds(int32_t bands) {
     std::vector<int32_t> ends;
+    barBandEnds(bands, ends);
+    return ends;
+}
+
+void barBandEnds(int32_t bands, std::vector<int32_t>& ends) {
+    ends.clear();
     if (bands <= 0) {
-        return ends;
+        return;
     }
     // One band: the exponent's 1 / (bands - 1) would divide by zero; the band is bin 0 alone.
     const double step = bands > 1 ? 1.0 / static_cast<double>(bands - 1) : 0.0;
@@ -56,7 +62,6 @@ std::vector<int32_t> barBandEnds(int32_t bands) {
         ends.push_back(end);
         cursor = end;
     }
-    return ends;
 }
 
 int64_t barFirstSnapshot(int64_t current, int32_t rows) noexcept {
@@ -130,6 +135,15 @@ void ZrtTrainBars::setupFftBars(Objects3D& world, Music& music) {
     world.Load(kCubeFile, false, true);
     node_ = world.GetNode(kNodeName);
     open_scene_tracks(music, kBarTracks);
+    // The field's lists take the room the tracks can ask for before the show, not as it grows.
+    const int32_t bands = fftrain::track_rounded(music.value_range("fftrBands").high, 0, fftrain::kMaxBands);
+    const int32_t rows = fftrain::track_rounded(music.value_range("fftrRows").high, 0, fftrain::kMaxRows);
+    const auto bars = static_cast<size_t>(bands) * static_cast<size_t>(rows);
+    ends_.reserve(static_cast<size_t>(bands));
+    node_->local_matrices.reserve(bars);
+    Material& material = *world.GetNodeMaterial(node_);
+    material.instance_base_colors.reserve(bars);
+    material.instance_emission_colors.reserve(bars);
 }
 
 void ZrtTrainBars::buildSnapshots(Music& music) {
@@ -163,7 +177,7 @@ void ZrtTrainBars::updateFftBars(Objects3D& world, Music& music) {
         return;
     }
     if (endsBands_ != settings.bands) {
-        ends_ = barBandEnds(settings.bands);
+        barBandEnds(settings.bands, ends_);
         endsBands_ = settings.bands;
     }
     BarInstances out{node_->local_matrices, material.instance_base_colors, material.instance_emission_colors};

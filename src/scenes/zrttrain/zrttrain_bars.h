@@ -57,6 +57,7 @@ struct BarInstances {
 // The end (exclusive) of each band's bins: band i ends at (int)2^(i (1 / (bands - 1)) 10), at least
 // one bin past the previous band and at most 1024. One band holds bin 0 alone; no bands is empty.
 std::vector<int32_t> barBandEnds(int32_t bands);
+void barBandEnds(int32_t bands, std::vector<int32_t>& ends);  // into a kept list
 
 // The first snapshot of the field for the current snapshot w: w - rows when that is at least 1,
 // else 0. The field shows the snapshots F + 1 .. w (newest first); none when w is not above F.

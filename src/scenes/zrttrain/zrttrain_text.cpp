@@ -37,6 +37,9 @@ void ZrtTrainText::setupText(Music& music) {
         {"textLaserAlpha", 1.0f}, {"textLaserStepSize", 1.0f}, {"textLaserIterations", 100.0f},
     };
     open_scene_tracks(music, kTracks);
+    // A typed row per line at most, in both pages: the typing itself never grows them.
+    page_.typed.reserve(lines_.size());
+    next_.typed.reserve(lines_.size());
 }
 
 void ZrtTrainText::makeLaser() {
