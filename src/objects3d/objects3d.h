@@ -131,6 +131,8 @@ public:
     // Every live world, in order of construction (the loading's variant preparation walks them).
     static std::vector<Objects3D*> _live_worlds;
     bool _variants_prepared = false;  // set by PrepareShaderVariants (objects3d/variant_preparation.h)
+    // Room for the shadow round robin's lists, a place per light, made before the show.
+    void ReserveShadowRoundRobin();
     static std::unique_ptr<ShaderProgram> _shared_glow_program;
     static std::unique_ptr<ShaderProgram> _shared_color_program;
     static std::unique_ptr<ShaderProgram> _shared_dof_program;

@@ -202,3 +202,8 @@ void Objects3D::DepthOfFieldComposite(const Camera& camera) {
     glPopAttrib();
     glPopAttrib();
 }
+
+void Objects3D::ReserveShadowRoundRobin() {
+    _shadow_eligible.reserve(_model.lights.size());
+    _shadow_marked.reserve(_model.lights.size());
+}

@@ -9,6 +9,7 @@
 #include "objects3d/mesh.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/primitive.h"
+#include "util/growing_list.h"
 #include "util/light/light.h"
 #include "util/log/first_use.h"
 #include "util/log/log.h"
@@ -110,6 +111,12 @@ uint32_t PrepareShaderVariants(Objects3D& world, std::span<const DebugOutput> de
     const PreparationScope preparing;
     world._variants_prepared = true;
     if (!world._model.cameras.empty()) world.MakeGlowTarget();
+    // Lists a draw fills take their room now: world matrices as their local lists' room (a scene
+    // makes room for its instances ahead), the shadow round robin's a place per light.
+    for (const std::shared_ptr<SceneNode>& node : world._model.nodes) {
+        reserve_growing(node->world_matrices, node->local_matrices.capacity());
+    }
+    world.ReserveShadowRoundRobin();
     // Blended meshes are set aside for the end of a pass: their entries are made now, not mid-show.
     for (const std::unique_ptr<Mesh>& mesh : world._model.meshes) {
         if (mesh->primitives.size() == 1 &&

@@ -138,7 +138,15 @@ void ZrtTrainBars::setupFftBars(Objects3D& world, Music& music) {
     // The field's lists take the room the tracks can ask for before the show, not as it grows.
     const int32_t bands = fftrain::track_rounded(music.value_range("fftrBands").high, 0, fftrain::kMaxBands);
     const int32_t rows = fftrain::track_rounded(music.value_range("fftrRows").high, 0, fftrain::kMaxRows);
-    const auto bars = static_cast<size_t>(bands) * static_cast<size_t>(rows);
+    auto bars = static_cast<size_t>(bands) * static_cast<size_t>(rows);
+    // Stacked cubes: a band's stack reaches the ceiling plus the sensitivity's margin at the most.
+    const float spacing = music.value_range("fftrSpacing").low;
+    if (music.value_range("fftrVoxelize").high > 0.5f && spacing > 0.0f) {
+        const float top = music.value_range("fftrCeiling").high + music.value_range("fftrSensitivity").high * spacing * 0.01f;
+        const float levels = std::clamp(std::ceil(std::max(top, spacing * 0.5f) / spacing), 1.0f,
+                                        static_cast<float>(fftrain::kMaxBoxLevels));
+        bars *= static_cast<size_t>(levels);
+    }
     ends_.reserve(static_cast<size_t>(bands));
     node_->local_matrices.reserve(bars);
     Material& material = *world.GetNodeMaterial(node_);
