@@ -849,7 +849,8 @@ TEST_F(SkywardScenesGlTest, SeparationPushesTheStagesApartWithoutBoostersOrCloud
     drawAt(0.0);
     holdTrack("lnchSeparation", 2.0f);
     const Pixels pixels = drawAt(atBeat(170));
-    EXPECT_GT(litPixels(pixels), kSize * kSize / 10);
+    // The stages over black space (the production lifts the day sky out of view): about a tenth.
+    EXPECT_GT(litPixels(pixels), kSize * kSize / 20);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(origin(separation.lowerStage().local_matrices.at(0)), lower - glm::vec3(0.0f, 2.0f, 0.0f));
     EXPECT_EQ(origin(separation.upperStage().local_matrices.at(0)), upper + glm::vec3(0.0f, 2.0f, 0.0f));

@@ -135,6 +135,9 @@ void ZrtTrainKeyboard::setupKeyboard(Objects3D& world, Music& music) {
 
     // Fails early, at load, on note data with too few tracks.
     keys_ = music.track_keys(kKeyboardNoteTrack);
+    // A query now gives the note values and the lit keys their room before the show.
+    music.modulator_values_into(kKeyboardNoteTrack, 0.0, values_);
+    lights_.reserve(keys_.size());
 
     emissions_.clear();
     for (const char* name : kKeyTemplates) {

@@ -159,6 +159,7 @@ void modulator_values_into(NoteData* notes, double bpm, uint32_t track_number, d
     // Kept between calls (one render thread): a frame's queries reuse its storage.
     static thread_local std::vector<size_t> held;
     held.clear();
+    held.reserve(track.events.size());  // at the first query, not as more notes are held
     for (size_t index = 0; index < track.events.size(); ++index) {
         const NoteState state = note_state(track.events[index].timeline.times, time);
         last_change = std::max(last_change, state.last_change);
