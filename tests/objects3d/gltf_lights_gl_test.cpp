@@ -18,7 +18,6 @@
 #include "objects3d/objects3d.h"
 #include "objects3d/world_picture_gl_support.h"
 #include "support/gl_fixture.h"
-#include "util/data/data.h"
 
 namespace {
 
@@ -146,16 +145,8 @@ Expected Reference(const PunctualLight& light, const glm::dvec3& point) {
 
 }  // namespace
 
-class GltfLightsGlTest : public GlTest {
+class GltfLightsGlTest : public WorldGlTest {
 protected:
-    static void SetUpTestSuite() {
-        GlTest::SetUpTestSuite();
-        DataFile::reset();
-        g_dataFileMode = 0;
-        keeper_ = std::make_unique<Objects3D>();  // the shared renderer resources, made once
-    }
-    static void TearDownTestSuite() { keeper_.reset(); }
-
     struct Comparison {
         int worst = 0;
         int samples[4] = {0, 0, 0, 0};  // by Cone
@@ -197,11 +188,8 @@ protected:
         return comparison;
     }
 
-    static std::unique_ptr<Objects3D> keeper_;
     WorldPictureTarget target_;
 };
-
-std::unique_ptr<Objects3D> GltfLightsGlTest::keeper_;
 
 namespace {
 constexpr int kTolerance = 2;

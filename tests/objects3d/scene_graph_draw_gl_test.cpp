@@ -18,7 +18,6 @@
 #include "objects3d/world_picture_gl_support.h"
 #include "support/gl_fixture.h"
 #include "util/camera/camera.h"
-#include "util/data/data.h"
 #include "util/light/light.h"
 
 namespace {
@@ -39,21 +38,10 @@ std::shared_ptr<Material> Plain(const glm::vec4& colour, bool unlit) {
     return material;
 }
 
-class SceneGraphDrawTest : public GlTest {
+class SceneGraphDrawTest : public WorldGlTest {
 protected:
-    // One world lives through the whole suite, so the renderer's shared resources are made once.
-    static void SetUpTestSuite() {
-        GlTest::SetUpTestSuite();
-        DataFile::reset();
-        g_dataFileMode = 0;
-        keeper_ = std::make_unique<Objects3D>();
-    }
-    static void TearDownTestSuite() { keeper_.reset(); }
-
     void SetUp() override {
-        GlTest::SetUp();
-        DataFile::reset();
-        g_dataFileMode = 0;
+        WorldGlTest::SetUp();
         world_ = std::make_unique<Objects3D>();
         camera_ = world_->_model.AddCamera();
         camera_->LookAt({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
@@ -140,7 +128,6 @@ protected:
         return glm::ivec2((ndc * 0.5f + 0.5f) * static_cast<float>(kSide));
     }
 
-    static inline std::unique_ptr<Objects3D> keeper_;
     WorldPictureTarget target_;
     std::unique_ptr<Objects3D> world_;
     std::shared_ptr<Camera> camera_;

@@ -15,29 +15,14 @@
 #include "objects3d/world_picture_gl_support.h"
 #include "support/gl_fixture.h"
 #include "util/camera/camera.h"
-#include "util/data/data.h"
 #include "util/light/light.h"
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/texture/texture.h"
 
 namespace {
 
-class VariantPreparationTest : public GlTest {
+class VariantPreparationTest : public WorldGlTest {
 protected:
-    static void SetUpTestSuite() {
-        GlTest::SetUpTestSuite();
-        DataFile::reset();
-        g_dataFileMode = 0;
-        keeper_ = std::make_unique<Objects3D>();
-    }
-    static void TearDownTestSuite() { keeper_.reset(); }
-
-    void SetUp() override {
-        GlTest::SetUp();
-        DataFile::reset();
-        g_dataFileMode = 0;
-    }
-
     // A world of three cubes whose materials need three variants of the lit pass: plain, unlit and
     // with a base-colour map; the third is drawn at two places (instanced).
     static std::unique_ptr<Objects3D> ThreeMaterialWorld() {
@@ -79,7 +64,6 @@ protected:
         return light;
     }
 
-    static inline std::unique_ptr<Objects3D> keeper_;
     WorldPictureTarget target_;
 };
 

@@ -6,7 +6,32 @@
 #include <gtest/gtest.h>
 
 #include "objects3d/objects3d.h"
+#include "util/data/data.h"
 #include "util/gl_state/gl_state.h"
+
+std::unique_ptr<Objects3D> WorldGlTest::keeper_;
+
+namespace {
+
+void ReadPlainFiles() {
+    DataFile::reset();
+    g_dataFileMode = 0;
+}
+
+}  // namespace
+
+void WorldGlTest::SetUpTestSuite() {
+    GlTest::SetUpTestSuite();
+    ReadPlainFiles();
+    keeper_ = std::make_unique<Objects3D>();
+}
+
+void WorldGlTest::TearDownTestSuite() { keeper_.reset(); }
+
+void WorldGlTest::SetUp() {
+    GlTest::SetUp();
+    ReadPlainFiles();
+}
 
 glm::ivec3 WorldPicture::at(int32_t x, int32_t y) const {
     x = std::clamp(x, 0, kWorldPictureSide - 1);

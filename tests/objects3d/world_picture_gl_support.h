@@ -1,15 +1,29 @@
-// GL test support for drawing worlds: one frame of a world into a small off-screen target, read
-// back as a picture.
+// GL test support for drawing worlds: a fixture whose suite keeps one world alive, and one frame of
+// a world drawn into a small off-screen target, read back as a picture.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "support/gl_fixture.h"
 #include "util/fbo/fbo.h"
 
 class Objects3D;
+
+// One world lives through the whole suite, so the renderer's shared resources are made once; every
+// test reads the data tree's plain files.
+class WorldGlTest : public GlTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+private:
+    static std::unique_ptr<Objects3D> keeper_;
+};
 
 inline constexpr int32_t kWorldPictureSide = 64;
 
