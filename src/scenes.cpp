@@ -202,7 +202,7 @@ void Scenes::captureFrame() {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     if (!pad_rows_for_avi(frameBuffer_, captureWidth_, captureHeight_) || !aviWriter_.write_frame(frameBuffer_)) {
-        ExitMsg(__FILE__, __LINE__, "Failed to write avi frame");
+        failCapture(__LINE__, "Failed to write avi frame");
     }
     logCaptureFile();
 
@@ -214,10 +214,20 @@ void Scenes::captureFrame() {
     }
     const std::span<const int16_t> values(music_->samples_pcm16.data() + slice.start, slice.count);
     if (!aviWriter_.write_audio(values, static_cast<int32_t>(slice.count / music_->format.channels))) {
-        ExitMsg(__FILE__, __LINE__, "Failed to write avi audio frame");
+        failCapture(__LINE__, "Failed to write avi audio frame");
     }
     LogLine("Dumped frame {} and wrote {} samples of audio (audio sum: {})", frameCount_, slice.count,
             audio_sum16(values));
+}
+
+void Scenes::failCapture(int32_t line, std::string_view message) {
+    // A full disk or a file size limit must not cost what was captured before it.
+    const std::string lastFile = aviWriter_.file_name();
+    aviWriter_.close();
+    LogLine("Finished AVI writing");
+    const int64_t kept = aviWriter_.frames_kept();
+    ExitMsg(__FILE__, line, "{}\nThe capture kept {} frames ({:.1f} s of video), in the files up to {}.", message, kept,
+            static_cast<double>(kept) / captureFps_, lastFile);
 }
 
 AudioSlice Scenes::captureAudioSlice(int32_t frame) const {

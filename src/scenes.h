@@ -15,8 +15,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame_composer.h"
@@ -94,6 +95,9 @@ private:
     // Names the capture file in the log when the writer has started a new one.
     void logCaptureFile();
     void captureFrame();
+    // Finishes the capture files with what they could keep, then ends the program with the message
+    // and how many frames were kept.
+    [[noreturn]] void failCapture(int32_t line, std::string_view message);
     // The decoded 16-bit music that goes with a captured frame; empty past the end or without it.
     AudioSlice captureAudioSlice(int32_t frame) const;
     void advanceCapture();

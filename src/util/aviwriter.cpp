@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -30,6 +31,7 @@ struct AVIWriterState {
     int32_t compressor = 0;  // a handler code, 0 for uncompressed or AVIWriter::kAskForCompressor
     int32_t quality = 0;
     int64_t bytesWritten = 0;  // bytes that went into the current file, frames and audio
+    int64_t framesKept = 0;    // frames in the finished files of this capture
     bool open = false;
     bool videoFormatSet = false;
 };
@@ -87,6 +89,11 @@ bool AVIWriter::is_open() const {
     return state_->open;
 }
 
+int64_t AVIWriter::frames_kept() const {
+    Guard guard(state_->lock);
+    return state_->framesKept;
+}
+
 bool AVIWriter::create(const std::string& fileName, float framesPerSecond) {
     Guard guard(state_->lock);
     close();
@@ -98,6 +105,7 @@ bool AVIWriter::create(const std::string& fileName, float framesPerSecond) {
     AVIWriterState& state = *state_;
     state.baseName = base_name_of(fileName);
     state.fileIndex = 1;
+    state.framesKept = 0;
     state.compressor = kAskForCompressor;
     state.quality = 100;
     state.open = false;
@@ -156,15 +164,19 @@ bool AVIWriter::open() {
 
 void AVIWriter::release() {
     AVIWriterState& state = *state_;
-    state.audioStream = -1;
-    state.videoStream = -1;
     try {
-        if (state.file && !state.file->finish()) {
-            std::fputs("AVIWriter: Exception in cleanup\n", stdout);
+        if (state.file) {
+            if (!state.file->finish()) {
+                std::fputs("AVIWriter: Exception in cleanup\n", stdout);
+            }
+            // After a failed write the finished file may hold fewer frames than were written.
+            state.framesKept += std::max<int64_t>(state.file->stream_length(state.videoStream), 0);
         }
     } catch (const std::exception&) {
         std::fputs("AVIWriter: Exception in cleanup\n", stdout);
     }
+    state.audioStream = -1;
+    state.videoStream = -1;
     state.file.reset();
     state.open = false;
 }
@@ -255,6 +267,14 @@ bool AVIWriter::write_frame(std::span<const uint8_t> frame) {
         if (!open() || !set_video_format() || (hadAudio && !add_audio_stream(state.audioFormat))) {
             return false;
         }
+    }
+
+    // After the first frame and then after every second of video and its audio, the file on disk is
+    // made whole up to here.
+    const int32_t framesPerCheckpoint = std::max(1, static_cast<int32_t>(std::lround(framesPerSecond_)));
+    if ((frameIndex_ == 1 || (frameIndex_ > 0 && frameIndex_ % framesPerCheckpoint == 0)) &&
+        !state.file->checkpoint()) {
+        return false;
     }
 
     const uint64_t written = state.file->write(state.videoStream, frameIndex_, 1, frame.first(size), true);

@@ -13,6 +13,12 @@
 // size limit, the next frame starts the next numbered file (Demo.02.avi, ...) with the same video
 // format and, when the full file had one, an audio stream. Every operation takes the writer's
 // recursive lock, so calls from several threads are safe and the writer's own nested calls are too.
+//
+// Every second of video the current file's index and headers are brought up to date on disk, so a
+// capture that ends without close() (a kill, a power loss) leaves files that play up to at most a
+// second before the end. A write that fails (a full disk, a file size limit) makes write_frame() or
+// write_audio() return false; close() then still finishes the file with what it could keep, and
+// frames_kept() says how many frames the capture's finished files hold.
 #pragma once
 
 #include <cstddef>
@@ -74,6 +80,8 @@ public:
     int32_t file_index() const;
     std::string file_name() const;
     bool is_open() const;
+    // Video frames in the files of this capture that were finished (closed) so far.
+    int64_t frames_kept() const;
 
 private:
     // Releases the streams and the file, whether or not they were completely opened.

@@ -420,6 +420,25 @@ TEST_F(AviFileTest, StopsAtItsSizeLimitAndStaysValid) {
     EXPECT_EQ(parse_file(path).totalFrames, 3u);
 }
 
+TEST_F(AviFileTest, EachCheckpointLeavesAWholeFileOnDisk) {
+    auto file = video_file();
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        ASSERT_GT(file->write(0, frame, 1, frame_of(static_cast<uint8_t>(frame)), true), 0u);
+        if (frame == 1 || frame == 4) {
+            ASSERT_TRUE(file->checkpoint());
+            // The file as it is now, before any finish: headers, chunks and index agree.
+            const ParsedAvi avi = parse_file(path);
+            EXPECT_EQ(avi.totalFrames, static_cast<uint32_t>(frame + 1));
+            EXPECT_EQ(avi.streams[0].length, static_cast<uint32_t>(frame + 1));
+            EXPECT_EQ(avi.chunks.size(), static_cast<size_t>(frame + 1));
+            EXPECT_EQ(avi.index.size(), static_cast<size_t>(frame + 1));
+        }
+    }
+    ASSERT_TRUE(file->finish());
+    EXPECT_FALSE(file->checkpoint());
+    EXPECT_EQ(parse_file(path).totalFrames, 5u);
+}
+
 TEST_F(AviFileTest, AnUnfinishedFileIsFinishedWhenDestroyed) {
     {
         auto file = video_file();

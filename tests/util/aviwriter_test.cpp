@@ -1,8 +1,12 @@
 #include "util/aviwriter.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,6 +245,122 @@ TEST_F(AVIWriterTest, CreateFailsWhenNoFileCanBeMade) {
     EXPECT_FALSE(writer.is_open());
     EXPECT_FALSE(writer.create(dir.file("Demo.avi"), 0.0f));
     EXPECT_FALSE(std::filesystem::exists(dir.file("Demo.01.avi")));
+}
+
+std::vector<uint8_t> read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& path, std::span<const uint8_t> bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// Video frames of 64 x 36 that a player decodes from the file.
+size_t frames_that_play(const std::string& path) { return decode_video(path).size() / (64 * 36 * 3); }
+
+TEST_F(AVIWriterTest, AFileCutOffAtAnyMomentPlaysUpToTheLastSecondBeforeTheCut) {
+    // The file as a kill leaves it (every byte written so far) after a number of frames, and as a
+    // power loss may leave it (the last chunks cut short or lost).
+    struct Cut {
+        int32_t frames;
+        size_t bytesLost;
+    };
+    const Cut cuts[] = {{2, 0}, {30, 0}, {31, 100}, {44, 7000}, {61, 12000}, {75, 0}};
+    music = make_music(static_cast<size_t>(kSampleFramesPerVideoFrame) * 2 * 75);
+    AVIWriter writer;
+    ASSERT_TRUE(writer.create(dir.file("Demo.avi"), 30.0f));
+    writer.set_size(64, 36);
+    writer.set_audio_format(WaveFormat::pcm16(2, kRate));
+    const std::span<const int16_t> all(music);
+    int32_t written = 0;
+    for (const Cut& cut : cuts) {
+        for (; written < cut.frames; ++written) {
+            ASSERT_TRUE(writer.write_frame(make_frame(64, 36, written)));
+            ASSERT_TRUE(writer.write_audio(all.subspan(static_cast<size_t>(written) * kSampleFramesPerVideoFrame * 2),
+                                           kSampleFramesPerVideoFrame));
+        }
+        std::vector<uint8_t> bytes = read_bytes(dir.file("Demo.01.avi"));
+        bytes.resize(bytes.size() - cut.bytesLost);
+        const std::string copy = dir.file("cut.avi");
+        write_bytes(copy, bytes);
+        // At most a second of video before the cut is lost, and what plays is what was captured.
+        const std::vector<uint8_t> video = decode_video(copy);
+        const size_t frames = video.size() / (64 * 36 * 3);
+        const size_t lastSecond = std::max<size_t>(static_cast<size_t>(cut.frames - 1) / 30 * 30, 1);
+        EXPECT_GE(frames, lastSecond) << cut.frames << " frames, " << cut.bytesLost << " bytes lost";
+        EXPECT_LE(frames, static_cast<size_t>(cut.frames));
+        EXPECT_TRUE(video == expected_video(64, 36, 0, static_cast<int32_t>(frames))) << cut.frames;
+        const std::vector<int16_t> audio = decode_audio(copy);
+        EXPECT_GE(audio.size(), lastSecond * kSampleFramesPerVideoFrame * 2) << cut.frames;
+        EXPECT_TRUE(std::equal(audio.begin(), audio.end(), music.begin())) << cut.frames;
+    }
+    writer.close();
+    EXPECT_EQ(frames_that_play(dir.file("Demo.01.avi")), 75u);
+    EXPECT_EQ(writer.frames_kept(), 75);
+}
+
+// A file size limit for the test's process, with SIGXFSZ ignored so that writes past it fail with
+// EFBIG, as they do on a full disk with ENOSPC.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    sighandler_t previousHandler_ = SIG_DFL;
+};
+
+TEST_F(AVIWriterTest, AFailedWriteLeavesAFinishedFileOfTheFramesItKept) {
+    // The limit falls in the middle of a frame, in the middle of a second, and right where an index
+    // would have to go.
+    for (const rlim_t limit : {200000u, 405000u, 2048u + 30u * (6920u + 5888u) + 100u}) {
+        int32_t written = 0;
+        int64_t kept = 0;
+        {
+            const FileSizeLimit fileSize(limit);
+            AVIWriter writer;
+            ASSERT_TRUE(writer.create(dir.file("Demo.avi"), 30.0f));
+            writer.set_size(64, 36);
+            writer.set_audio_format(WaveFormat::pcm16(2, kRate));
+            const std::span<const int16_t> all(music);
+            for (; written < 40; ++written) {
+                if (!writer.write_frame(make_frame(64, 36, written)) ||
+                    !writer.write_audio(all.subspan(static_cast<size_t>(written) * kSampleFramesPerVideoFrame * 2),
+                                        kSampleFramesPerVideoFrame)) {
+                    break;
+                }
+            }
+            ASSERT_LT(written, 40) << "the limit " << limit << " was never reached";
+            writer.close();
+            EXPECT_LE(std::filesystem::file_size(dir.file("Demo.01.avi")), limit);
+            kept = writer.frames_kept();
+        }
+        const std::string file = dir.file("Demo.01.avi");
+        const std::vector<uint8_t> video = decode_video(file);
+        const int32_t frames = static_cast<int32_t>(video.size() / (64 * 36 * 3));
+        EXPECT_EQ(frames, kept) << limit;
+        EXPECT_GT(frames, 0);
+        EXPECT_GE(frames + 30, written) << limit;
+        EXPECT_TRUE(video == expected_video(64, 36, 0, frames)) << limit;
+        // The last frame's audio may be what did not fit.
+        const size_t audioFrames = decode_audio(file).size() / (kSampleFramesPerVideoFrame * 2);
+        EXPECT_TRUE(audioFrames == static_cast<size_t>(frames) || audioFrames + 1 == static_cast<size_t>(frames))
+            << limit << ": " << audioFrames << " frames of audio";
+    }
 }
 
 TEST(AVIWriterNames, BaseNameDropsOnlyTheLastPartsExtension) {

@@ -178,6 +178,7 @@ bool AviFile::write_at(uint64_t offset, const uint8_t* data, size_t size) {
         data += done;
         size -= static_cast<size_t>(done);
         offset += static_cast<uint64_t>(done);
+        extent_ = std::max(extent_, offset);
     }
     return true;
 }
@@ -355,16 +356,61 @@ std::vector<uint8_t> AviFile::header_bytes() const {
     return std::move(bytes);
 }
 
+uint64_t AviFile::chunk_end(const IndexEntry& entry) noexcept {
+    return kMoviCodeOffset + entry.offset + chunk_size(entry.size);
+}
+
+void AviFile::keep_chunks(size_t count) {
+    index_.resize(std::min(count, index_.size()));
+    end_ = index_.empty() ? kHeaderSpace : chunk_end(index_.back());
+    for (Stream& stream : streams_) {
+        stream.length = 0;
+    }
+    for (const IndexEntry& entry : index_) {
+        for (Stream& stream : streams_) {
+            if (stream.chunkId == entry.chunkId) {
+                const uint32_t sampleSize = stream.header.sampleSize;
+                stream.length += sampleSize != 0 ? entry.size / sampleSize : 1;
+                break;
+            }
+        }
+    }
+}
+
+bool AviFile::write_index_and_headers(bool sync) {
+    const std::vector<uint8_t> index = index_bytes();
+    if (!write_at(end_, index.data(), index.size())) {
+        return false;
+    }
+    // Headers that count chunks which never reached the disk would make a file that a power loss
+    // cuts unreadable; the index and the chunks go first.
+    if (sync && ::fdatasync(fd_) != 0) {
+        return false;
+    }
+    const std::vector<uint8_t> header = header_bytes();
+    return write_at(0, header.data(), header.size());
+}
+
+bool AviFile::checkpoint() {
+    return !finished_ && write_index_and_headers(true);
+}
+
 bool AviFile::finish() {
     if (finished_) {
         return finishResult_;
     }
     finished_ = true;
-    const std::vector<uint8_t> index = index_bytes();
-    const std::vector<uint8_t> header = header_bytes();
-    bool ok = write_at(end_, index.data(), index.size());
-    ok = ok && ::ftruncate(fd_, static_cast<off_t>(end_ + index.size())) == 0;
-    ok = ok && write_at(0, header.data(), header.size());
+    bool ok = write_index_and_headers(false) && ::ftruncate(fd_, static_cast<off_t>(finished_size())) == 0;
+    if (!ok) {
+        // The disk or the file size limit refused bytes. The chunks whose index fits into the bytes
+        // the file already holds are kept: that index and the headers need no new space.
+        size_t count = index_.size();
+        while (count > 0 && chunk_end(index_[count - 1]) + kChunkHeader + count * kIndexEntrySize > extent_) {
+            --count;
+        }
+        keep_chunks(count);
+        ok = ::ftruncate(fd_, static_cast<off_t>(finished_size())) == 0 && write_index_and_headers(false);
+    }
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
     finishResult_ = ok;

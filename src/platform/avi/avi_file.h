@@ -4,13 +4,24 @@
 //   int32_t video = file->add_stream(header);         // streams may be added at any time
 //   file->set_format(video, BitmapInfoHeader::...);   // once, before the stream's first sample
 //   file->write(video, 0, 1, frameBytes, true);       // samples go to the end of the file
+//   file->checkpoint();                               // now and then: a valid file up to here
 //   file->finish();                                   // headers and the idx1 index
 //
 // Sample data is appended as chunks of the "movi" list while it comes, and the index entries are
 // kept in memory; finish() writes the index and then the header list, which has a fixed space at
-// the start of the file (streams and formats that would not fit there are refused). A file that is
-// never finished keeps a header of zeros and is not a valid AVI. Every size stays within the 32-bit
-// fields of the format: a write that would take the file past its size limit is refused.
+// the start of the file (streams and formats that would not fit there are refused). Every size
+// stays within the 32-bit fields of the format: a write that would take the file past its size
+// limit is refused.
+//
+// A process can end without finishing its file (a kill, a power loss). checkpoint() makes the file
+// on disk a complete AVI of everything written so far: the index goes after the last chunk, the
+// data is flushed to the disk, and then the headers are rewritten with the counts and sizes of that
+// moment. Later chunks overwrite that index; a file cut off after them still starts with headers
+// that describe every chunk up to the checkpoint, which players read by walking the chunks.
+//
+// When a write fails (a full disk, a file size limit), finish() still ends with a valid file: it
+// keeps as many chunks as leave room for their index in the space that the file already took on
+// disk, so that it needs no byte more than was written.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +84,13 @@ public:
     // 0 when nothing was written (the file then stays as it was).
     uint64_t write(int32_t stream, int64_t start, int32_t samples, std::span<const uint8_t> data, bool keyFrame);
 
-    // Writes the index and the headers and closes the file; false when that failed. Later calls
-    // return the first result and do nothing.
+    // Writes the index and the headers of everything so far and flushes them to the disk, leaving the
+    // file open for more; false when a write failed.
+    bool checkpoint();
+
+    // Writes the index and the headers and closes the file; false when no valid file could be made.
+    // After a failed write the file may keep fewer chunks than were written: stream_length() then
+    // says how many samples it kept. Later calls return the first result and do nothing.
     bool finish();
 
     int32_t stream_count() const noexcept { return static_cast<int32_t>(streams_.size()); }
@@ -103,12 +119,19 @@ private:
     bool fits_file(uint64_t extraBytes, uint64_t extraEntries) const noexcept;
     bool append_chunk(Stream& stream, std::span<const uint8_t> data, uint64_t zeroBytes, uint32_t flags);
     bool write_at(uint64_t offset, const uint8_t* data, size_t size);
+    // Where the chunk of this index entry ends, padding included.
+    static uint64_t chunk_end(const IndexEntry& entry) noexcept;
+    // Drops the index entries from `count` on and the samples they held.
+    void keep_chunks(size_t count);
+    // The index at end_ and then the headers; with sync, the index reaches the disk before them.
+    bool write_index_and_headers(bool sync);
     std::vector<uint8_t> header_bytes() const;
     std::vector<uint8_t> index_bytes() const;
 
     int fd_ = -1;
     uint64_t maxFileSize_;
     uint64_t end_ = kHeaderSpace;  // where the next chunk goes
+    uint64_t extent_ = 0;          // the file's bytes that were written, whatever failed after them
     std::vector<Stream> streams_;
     std::vector<IndexEntry> index_;
     bool finished_ = false;
