@@ -1,8 +1,6 @@
 #include "util/aviwriter.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "support/avi_probe.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -300,29 +299,6 @@ TEST_F(AVIWriterTest, AFileCutOffAtAnyMomentPlaysUpToTheLastSecondBeforeTheCut) 
     EXPECT_EQ(frames_that_play(dir.file("Demo.01.avi")), 75u);
     EXPECT_EQ(writer.frames_kept(), 75);
 }
-
-// A file size limit for the test's process, with SIGXFSZ ignored so that writes past it fail with
-// EFBIG, as they do on a full disk with ENOSPC.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    sighandler_t previousHandler_ = SIG_DFL;
-};
 
 TEST_F(AVIWriterTest, AFailedWriteLeavesAFinishedFileOfTheFramesItKept) {
     // The limit falls in the middle of a frame, in the middle of a second, and right where an index

@@ -1,5 +1,9 @@
 #include "util/music/sync_device.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +21,28 @@ std::vector<uint8_t> read_file_from_disk(const std::string& path) {
     }
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+// Writes the bytes to a new file and flushes it to the disk; false when any step failed.
+bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = written > 0;
+        done += ok ? static_cast<size_t>(written) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// The file a track is written to before it replaces the track's file.
+std::string saving_path(const std::string& trackPath) { return trackPath + ".saving"; }
 
 }  // namespace
 
@@ -92,13 +118,33 @@ bool SyncDevice::save_tracks() {
         return true;
     }
     create_track_folders(base_);
+    // The tracks are the user's work from the editor: every new file is whole on disk before any
+    // old one is replaced, and each is replaced by a rename, so a full disk or a kill mid-save
+    // leaves each track file either as it was or as saved, never cut short.
+    std::vector<std::string> saved;
+    bool ok = true;
     for (const auto& track : tracks_) {
-        const std::vector<uint8_t> bytes = encode_track_file(track->keys());
-        std::ofstream file(track_path(track->name()), std::ios::binary | std::ios::trunc);
-        if (!file ||
-            !file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-            return false;
+        saved.push_back(saving_path(track_path(track->name())));
+        if (!write_whole_file(saved.back(), encode_track_file(track->keys()))) {
+            ok = false;
+            break;
         }
+    }
+    for (size_t index = 0; ok && index < saved.size(); ++index) {
+        ok = ::rename(saved[index].c_str(), track_path(tracks_[index]->name()).c_str()) == 0;
+    }
+    if (!ok) {
+        for (const std::string& path : saved) {
+            ::unlink(path.c_str());
+        }
+        return false;
+    }
+    // The renames themselves reach the disk with the folder (the base path up to its last slash).
+    const size_t slash = base_.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : base_.substr(0, slash + 1);
+    if (const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

@@ -47,8 +47,9 @@ public:
     SyncTrack* get_track(const std::string& name, float default_value);
     // Player mode: reads the track file. Editor mode: asks the editor for the track.
     bool load_track(SyncTrack& track);
-    // Editor mode: writes every track's file, creating the folders of the base path. False when a
-    // file cannot be written. Player mode: nothing.
+    // Editor mode: writes every track's file, creating the folders of the base path; each file is
+    // replaced whole (a new file beside it, flushed, renamed over it). False when a file cannot be
+    // written, and then every track file is as it was. Player mode: nothing.
     bool save_tracks();
 
     // Editor mode: connects to the editor on the host, empties every track and asks for each

@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
 #include "util/music/track_file.h"
 #include "util/sync_client/fake_editor.h"
 
@@ -133,6 +134,38 @@ TEST(SyncDeviceEditor, SavesEveryTrackCreatingTheFolders) {
     a->delete_key(8);
     ASSERT_TRUE(device.save_tracks());
     EXPECT_EQ(read_bytes(base + "_alpha.track").size(), 4u + 9u);
+}
+
+TEST(SyncDeviceEditor, ASaveThatFailsPartWayLeavesEveryTrackAsItWas) {
+    ScratchFolder scratch;
+    const std::string base = (scratch.path() / "data/sync_tracker/").string();
+    SyncDevice device(base, true);
+    SyncTrack* small = device.get_track("alpha", 1.0f);
+    SyncTrack* large = device.get_track("beta", 2.0f);
+    ASSERT_TRUE(small && large);
+    ASSERT_TRUE(device.save_tracks());
+    const std::vector<uint8_t> oldSmall = read_bytes(base + "_alpha.track");
+    const std::vector<uint8_t> oldLarge = read_bytes(base + "_beta.track");
+
+    // New keys for both; the second track's file no longer fits the space left (a full disk).
+    small->set_key({8, 3.0f, SyncKey::kLinear});
+    for (int32_t row = 1; row <= 300; ++row) {
+        large->set_key({row, static_cast<float>(row), SyncKey::kLinear});
+    }
+    {
+        const FileSizeLimit fullDisk(1024);
+        EXPECT_FALSE(device.save_tracks());
+    }
+    EXPECT_EQ(read_bytes(base + "_alpha.track"), oldSmall);
+    EXPECT_EQ(read_bytes(base + "_beta.track"), oldLarge);
+    EXPECT_TRUE(decode_track_file(read_bytes(base + "_beta.track")).error.empty());
+    // Nothing half-written stays beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(base), fs::directory_iterator()), 2);
+
+    // With room again the same save goes through.
+    ASSERT_TRUE(device.save_tracks());
+    EXPECT_EQ(read_bytes(base + "_beta.track"), encode_track_file(large->keys()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(base), fs::directory_iterator()), 2);
 }
 
 TEST(SyncDeviceEditor, AFileInTheWayOfTheFoldersFailsTheSave) {
