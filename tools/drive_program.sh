@@ -4,8 +4,10 @@
 #   on_private_display <W>x<H>          starts a private Xvfb display of that size for the rest of
 #                                       the script (and the scripts it runs); stopped at exit
 #   at_exit <command>                   runs the command when the script ends (in order)
-#   start_program <binary> <log file>   starts it in the background and waits until it shows a
-#                                       window or ends; sets PROGRAM_PID
+#   start_program <binary> <log file> [<error file>]
+#                                       starts it in the background (standard error into the log,
+#                                       or into the error file) and waits until it shows a window
+#                                       or ends; sets PROGRAM_PID
 #   enter_work_folder <project root>    moves to a fresh folder (removed at exit) that sees data/
 #   enter_production_folder <project root> <production>
 #                                       the same, where data/sync_tracker holds the production's own
@@ -22,10 +24,11 @@
 #   wait_for_exit <seconds>             waits for the program; sets PROGRAM_STATUS (124 on timeout)
 
 _exit_steps=()
+# No function-local variables here: a shell that a signal ends inside a function cannot unwind
+# them in its exit trap (bash: "pop_var_context: head of shell_variables not a function context").
 _run_exit_steps() {
-  local step
-  for step in "${_exit_steps[@]}"; do
-    eval "$step"
+  for _exit_step in "${_exit_steps[@]}"; do
+    eval "$_exit_step"
   done
 }
 
@@ -54,12 +57,11 @@ _wait_for_display_answer() {
 # Xvfb ends with status 0 when it is stopped; any other status means it failed on its own, and what
 # it said is shown.
 _stop_private_display() {
-  local status
   kill "$_xvfb_pid" 2>/dev/null
   wait "$_xvfb_pid" 2>/dev/null
-  status=$?
-  if [ "$status" -ne 0 ] && [ "$status" -ne 143 ]; then
-    echo "Xvfb on ${DISPLAY:-its display} failed (status $status); it said:" >&2
+  _xvfb_status=$?
+  if [ "$_xvfb_status" -ne 0 ] && [ "$_xvfb_status" -ne 143 ]; then
+    echo "Xvfb on ${DISPLAY:-its display} failed (status $_xvfb_status); it said:" >&2
     cat "$_xvfb_log" >&2
   fi
   rm -f "$_xvfb_log"
@@ -70,7 +72,10 @@ on_private_display() {
   [ -z "${BRV_PRIVATE_DISPLAY:-}" ] || return 0
   number_file=$(mktemp)
   _xvfb_log=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number_file" 2>"$_xvfb_log" &
+  # In a session of its own: the X server ends on SIGINT whatever the shell set, and a terminal's
+  # Ctrl+C, which reaches the whole foreground process group, must leave the display to the
+  # program while it finishes its files.
+  setsid Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number_file" 2>"$_xvfb_log" &
   _xvfb_pid=$!
   at_exit _stop_private_display
   for _ in $(seq 1 600); do
@@ -92,13 +97,17 @@ on_private_display() {
 # Twice, the program found no X display on a private display that had just answered, and no cause
 # was found; a program that ends so is started once more, since what the tests check comes later.
 start_program() {
-  local attempt
+  local attempt errors=${3:-$2}
   for attempt in 1 2; do
-    "$1" >"$2" 2>&1 &
+    if [ "$errors" = "$2" ]; then
+      "$1" >"$2" 2>&1 &
+    else
+      "$1" >"$2" 2>"$errors" &
+    fi
     PROGRAM_PID=$!
     _wait_for_window_or_exit
     if [ "$attempt" -eq 1 ] && ! kill -0 "$PROGRAM_PID" 2>/dev/null &&
-      grep -qF "No X display is available" "$2" && xdotool getdisplaygeometry >/dev/null 2>&1; then
+      grep -qF "No X display is available" "$errors" && xdotool getdisplaygeometry >/dev/null 2>&1; then
       wait "$PROGRAM_PID"
       echo "The program found no X display on $DISPLAY, which answers; it is started again." >&2
       continue

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -24,7 +25,8 @@ bool gtk_available() {
 #ifdef BRV_UNATTENDED
     return false;
 #else
-    if (g_unattended) {
+    const char* unattended = std::getenv("BRV_UNATTENDED");
+    if (g_unattended || (unattended != nullptr && std::string_view(unattended) == "1")) {
         return false;
     }
     static const bool available = gtk_init_check(nullptr, nullptr) != FALSE;

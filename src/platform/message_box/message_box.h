@@ -1,6 +1,7 @@
 // Modal message boxes (GTK). A box never waits for a user when no display can be opened, in a
-// build made with BRV_UNATTENDED, or once set_message_boxes_unattended() was called: the caption
-// and text then go to standard error and the box answers with its default (first) button.
+// build made with BRV_UNATTENDED, when the environment has BRV_UNATTENDED=1 (a script that plays
+// the program on a display nobody sees), or once set_message_boxes_unattended() was called: the
+// caption and text then go to standard error and the box answers with its default (first) button.
 #pragma once
 
 #include <string_view>
