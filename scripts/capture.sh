@@ -107,8 +107,14 @@ if [ -z "$stop_signal" ] && ! press_run_in_dialog && [ -z "$stop_signal" ]; then
 fi
 started=$SECONDS
 next_report=$((started + 30))
+# The shell reports a background program that a signal ended (a second Ctrl+C) with a line of its
+# own on standard error, whenever it notices: standard error is set aside until the program is gone.
+exec {shell_errors}>&2 2>/dev/null
 while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-  sleep 1 || true
+  # Waited for in the background: a signal ends the wait at once, and the shell reports nothing
+  # of a sleep that the terminal's signal ended.
+  sleep 1 &
+  wait $! || true
   if [ "$SECONDS" -ge "$next_report" ]; then
     next_report=$((next_report + 30))
     frames=$(frames_written)
@@ -118,6 +124,7 @@ done
 PROGRAM_STATUS=0
 wait "$PROGRAM_PID" || PROGRAM_STATUS=$?
 trap - INT TERM
+exec 2>&"$shell_errors" {shell_errors}>&-
 
 frames=$(frames_written)
 keep_capture_files
