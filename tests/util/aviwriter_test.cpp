@@ -329,6 +329,8 @@ TEST_F(AVIWriterTest, AFailedWriteLeavesAFinishedFileOfTheFramesItKept) {
         const std::vector<uint8_t> video = decode_video(file);
         const int32_t frames = static_cast<int32_t>(video.size() / (64 * 36 * 3));
         EXPECT_EQ(frames, kept) << limit;
+        // The file is finished: its headers count what plays.
+        EXPECT_EQ(probe(file)["0.nb_frames"], std::to_string(frames)) << limit;
         EXPECT_GT(frames, 0);
         EXPECT_GE(frames + 30, written) << limit;
         EXPECT_TRUE(video == expected_video(64, 36, 0, frames)) << limit;
