@@ -128,6 +128,8 @@ exec 2>&"$shell_errors" {shell_errors}>&-
 
 frames=$(frames_written)
 keep_capture_files
+# Standard error first: it holds the message of a program that failed even when the log's disk is
+# full.
 said() {
   cat "$errors"
   grep -v "Dumped frame\|Frame [0-9]* timing\|\] Prepared " "$log"
@@ -155,6 +157,8 @@ if [ "${#kept_files[@]}" -gt 0 ]; then
 else
   echo "No AVI file was kept."
 fi
+# The log keeps what the program said on standard error too, after its own lines.
+[ ! -s "$errors" ] || cat "$errors" >>"$log" 2>/dev/null || true
 echo "The program's log: $log"
 if [ -n "$stop_signal" ]; then
   [ "$stop_signal" = INT ] && exit 130
