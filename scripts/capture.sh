@@ -51,8 +51,8 @@ source "$root/tools/drive_program.sh"
 on_private_display "$size"
 export BRV_UNATTENDED=1
 log="$folder/capture-set$production.log"
-# What the program writes to standard error, kept apart from the log on another disk, so that its
-# last words reach the terminal even when the capture's disk is full.
+# What the program writes to standard error, kept apart from the log in the temporary folder, so
+# that its last words reach the terminal even when the capture's folder is on a full disk.
 errors=$(mktemp)
 at_exit 'rm -f "$errors"'
 # The program writes into its working folder: a scratch folder inside the target folder, so that
@@ -63,8 +63,8 @@ cd "$scratch"
 ln -s "$root/data" data
 
 kept_files=()
-# Also run at exit, however the command ends; no function-local variables, which a shell
-# interrupted inside a function fails to unwind in its exit trap.
+# Also run at exit, however the command ends (without function-local variables, like the other
+# exit steps).
 keep_capture_files() {
   for _capture_file in "$scratch"/*.avi; do
     [ -e "$_capture_file" ] || continue
