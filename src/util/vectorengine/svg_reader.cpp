@@ -12,6 +12,7 @@
 #include "util/vectorengine/svg_error.h"
 #include "util/vectorengine/svg_numbers.h"
 #include "util/vectorengine/svg_style.h"
+#include "util/xml/xml_nesting.h"
 
 namespace Vectors {
 
@@ -20,58 +21,6 @@ namespace {
 std::string attributeText(const TiXmlElement& element, const char* name) {
     const char* value = element.Attribute(name);
     return value != nullptr ? std::string(value) : std::string();
-}
-
-size_t skipPast(std::string_view text, size_t from, std::string_view terminator) {
-    const size_t found = text.find(terminator, from);
-    return found == std::string_view::npos ? text.size() : found + terminator.size();
-}
-
-// The deepest nesting of elements in the text, found without building a document, so that a
-// pathologically deep file is refused before a recursive parser meets it.
-int32_t elementNesting(std::string_view text) {
-    int32_t depth = 0;
-    int32_t deepest = 0;
-    size_t i = 0;
-    while ((i = text.find('<', i)) != std::string_view::npos) {
-        const std::string_view rest = text.substr(i);
-        if (rest.substr(0, 4) == "<!--") {
-            i = skipPast(text, i + 4, "-->");
-        } else if (rest.substr(0, 9) == "<![CDATA[") {
-            i = skipPast(text, i + 9, "]]>");
-        } else if (rest.substr(0, 2) == "<?") {
-            i = skipPast(text, i + 2, "?>");
-        } else if (rest.substr(0, 2) == "<!") {
-            int32_t brackets = 0;
-            for (i += 2; i < text.size(); ++i) {
-                if (text[i] == '[') ++brackets;
-                if (text[i] == ']') --brackets;
-                if (text[i] == '>' && brackets <= 0) break;
-            }
-        } else if (rest.substr(0, 2) == "</") {
-            --depth;
-            i = skipPast(text, i + 2, ">");
-        } else {
-            char quote = '\0';
-            bool selfClosing = false;
-            for (++i; i < text.size(); ++i) {
-                const char c = text[i];
-                if (quote != '\0') {
-                    if (c == quote) quote = '\0';
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    selfClosing = text[i - 1] == '/';
-                    break;
-                }
-            }
-            if (!selfClosing) {
-                ++depth;
-                deepest = std::max(deepest, depth);
-            }
-        }
-    }
-    return deepest;
 }
 
 // The numbers between "name(" and the final ")" of a transform value.
@@ -188,13 +137,12 @@ void fitView(float width, float height, float aspect, int32_t& viewWidth, int32_
 SvgDrawing readSvgText(std::string_view text, std::string_view fileName, float aspect) {
     LogVerbose("Loading SVG file {}", fileName);
     // The parser reads up to the first zero byte, as from a zero-terminated file.
-    const std::string terminated(text.substr(0, text.find('\0')));
-    if (elementNesting(terminated) > kMaxSvgNesting) {
-        throw SvgError(fmt::format("Could not load {}. Error='{}'. Exiting.", fileName,
-                                   fmt::format("Elements nested deeper than {}", kMaxSvgNesting)));
-    }
     TiXmlDocument document;
-    document.Parse(terminated.c_str());
+    const int32_t nesting = parse_bounded_xml(document, text);
+    if (nesting > kMaxTextNesting) {
+        throw SvgError(fmt::format("Could not load {}. Error='{}'. Exiting.\n{}", fileName, kNestingErrorDescription,
+                                   nesting_refusal_line(fileName, nesting)));
+    }
     if (document.Error()) {
         throw SvgError(fmt::format("Could not load {}. Error='{}'. Exiting.", fileName, document.ErrorDesc()));
     }

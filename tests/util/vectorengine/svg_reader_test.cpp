@@ -209,7 +209,8 @@ TEST(SvgReader, Refusals) {
         {svg(R"(<path stroke="red" stroke-width="2"/>)"), "Assert failed"},
         {svg(R"(<path d="M 0 0 Q 1 1 2 2"/>)"), "Support for command Q 1 1 2 2 not implemented yet!"},
         {svg(nestedGroups(300)),
-         "Could not load data/test.svg. Error='Elements nested deeper than 256'. Exiting."},
+         "Could not load data/test.svg. Error='Elements nested too deeply'. Exiting.\n"
+         "data/test.svg nests its elements 301 deep; the engine reads at most 256 levels."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(svgRefusal(c.text), c.message) << c.text.substr(0, 80);

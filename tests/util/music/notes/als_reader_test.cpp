@@ -1,8 +1,12 @@
 #include "util/music/notes/als_reader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
 
 #include "fixture_files.h"
+#include "util/data/data.h"
 #include "util/music/notes/music_load_error.h"
 
 namespace {
@@ -100,7 +104,7 @@ TEST(AlsReader, RefusesSetsItCannotRead) {
     };
     const std::vector<Case> cases = {
         {"<Ableton><LiveSet>", "Could not parse XML from test.als. Error='Error reading Element value.'. Exiting."},
-        {"<Live><LiveSet /></Live>", "Assert failed"},
+        {"<Live><LiveSet /></Live>", "Assert failed\nALS file test.als has no root element \"Ableton\"."},
         {"<Ableton><Other /></Ableton>", "Could not find LiveSet in ALS file test.als"},
         {"<Ableton><LiveSet><Tracks /></LiveSet></Ableton>", "Could not find MasterTrack in ALS file test.als"},
         {"<Ableton><LiveSet><Tracks /><MasterTrack><DeviceChain /></MasterTrack></LiveSet></Ableton>",
@@ -174,6 +178,58 @@ TEST(AlsReaderFaultInjection, DamagedSetsFailCleanly) {
         }
     }
     EXPECT_GT(refused, original.size() / 7);
+}
+
+}  // namespace
+
+namespace {
+
+std::string nested_set(int depth) {
+    std::string xml = "<Ableton><LiveSet>";
+    for (int i = 0; i < depth; ++i) xml += "<Tracks>";
+    for (int i = 0; i < depth; ++i) xml += "</Tracks>";
+    return xml + "</LiveSet></Ableton>";
+}
+
+std::vector<uint8_t> gzip_of(const std::string& text) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(text.size())) + 64);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Sets nested beyond the bound are refused before the XML parser meets them (50,000 levels would
+// overflow its stack), plain or compressed; the refusal names the file, the depth and the bound.
+TEST(AlsReader, RefusesDeepNestingByItsDepth) {
+    for (const int depth : {1000, 50000}) {
+        const std::string expected =
+            "Could not parse XML from test.als. Error='Elements nested too deeply'. Exiting.\ntest.als nests its "
+            "elements " + std::to_string(depth + 2) + " deep; the engine reads at most 256 levels.";
+        EXPECT_EQ(als_load_error(nested_set(depth)), expected);
+    }
+    DataFile::reset();
+    g_dataFileMode = 0;  // plain files
+    const std::string path = testing::TempDir() + "nested.als";
+    const std::vector<uint8_t> packed = gzip_of(nested_set(50000));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()),
+                                                static_cast<std::streamsize>(packed.size()));
+    try {
+        parse_als(path);
+        ADD_FAILURE() << "a set nested 50,000 deep was read";
+    } catch (const MusicLoadError& error) {
+        EXPECT_NE(std::string(error.what()).find(path + " nests its elements 50002 deep"), std::string::npos)
+            << error.what();
+    }
+    DataFile::reset();
+    // Within the bound the set is read (and refused for what it lacks, by name).
+    EXPECT_EQ(als_load_error(nested_set(200)), "Could not find MasterTrack in ALS file test.als");
 }
 
 }  // namespace
