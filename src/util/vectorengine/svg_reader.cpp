@@ -37,7 +37,7 @@ void readPolygon(const TiXmlElement& element, std::vector<std::unique_ptr<Path>>
     std::unique_ptr<Path> path = parseStyle(&element);
     const std::vector<float> values = parseFloatList(attributeText(element, "points"));
     if (values.size() % 2 != 0) {
-        throw SvgError("Assert failed");
+        throw SvgError(fmt::format("Assert failed\nThe points of a <polygon> hold {} numbers, not pairs.", values.size()));
     }
     for (size_t i = 0; i < values.size(); i += 2) {
         const glm::vec3 point(values[i], values[i + 1], 0.0f);
@@ -81,7 +81,7 @@ glm::mat3 parseTransform(std::string_view value, const glm::mat3& parent) {
 
 std::unique_ptr<Path> parseStyle(const TiXmlElement* element) {
     if (element == nullptr) {
-        throw SvgError("Assert failed");
+        throw SvgError("Assert failed\nNo element to take a style from.");
     }
     StyleAttributes attributes;
     attributes.fill = attributeText(*element, "fill");
@@ -128,7 +128,8 @@ void fitView(float width, float height, float aspect, int32_t& viewWidth, int32_
     // A view beyond the integer range (or an unusable aspect ratio) is no drawing we can show.
     constexpr float kLimit = 2147483520.0f;  // the largest float below 2^31
     if (!(std::fabs(fittedWidth) <= kLimit && std::fabs(fittedHeight) <= kLimit)) {
-        throw SvgError("Assert failed");
+        throw SvgError(fmt::format("Assert failed\nThe view {} x {} fitted to the aspect ratio {} is beyond the integer range.",
+                                   width, height, aspect));
     }
     viewWidth = static_cast<int32_t>(fittedWidth);
     viewHeight = static_cast<int32_t>(fittedHeight);
@@ -148,12 +149,13 @@ SvgDrawing readSvgText(std::string_view text, std::string_view fileName, float a
     }
     const TiXmlElement* svg = document.FirstChildElement("svg");
     if (svg == nullptr) {
-        throw SvgError("Assert failed");
+        throw SvgError(fmt::format("Assert failed\n{} has no root element <svg>.", fileName));
     }
     const std::optional<float> width = readLeadingNumber(attributeText(*svg, "width"));
     const std::optional<float> height = readLeadingNumber(attributeText(*svg, "height"));
     if (!width || !height) {
-        throw SvgError("Assert failed");
+        throw SvgError(fmt::format("Assert failed\nThe <svg> of {} has no width and height that begin with a number.",
+                                   fileName));
     }
     LogVerbose("Width {}, height {}", *width, *height);
 

@@ -30,7 +30,8 @@ int32_t documentNesting(const TiXmlDocument& document) {
     while (!pending.empty()) {
         const auto [node, depth] = pending.back();
         pending.pop_back();
-        if (node->ToElement() == nullptr) continue;
+        if (node->ToElement() == nullptr)
+            continue;
         deepest = std::max(deepest, depth);
         for (const TiXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
             pending.emplace_back(child, depth + 1);
@@ -58,23 +59,23 @@ TEST(XmlNesting, FindsTheDepthTheParserReaches) {
         {"<a/>", 1},
         {nested(3), 3},
         {"<a><b/><b><c/></b></a>", 3},
-        {"<?x>" + nested(300), 300},                               // an unknown tag ends at its first '>'
-        {"<!DOCTYPE [ <!ENTITY x> ]>" + nested(5), 0},             // ... so "]>" is text, where the parse ends
-        {repeated("</a>", 1000) + nested(300), 300},               // end tags outside any element
+        {"<?x>" + nested(300), 300},                                      // an unknown tag ends at its first '>'
+        {"<!DOCTYPE [ <!ENTITY x> ]>" + nested(5), 0},                    // ... so "]>" is text, where the parse ends
+        {repeated("</a>", 1000) + nested(300), 300},                      // end tags outside any element
         {"<a x='" + repeated("</a>", 5) + "'>" + nested(7) + "</a>", 8},  // quoted attribute values
         {"<a><!--" + repeated("</a>", 5) + "-->" + nested(4) + "</a>", 5},
         {"<a><![CDATA[" + repeated("</a>", 5) + "]]>" + nested(4) + "</a>", 5},
         {"<?xml version='1.0'?><a>\xF0</a>" + nested(9) + "</a>", 10},  // UTF-8: the lead byte takes "</a"
-        {"<?xml encoding='latin1'?><a>\xF0</a>" + nested(9), 9},     // one byte per character
-        {"<a>\xF0</a>" + nested(9), 9},                              // no declaration: bytes
-        {"\xEF\xBB\xBF<a>\xC3</a>" + nested(9) + "</a>", 10},       // a byte order mark means UTF-8
-        {repeated("<a>\xC3\xA9</a>", 400), 1},                      // UTF-8 text before end tags
-        {"<a b='1' b='2'>" + nested(5) + "</a>", 1},               // an attribute given twice ends the parse
-        {"<a>&#x4g;" + nested(5) + "</a>", 1},                      // so does a broken character reference
+        {"<?xml encoding='latin1'?><a>\xF0</a>" + nested(9), 9},        // one byte per character
+        {"<a>\xF0</a>" + nested(9), 9},                                 // no declaration: bytes
+        {"\xEF\xBB\xBF<a>\xC3</a>" + nested(9) + "</a>", 10},           // a byte order mark means UTF-8
+        {repeated("<a>\xC3\xA9</a>", 400), 1},                          // UTF-8 text before end tags
+        {"<a b='1' b='2'>" + nested(5) + "</a>", 1},                    // an attribute given twice ends the parse
+        {"<a>&#x4g;" + nested(5) + "</a>", 1},                          // so does a broken character reference
         {"<a>&#65;&amp;" + nested(5) + "</a>", 6},
         {nested(3, "\n  text &lt; "), 3},
         {"<a></b>" + nested(5), 1},
-        {std::string("<a>\0", 4) + nested(5), 1},                   // the parser stops at a zero byte
+        {std::string("<a>\0", 4) + nested(5), 1},  // the parser stops at a zero byte
     };
     for (const auto& c : cases) {
         EXPECT_EQ(xml_element_nesting(c.text), c.depth) << c.text.substr(0, 60);
@@ -84,11 +85,46 @@ TEST(XmlNesting, FindsTheDepthTheParserReaches) {
 
 // Random texts of markup pieces: the walk agrees with the parser's document on every one.
 TEST(XmlNesting, AgreesWithTheParserOnRandomMarkup) {
-    const std::vector<std::string> pieces = {
-        "<a>", "</a>", "<b x='1'>", "</b>", "<a/>", "</a >", "<!--", "-->", "<![CDATA[", "]]>", "<?xml version='1.0'?>",
-        "<?xml encoding='latin1'?>", "<?xml encoding='&#85;TF-8'?>", "<?x>", "<!DOCTYPE [", "]>", "\xF0", "\xC3", "\xEF\xBB\xBF",
-        "&#x41;", "&amp;", "&#1", ";", "'", "\"", " ", "text", "<", ">", "/", "=", "<a x=\"", "<a x=y>", "<b x='1' x='2'>",
-        "<_c>", "<\x80>", "</\x80>", "<?xml", "?>", "\n"};
+    const std::vector<std::string> pieces = {"<a>",
+                                             "</a>",
+                                             "<b x='1'>",
+                                             "</b>",
+                                             "<a/>",
+                                             "</a >",
+                                             "<!--",
+                                             "-->",
+                                             "<![CDATA[",
+                                             "]]>",
+                                             "<?xml version='1.0'?>",
+                                             "<?xml encoding='latin1'?>",
+                                             "<?xml encoding='&#85;TF-8'?>",
+                                             "<?x>",
+                                             "<!DOCTYPE [",
+                                             "]>",
+                                             "\xF0",
+                                             "\xC3",
+                                             "\xEF\xBB\xBF",
+                                             "&#x41;",
+                                             "&amp;",
+                                             "&#1",
+                                             ";",
+                                             "'",
+                                             "\"",
+                                             " ",
+                                             "text",
+                                             "<",
+                                             ">",
+                                             "/",
+                                             "=",
+                                             "<a x=\"",
+                                             "<a x=y>",
+                                             "<b x='1' x='2'>",
+                                             "<_c>",
+                                             "<\x80>",
+                                             "</\x80>",
+                                             "<?xml",
+                                             "?>",
+                                             "\n"};
     uint64_t state = 12345;
     const auto next = [&state](uint64_t bound) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;

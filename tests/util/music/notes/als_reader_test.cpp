@@ -1,11 +1,11 @@
 #include "util/music/notes/als_reader.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fstream>
 
 #include "fixture_files.h"
+#include "support/zlib_streams.h"
 #include "util/data/data.h"
 #include "util/music/notes/music_load_error.h"
 
@@ -191,20 +191,6 @@ std::string nested_set(int depth) {
     return xml + "</LiveSet></Ableton>";
 }
 
-std::vector<uint8_t> gzip_of(const std::string& text) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(text.size())) + 64);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 // Sets nested beyond the bound are refused before the XML parser meets them (50,000 levels would
 // overflow its stack), plain or compressed; the refusal names the file, the depth and the bound.
 TEST(AlsReader, RefusesDeepNestingByItsDepth) {
@@ -217,7 +203,7 @@ TEST(AlsReader, RefusesDeepNestingByItsDepth) {
     DataFile::reset();
     g_dataFileMode = 0;  // plain files
     const std::string path = testing::TempDir() + "nested.als";
-    const std::vector<uint8_t> packed = gzip_of(nested_set(50000));
+    const std::vector<uint8_t> packed = deflate_bytes(bytes_of(nested_set(50000)), ZlibWrapper::Gzip);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()),
                                                 static_cast<std::streamsize>(packed.size()));
     try {
