@@ -10,7 +10,8 @@
 //
 // Formats: gltf, fbx, music, als, midi, svg, track, pack. The data pack's seeds are packs the run
 // makes of the small files under each folder. `--no-gltf-structure` leaves out the glTF mutations
-// that nest arrays 100,000 deep and give "asset" and "version" twice.
+// that nest arrays 100,000 deep and give "asset" and "version" twice. `--inject` puts in the faults
+// that the runner's own tests check it against (Injected below).
 //
 // Processes: forking the runner once per input was most of a run's time (the sanitizers make every
 // touched page costly to copy, and the runner's heap grows with the seeds and the quarantine). So a
@@ -134,9 +135,33 @@ struct Shared {
     std::atomic<int64_t> importing{-1};  // the input's index, -1 between inputs
     std::atomic<int64_t> readBefore{0};  // inputs the current worker finished before this one
     std::atomic<bool> handedOn{false};   // `pending` waits for the next worker
+    std::atomic<bool> lostOnce{false};   // the injected loss happened
     Request pending;
 };
 Shared* g_shared = nullptr;
+
+// Faults the runner's own tests put in (--inject): the worker that takes input `lost` ends before it
+// reads it (once); input `stale` fails (a memory error's exit) in a worker that read others before;
+// the worker that takes input `serverDies` ends its server and itself.
+struct Injected {
+    int64_t lost = -1;
+    int64_t stale = -1;
+    int64_t serverDies = -1;
+};
+Injected g_injected;
+
+void InjectFaults(const Request& request, int64_t readBefore) {
+    if (request.index == g_injected.lost && !g_shared->lostOnce.exchange(true))
+        raise(SIGKILL);
+    if (request.index == g_injected.serverDies) {
+        kill(getppid(), SIGKILL);
+        raise(SIGKILL);
+    }
+    if (request.index == g_injected.stale && readBefore > 0) {
+        g_shared->importing = request.index;
+        _exit(86);
+    }
+}
 
 // The worker's count of its own live heap; the driver and the server never count.
 std::atomic<int64_t> g_live{0};
@@ -350,6 +375,7 @@ bool ReadInput(const Request& request) {
             g_shared->handedOn = true;
             _exit(kWorkerRetired);
         }
+        InjectFaults(request, readBefore);
         const bool refused = ReadInput(request);
         Reply reply;
         reply.index = request.index;
@@ -488,7 +514,8 @@ int Usage() {
     std::fprintf(
         stderr,
         "usage: model_import_fuzz --format gltf|fbx|music|als|midi|svg|track|pack --inputs N --seed S --out DIR\n"
-        "           [--timeout SECONDS] [--jobs N] [--no-gltf-structure] SEED_DIR...\n"
+        "           [--timeout SECONDS] [--jobs N] [--no-gltf-structure] [--inject lost|stale|server-dies:N]\n"
+        "           SEED_DIR...\n"
         "       model_import_fuzz --format FORMAT --replay FILE\n");
     return 2;
 }
@@ -504,6 +531,19 @@ struct Options {
     MutationOptions mutation;
     std::vector<std::string> roots;
 };
+
+// "lost:N", "stale:N" or "server-dies:N".
+bool ParseInjection(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string kind = text.substr(0, colon);
+    const int64_t input = std::strtoll(text.c_str() + colon + 1, nullptr, 10);
+    if (kind == "lost") g_injected.lost = input;
+    else if (kind == "stale") g_injected.stale = input;
+    else if (kind == "server-dies") g_injected.serverDies = input;
+    else return false;
+    return true;
+}
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;
@@ -526,6 +566,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.replay = argv[++i];
         else if (arg == "--no-gltf-structure")
             options.mutation.jsonNestingAndDuplicateKeys = false;
+        else if (arg == "--inject" && hasValue) {
+            if (!ParseInjection(argv[++i])) return std::nullopt;
+        }
         else if (arg.rfind("--", 0) == 0)
             return std::nullopt;
         else
