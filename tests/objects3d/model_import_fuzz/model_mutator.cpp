@@ -191,15 +191,22 @@ void AddLongList(Json& document, FuzzRandom& random) {
     for (uint64_t i = 0; i < count; ++i) list.PushBack(JsonValue(entry, allocator), allocator);
 }
 
-// Structure the document model cannot hold, put in as text: arrays nested 100,000 deep under
-// "extras", or "asset" or its "version" given twice with a different value first.
+// Structure the document model cannot hold, put in as text: arrays or objects nested 100,000 deep
+// under "extras", or "asset" or its "version" given twice with a different value first.
 std::string AttackJsonStructure(std::string json, FuzzRandom& random) {
     const size_t open = json.find('{');
     if (open == std::string::npos) return json;
     switch (random.Below(3)) {
     case 0: {
         const size_t depth = random.OneIn(2) ? 100000 : 1000;
-        json.insert(open + 1, "\"extras\":" + std::string(depth, '[') + std::string(depth, ']') + ",");
+        std::string nested;
+        if (random.OneIn(2)) {
+            nested = std::string(depth, '[') + std::string(depth, ']');
+        } else {
+            for (size_t level = 0; level < depth; ++level) nested += "{\"a\":";
+            nested += "0" + std::string(depth, '}');
+        }
+        json.insert(open + 1, "\"extras\":" + nested + ",");
         break;
     }
     case 1: json.insert(open + 1, "\"asset\":{\"version\":\"1.0\"},"); break;

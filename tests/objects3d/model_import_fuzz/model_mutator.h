@@ -6,7 +6,8 @@
 //
 // glTF JSON is mutated as a document (numbers set to edge values, strings swapped for the format's
 // own words, arrays fanned out or emptied, lists made far longer than the file's bytes justify,
-// members dropped or added, arrays nested 100,000 deep, "asset" and "version" given twice), GLB files by chunk (the JSON chunk as a document with consistent
+// members dropped or added, arrays and objects nested 100,000 deep, "asset" and "version" given
+// twice), GLB files by chunk (the JSON chunk as a document with consistent
 // lengths, the binary chunk's bytes, lying chunk lengths, cuts), binary FBX by record (property
 // values and array headers, records dropped, fanned out or nested deep, UV layers emptied of their
 // arrays, with consistent or lying end offsets), text FBX by token and line (and UV arrays taken out).
