@@ -247,7 +247,8 @@ std::string MutateJson(const std::string& text, FuzzRandom& random, const Mutati
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);
     std::string out(buffer.GetString(), buffer.GetSize());
-    if (random.OneIn(15) && options.jsonNestingAndDuplicateKeys) out = AttackJsonStructure(std::move(out), random);
+    // Drawn only when on, so that a run without them makes the same inputs as before they existed.
+    if (options.jsonNestingAndDuplicateKeys && random.OneIn(15)) out = AttackJsonStructure(std::move(out), random);
     if (random.OneIn(30)) out.resize(random.Below(out.size() + 1));
     return out;
 }
