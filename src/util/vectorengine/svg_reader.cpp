@@ -12,6 +12,7 @@
 #include "util/vectorengine/svg_error.h"
 #include "util/vectorengine/svg_numbers.h"
 #include "util/vectorengine/svg_style.h"
+#include "util/xml/xml_nesting.h"
 
 namespace Vectors {
 
@@ -20,58 +21,6 @@ namespace {
 std::string attributeText(const TiXmlElement& element, const char* name) {
     const char* value = element.Attribute(name);
     return value != nullptr ? std::string(value) : std::string();
-}
-
-size_t skipPast(std::string_view text, size_t from, std::string_view terminator) {
-    const size_t found = text.find(terminator, from);
-    return found == std::string_view::npos ? text.size() : found + terminator.size();
-}
-
-// The deepest nesting of elements in the text, found without building a document, so that a
-// pathologically deep file is refused before a recursive parser meets it.
-int32_t elementNesting(std::string_view text) {
-    int32_t depth = 0;
-    int32_t deepest = 0;
-    size_t i = 0;
-    while ((i = text.find('<', i)) != std::string_view::npos) {
-        const std::string_view rest = text.substr(i);
-        if (rest.substr(0, 4) == "<!--") {
-            i = skipPast(text, i + 4, "-->");
-        } else if (rest.substr(0, 9) == "<![CDATA[") {
-            i = skipPast(text, i + 9, "]]>");
-        } else if (rest.substr(0, 2) == "<?") {
-            i = skipPast(text, i + 2, "?>");
-        } else if (rest.substr(0, 2) == "<!") {
-            int32_t brackets = 0;
-            for (i += 2; i < text.size(); ++i) {
-                if (text[i] == '[') ++brackets;
-                if (text[i] == ']') --brackets;
-                if (text[i] == '>' && brackets <= 0) break;
-            }
-        } else if (rest.substr(0, 2) == "</") {
-            --depth;
-            i = skipPast(text, i + 2, ">");
-        } else {
-            char quote = '\0';
-            bool selfClosing = false;
-            for (++i; i < text.size(); ++i) {
-                const char c = text[i];
-                if (quote != '\0') {
-                    if (c == quote) quote = '\0';
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    selfClosing = text[i - 1] == '/';
-                    break;
-                }
-            }
-            if (!selfClosing) {
-                ++depth;
-                deepest = std::max(deepest, depth);
-            }
-        }
-    }
-    return deepest;
 }
 
 // The numbers between "name(" and the final ")" of a transform value.
@@ -88,7 +37,7 @@ void readPolygon(const TiXmlElement& element, std::vector<std::unique_ptr<Path>>
     std::unique_ptr<Path> path = parseStyle(&element);
     const std::vector<float> values = parseFloatList(attributeText(element, "points"));
     if (values.size() % 2 != 0) {
-        throw SvgError("Assert failed");
+        throw SvgError(fmt::format("Assert failed\nThe points of a <polygon> hold {} numbers, not pairs.", values.size()));
     }
     for (size_t i = 0; i < values.size(); i += 2) {
         const glm::vec3 point(values[i], values[i + 1], 0.0f);
@@ -132,7 +81,7 @@ glm::mat3 parseTransform(std::string_view value, const glm::mat3& parent) {
 
 std::unique_ptr<Path> parseStyle(const TiXmlElement* element) {
     if (element == nullptr) {
-        throw SvgError("Assert failed");
+        throw SvgError("Assert failed\nNo element to take a style from.");
     }
     StyleAttributes attributes;
     attributes.fill = attributeText(*element, "fill");
@@ -179,7 +128,8 @@ void fitView(float width, float height, float aspect, int32_t& viewWidth, int32_
     // A view beyond the integer range (or an unusable aspect ratio) is no drawing we can show.
     constexpr float kLimit = 2147483520.0f;  // the largest float below 2^31
     if (!(std::fabs(fittedWidth) <= kLimit && std::fabs(fittedHeight) <= kLimit)) {
-        throw SvgError("Assert failed");
+        throw SvgError(fmt::format("Assert failed\nThe view {} x {} fitted to the aspect ratio {} is beyond the integer range.",
+                                   width, height, aspect));
     }
     viewWidth = static_cast<int32_t>(fittedWidth);
     viewHeight = static_cast<int32_t>(fittedHeight);
@@ -188,24 +138,24 @@ void fitView(float width, float height, float aspect, int32_t& viewWidth, int32_
 SvgDrawing readSvgText(std::string_view text, std::string_view fileName, float aspect) {
     LogVerbose("Loading SVG file {}", fileName);
     // The parser reads up to the first zero byte, as from a zero-terminated file.
-    const std::string terminated(text.substr(0, text.find('\0')));
-    if (elementNesting(terminated) > kMaxSvgNesting) {
-        throw SvgError(fmt::format("Could not load {}. Error='{}'. Exiting.", fileName,
-                                   fmt::format("Elements nested deeper than {}", kMaxSvgNesting)));
-    }
     TiXmlDocument document;
-    document.Parse(terminated.c_str());
+    const int32_t nesting = parse_bounded_xml(document, text);
+    if (nesting > kMaxTextNesting) {
+        throw SvgError(fmt::format("Could not load {}. Error='{}'. Exiting.\n{}", fileName, kNestingErrorDescription,
+                                   nesting_refusal_line(fileName, nesting)));
+    }
     if (document.Error()) {
         throw SvgError(fmt::format("Could not load {}. Error='{}'. Exiting.", fileName, document.ErrorDesc()));
     }
     const TiXmlElement* svg = document.FirstChildElement("svg");
     if (svg == nullptr) {
-        throw SvgError("Assert failed");
+        throw SvgError(fmt::format("Assert failed\n{} has no root element <svg>.", fileName));
     }
     const std::optional<float> width = readLeadingNumber(attributeText(*svg, "width"));
     const std::optional<float> height = readLeadingNumber(attributeText(*svg, "height"));
     if (!width || !height) {
-        throw SvgError("Assert failed");
+        throw SvgError(fmt::format("Assert failed\nThe <svg> of {} has no width and height that begin with a number.",
+                                   fileName));
     }
     LogVerbose("Width {}, height {}", *width, *height);
 

@@ -22,9 +22,6 @@ class TiXmlElement;
 
 namespace Vectors {
 
-// Deeper nesting of elements is refused before the XML is parsed.
-inline constexpr int32_t kMaxSvgNesting = 256;
-
 struct SvgDrawing {
     int32_t viewWidth = 200;
     int32_t viewHeight = 200;

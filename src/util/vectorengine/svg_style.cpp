@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <fmt/core.h>
+
 #include "util/color.h"
 #include "util/vectorengine/svg_error.h"
 #include "util/vectorengine/svg_numbers.h"
@@ -63,12 +65,12 @@ std::unique_ptr<Path> makeStyledPath(const StyleAttributes& attributes) {
     if (hasStroke) {
         const std::optional<uint32_t> value = readHexColour(stroke);
         if (!value) {
-            throw SvgError("Assert failed");
+            throw SvgError(fmt::format("Assert failed\nThe stroke colour '{}' is not \"#\" and hexadecimal digits.", stroke));
         }
         strokeColor = rgb_from_int(static_cast<int32_t>(*value));
         const std::optional<float> width = readLeadingNumber(strokeWidthText);
         if (!width) {
-            throw SvgError("Assert failed");
+            throw SvgError(fmt::format("Assert failed\nThe stroke width '{}' is no number.", strokeWidthText));
         }
         strokeWidth = *width;
     }

@@ -23,7 +23,7 @@ struct StyleAttributes {
 };
 
 // A new path with the element's style and no segments. When style is given it replaces all three
-// other attributes. Throws SvgError("Assert failed") for a stroke colour that is not "#" and hex
+// other attributes. Throws SvgError("Assert failed" and a line that says what) for a stroke colour that is not "#" and hex
 // digits, or a stroke width that does not begin with a number.
 std::unique_ptr<Path> makeStyledPath(const StyleAttributes& attributes);
 

@@ -1,24 +1,36 @@
-// The model importers' fuzz run: a fixed number of inputs, each a seeded mutation of one of the
-// test and stand-in models, imported under the sanitizers with a time limit and a heap bound per
-// input. A crash, a sanitizer report, a hang, a heap over the bound, a refusal that says only
-// "Assert failed" or a non-zero exit without the engine's refusal fails the run; the failing input
-// is kept and its path printed and listed in <out>/failures.txt.
+// The fuzz run of the engine's readers of outside files: a fixed number of inputs, each a seeded
+// mutation of one of the files of a kind (file_format.h) found under the given folders, read under
+// the sanitizers with a time limit and a heap bound per input. A crash, a sanitizer report, a hang, a
+// heap over the bound, a refusal that says only "Assert failed" or a non-zero exit without the
+// engine's refusal fails the run; the failing input is kept and its path printed and listed in
+// <out>/failures.txt.
 //
 //   model_import_fuzz --format gltf --inputs 6000 --seed 1 --out build/fuzz [--jobs 2] data tests
-//   model_import_fuzz --format gltf --replay build/fuzz/failure-17.glb   # the same import, in process
+//   model_import_fuzz --format gltf --replay build/fuzz/failure-17.glb   # the same reading, in process
+//
+// Formats: gltf, fbx, music, als, midi, svg, track, pack. The data pack's seeds are packs the run
+// makes of the small files under each folder. `--no-gltf-structure` leaves out the glTF mutations
+// that nest arrays 100,000 deep and give "asset" and "version" twice. `--inject` puts in the faults
+// that the runner's own tests check it against (Injected below).
 //
 // Processes: forking the runner once per input was most of a run's time (the sanitizers make every
 // touched page costly to copy, and the runner's heap grows with the seeds and the quarantine). So a
-// small fork server is split off before anything is loaded, and its worker imports one input after
-// another, read from a pipe. The engine's fatal exit is linked to a stand-in here (--wrap): during a
-// worker's import it logs the refusal as the engine does and unwinds the import back to the
+// small fork server is split off before anything is loaded, and its worker reads one input after
+// another, sent through a pipe. The engine's fatal exit is linked to a stand-in here (--wrap): during
+// a worker's reading it logs the refusal as the engine does and unwinds the reading back to the
 // worker's loop, which reports the refusal and goes on. A failure, a refusal that cannot unwind
-// (through a noexcept frame: the worker then ends with the engine's exit code), or an import that
+// (through a noexcept frame: the worker then ends with the engine's exit code), or a reading that
 // leaves the worker's heap grown past a bound ends the worker; the server then forks a fresh one
-// from its own small image and reports how the last one ended. Two servers (--jobs) import side by
-// side; input i is the same mutation whichever imports it.
+// from its own small image and reports how the last one ended. Two servers (--jobs) read side by
+// side; input i is the same mutation whichever reads it.
 //
-// Heap bound: the peak of live heap bytes during one import, the file's own bytes and the reader's
+// A failure in a worker that read other inputs before is read again by a fresh worker before it is
+// reported, and the report says whether the fault came back there (when not, it depends on what ran
+// before). The driver never waits without a limit: a worker that ended after it took an input but
+// before it began reading it has the input sent again, and an input with no answer long after its
+// time limit fails the run. A server that died is reported as such (its pipe's end is no signal).
+//
+// Heap bound: the peak of live heap bytes during one reading, the file's own bytes and the reader's
 // copies included, stays under 256 x the file's size + 192 MiB. The constant is room for what the
 // importers may unfold from few bytes (images, accessors read again, inflated arrays, triangle
 // corners, the glTF parser's model of lists: at most 64 x the file + 64 MiB each).
@@ -41,12 +53,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "import_without_gl.h"
+#include "file_format.h"
+#include "file_mutator.h"
 #include "model_mutator.h"
+#include "read_outside_file.h"
 #include "util/data/data.h"
 #include "util/log/exit_msg.h"
 
@@ -100,24 +115,66 @@ uint64_t HeapBound(uint64_t size) {
 }
 constexpr int kExitOverBound = 88;
 
+// One input for the worker; small enough for one atomic pipe write.
+struct Request {
+    int64_t index = 0;
+    uint64_t size = 0;
+    FileFormat format = FileFormat::Gltf;
+    uint8_t fresh = 0;  // to be read by a worker that read nothing before
+    uint32_t timeoutSeconds = 0;
+    char path[1024] = {};
+    char log[1024] = {};
+};
+static_assert(sizeof(Request) <= PIPE_BUF);
+
 // What the driver, the server and the worker share (an anonymous shared mapping made before the
-// server is split off): the current import's peak, and which input the worker is importing.
+// server is split off): the current reading's peak, which input the worker is reading, how many it
+// read before, and an input a worker handed on to a fresh one.
 struct Shared {
-    std::atomic<int64_t> peak{0};        // live heap bytes above the import's start
+    std::atomic<int64_t> peak{0};        // live heap bytes above the reading's start
     std::atomic<int64_t> importing{-1};  // the input's index, -1 between inputs
+    std::atomic<int64_t> readBefore{0};  // inputs the current worker finished before this one
+    std::atomic<bool> handedOn{false};   // `pending` waits for the next worker
+    std::atomic<bool> lostOnce{false};   // the injected loss happened
+    Request pending;
 };
 Shared* g_shared = nullptr;
+
+// Faults the runner's own tests put in (--inject): the worker that takes input `lost` ends before it
+// reads it (once); input `stale` fails (a memory error's exit) in a worker that read others before;
+// the worker that takes input `serverDies` ends its server and itself.
+struct Injected {
+    int64_t lost = -1;
+    int64_t stale = -1;
+    int64_t serverDies = -1;
+};
+Injected g_injected;
+
+void InjectFaults(const Request& request, int64_t readBefore) {
+    if (request.index == g_injected.lost && !g_shared->lostOnce.exchange(true))
+        raise(SIGKILL);
+    if (request.index == g_injected.serverDies) {
+        kill(getppid(), SIGKILL);
+        raise(SIGKILL);
+    }
+    if (request.index == g_injected.stale && readBefore > 0) {
+        g_shared->importing = request.index;
+        _exit(86);
+    }
+}
 
 // The worker's count of its own live heap; the driver and the server never count.
 std::atomic<int64_t> g_live{0};
 bool g_counting = false;
-int64_t g_base = 0;   // live bytes when the current import began
-int64_t g_bound = 0;  // 0: no import under way
+int64_t g_base = 0;   // live bytes when the current reading began
+int64_t g_bound = 0;  // 0: no reading under way
 
 void OnMalloc(const volatile void* /*pointer*/, size_t size) {
-    if (!g_counting) return;
+    if (!g_counting)
+        return;
     const int64_t live = g_live.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
-    if (g_bound == 0) return;
+    if (g_bound == 0)
+        return;
     const int64_t grown = live - g_base;
     int64_t peak = g_shared->peak.load();
     while (grown > peak && !g_shared->peak.compare_exchange_weak(peak, grown)) {
@@ -130,7 +187,8 @@ void OnMalloc(const volatile void* /*pointer*/, size_t size) {
 }
 
 void OnFree(const volatile void* pointer) {
-    if (!g_counting || pointer == nullptr) return;
+    if (!g_counting || pointer == nullptr)
+        return;
     g_live.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(pointer)));
 }
 
@@ -146,37 +204,61 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 struct Seed {
     std::string path;
-    ModelFormat format = ModelFormat::Gltf;
+    FileFormat format = FileFormat::Gltf;
     std::vector<uint8_t> bytes;
 };
 
-bool Wanted(ModelFormat format, bool fbx) { return fbx == (format == ModelFormat::Fbx); }
+// Packs of the small files under each folder (a pack holds what a production loads: text, tracks,
+// pictures), as the engine writes them.
+std::vector<Seed> PackSeeds(const std::vector<std::string>& roots) {
+    constexpr size_t kFilesPerPack = 24;
+    constexpr uintmax_t kLargestFile = 64 << 10;
+    std::vector<Seed> seeds;
+    for (const std::string& root : roots) {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            if (entry.is_regular_file() && entry.file_size() <= kLargestFile)
+                paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+        for (size_t i = 0; i < paths.size() && files.size() < kFilesPerPack; i += 1 + paths.size() / kFilesPerPack)
+            files.emplace_back(paths[i].string(), ReadBytes(paths[i]));
+        if (files.empty())
+            continue;
+        seeds.push_back({root + " (packed)", FileFormat::DataPack, MakePack(files)});
+    }
+    return seeds;
+}
 
-std::vector<Seed> CollectSeeds(const std::vector<std::string>& roots, bool fbx) {
+std::vector<Seed> CollectSeeds(const std::vector<std::string>& roots, std::string_view run) {
+    if (run == "pack")
+        return PackSeeds(roots);
     std::vector<Seed> seeds;
     for (const std::string& root : roots) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-            Seed seed;
-            if (!entry.is_regular_file() || !FormatOfPath(entry.path().string(), seed.format) || !Wanted(seed.format, fbx))
+            if (!entry.is_regular_file())
                 continue;
+            Seed seed;
             seed.path = entry.path().string();
+            const std::string extension = entry.path().extension().string();
+            // Only XML files need their bytes to tell their kind.
+            if (extension != ".xml") {
+                const std::optional<FileFormat> byName = FormatOfFile(seed.path, {});
+                if (!byName || RunOf(*byName) != run)
+                    continue;
+            }
             seed.bytes = ReadBytes(entry.path());
-            if (seed.format == ModelFormat::Gltf)
+            const std::optional<FileFormat> format = FormatOfFile(seed.path, seed.bytes);
+            if (!format || RunOf(*format) != run)
+                continue;
+            seed.format = *format;
+            if (seed.format == FileFormat::Gltf)
                 seed.bytes = InlineGltfReferences(seed.bytes, entry.path().parent_path().string());
             seeds.push_back(std::move(seed));
         }
     }
     std::sort(seeds.begin(), seeds.end(), [](const Seed& a, const Seed& b) { return a.path < b.path; });
     return seeds;
-}
-
-const char* Extension(ModelFormat format) {
-    switch (format) {
-    case ModelFormat::Gltf: return ".gltf";
-    case ModelFormat::Glb: return ".glb";
-    case ModelFormat::Fbx: return ".fbx";
-    }
-    return "";
 }
 
 std::string Tail(const std::filesystem::path& path, size_t bytes) {
@@ -191,39 +273,31 @@ struct Result {
     Outcome outcome = Outcome::Failed;
     std::string reason;
     int64_t peak = 0;
+    int64_t readBefore = 0;  // inputs the worker had read before this one
 };
 
-// One input for the worker; small enough for one atomic pipe write.
-struct Request {
-    int64_t index = 0;
-    uint64_t size = 0;
-    ModelFormat format = ModelFormat::Gltf;
-    uint32_t timeoutSeconds = 0;
-    char path[1024] = {};
-    char log[1024] = {};
-};
-static_assert(sizeof(Request) <= PIPE_BUF);
-
-// From the worker after an import that returned or was refused, or from the server after a worker
-// ended.
+// The worker's answer, or the server's report of a worker that ended.
 struct Reply {
-    int64_t index = -1;  // the input being imported, -1 when the worker ended between inputs
+    int64_t index = -1;  // the input being read, -1 when the worker ended between inputs
     int32_t ended = 0;
-    int32_t status = 0;  // the worker's: 0 imported, 1 refused; the server's: the ended worker's wait status
+    int32_t status = 0;  // the worker's: 0 read, 1 refused; the server's: the ended worker's wait status
+    int64_t readBefore = 0;
 };
 
 constexpr int kWorkerDone = 0;      // the request pipe closed: the run is over
-constexpr int kWorkerRetired = 89;  // its heap kept too much from earlier inputs
-// Live bytes a worker may keep from its earlier imports before a fresh one takes over, so that
-// what one import leaves behind never piles up in front of the next.
+constexpr int kWorkerRetired = 89;  // its heap kept too much from earlier inputs, or it handed one on
+// Live bytes a worker may keep from its earlier readings before a fresh one takes over, so that
+// what one reading leaves behind never piles up in front of the next.
 constexpr int64_t kRetireBytes = int64_t{64} << 20;
 
 bool ReadAll(int fd, void* to, size_t size) {
     auto* bytes = static_cast<char*>(to);
     while (size > 0) {
         const ssize_t got = read(fd, bytes, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
         bytes += got;
         size -= static_cast<size_t>(got);
     }
@@ -253,41 +327,65 @@ void EndAtOnce(int status, void* /*unused*/) {
     std::abort();
 }
 
+// Reads one input with the heap bound and the time limit; true when the engine refused it.
+bool ReadInput(const Request& request) {
+    const int fd = open(request.log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDOUT_FILENO);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+    g_shared->peak = 0;
+    g_shared->importing = request.index;
+    alarm(request.timeoutSeconds);
+    // The file's own size is the measure: the bound covers every copy the reading makes.
+    g_base = g_live.load();
+    g_bound = static_cast<int64_t>(HeapBound(request.size));
+    bool refused = false;
+    g_inImport = true;
+    try {
+        ReadOutsideFile(request.path, request.format);
+    } catch (const ImportRefused&) {
+        refused = true;
+    }
+    g_inImport = false;
+    g_bound = 0;
+    alarm(0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    g_shared->importing = -1;
+    return refused;
+}
+
 [[noreturn]] void Worker(int requests, int replies) {
     g_counting = true;
     const int64_t start = g_live.load();
     on_exit(EndAtOnce, nullptr);
     std::set_terminate(OnTerminate);
+    int64_t readBefore = 0;
+    g_shared->readBefore = 0;
     Request request;
-    while (ReadAll(requests, &request, sizeof(request))) {
-        const int fd = open(request.log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDOUT_FILENO);
-        dup2(fd, STDERR_FILENO);
-        close(fd);
-        g_shared->peak = 0;
-        g_shared->importing = request.index;
-        alarm(request.timeoutSeconds);
-        // The file's own size is the measure: the bound covers every copy the import makes.
-        g_base = g_live.load();
-        g_bound = static_cast<int64_t>(HeapBound(request.size));
-        bool refused = false;
-        g_inImport = true;
-        try {
-            ImportWithoutGL(request.path, request.format);
-        } catch (const ImportRefused&) {
-            refused = true;
+    for (;;) {
+        if (g_shared->handedOn.exchange(false)) {
+            request = g_shared->pending;
+        } else if (!ReadAll(requests, &request, sizeof(request))) {
+            break;
         }
-        g_inImport = false;
-        g_bound = 0;
-        alarm(0);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        g_shared->importing = -1;
+        if (request.fresh != 0 && readBefore > 0) {
+            // Read by a worker that read nothing before: this one hands the input on and ends.
+            g_shared->pending = request;
+            g_shared->handedOn = true;
+            _exit(kWorkerRetired);
+        }
+        InjectFaults(request, readBefore);
+        const bool refused = ReadInput(request);
         Reply reply;
         reply.index = request.index;
         reply.status = refused ? 1 : 0;
-        if (!WriteAll(replies, &reply, sizeof(reply))) _exit(kWorkerDone);
-        if (g_live.load() - start > kRetireBytes) _exit(kWorkerRetired);
+        reply.readBefore = readBefore;
+        g_shared->readBefore = ++readBefore;
+        if (!WriteAll(replies, &reply, sizeof(reply)))
+            _exit(kWorkerDone);
+        if (g_live.load() - start > kRetireBytes)
+            _exit(kWorkerRetired);
     }
     _exit(kWorkerDone);
 }
@@ -297,17 +395,23 @@ void EndAtOnce(int status, void* /*unused*/) {
 [[noreturn]] void ServeWorkers(int requests, int replies) {
     for (;;) {
         const pid_t worker = fork();
-        if (worker == 0) Worker(requests, replies);
+        if (worker == 0)
+            Worker(requests, replies);
         int status = 0;
-        if (worker < 0 || waitpid(worker, &status, 0) != worker) _exit(2);
+        if (worker < 0 || waitpid(worker, &status, 0) != worker)
+            _exit(2);
         const int64_t importing = g_shared->importing.exchange(-1);
-        if (importing < 0 && WIFEXITED(status) && WEXITSTATUS(status) == kWorkerDone) _exit(0);
-        if (importing < 0 && WIFEXITED(status) && WEXITSTATUS(status) == kWorkerRetired) continue;
+        if (importing < 0 && WIFEXITED(status) && WEXITSTATUS(status) == kWorkerDone)
+            _exit(0);
+        if (importing < 0 && WIFEXITED(status) && WEXITSTATUS(status) == kWorkerRetired)
+            continue;
         Reply reply;
         reply.index = importing;
         reply.ended = 1;
         reply.status = status;
-        if (!WriteAll(replies, &reply, sizeof(reply))) _exit(0);
+        reply.readBefore = g_shared->readBefore.load();
+        if (!WriteAll(replies, &reply, sizeof(reply)))
+            _exit(0);
     }
 }
 
@@ -324,7 +428,8 @@ struct ForkServer {
 ForkServer StartServer(Shared* shared, const std::vector<ForkServer>& others) {
     int requests[2];
     int replies[2];
-    if (pipe(requests) != 0) return {};
+    if (pipe(requests) != 0)
+        return {};
     if (pipe(replies) != 0) {
         close(requests[0]);
         close(requests[1]);
@@ -354,39 +459,40 @@ void StopServer(const ForkServer& server) {
     waitpid(server.pid, nullptr, 0);
 }
 
-// Hands the input to the server's worker.
-bool Submit(const ForkServer& server, int64_t index, const std::filesystem::path& input, ModelFormat format,
-            uint64_t size, unsigned timeoutSeconds, const std::filesystem::path& log) {
-    Request request;
-    request.index = index;
-    request.size = size;
-    request.format = format;
-    request.timeoutSeconds = timeoutSeconds;
-    if (input.string().size() >= sizeof(request.path) || log.string().size() >= sizeof(request.log)) return false;
-    std::strcpy(request.path, input.c_str());
-    std::strcpy(request.log, log.c_str());
+// How a server that stopped answering ended (it is not waited for when it still runs).
+std::string ServerEnd(const ForkServer& server) {
+    int status = 0;
+    if (waitpid(server.pid, &status, WNOHANG) != server.pid)
+        return "still running";
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    return "ended with exit code " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+// Hands the input to the server's worker; false when the server is gone.
+bool Submit(const ForkServer& server, const Request& request) {
     return WriteAll(server.requests, &request, sizeof(request));
 }
 
-// Waits for the end of the import of that input.
-Result Collect(const ForkServer& server, int64_t index, const std::filesystem::path& log) {
+// What the reply says about the input (a reply for an input read before is none of its business).
+Result Judge(const Reply& reply, const Shared& shared, const std::filesystem::path& log) {
     Result result;
-    Reply reply;
-    do {  // a worker that ended between inputs (killed from outside) is no input's fault
-        if (!ReadAll(server.replies, &reply, sizeof(reply))) {
-            result.reason = "fork server gone";
-            return result;
-        }
-    } while (reply.index != index);
-    result.peak = server.shared->peak.load();
+    result.peak = shared.peak.load();
+    result.readBefore = reply.readBefore;
     const int status = reply.status;
-    const auto logHas = [&](const char* text) { return Tail(log, SIZE_MAX).find(text) != std::string::npos; };
+    const std::string text = Tail(log, SIZE_MAX);
+    const auto logHas = [&](const char* part) { return text.find(part) != std::string::npos; };
+    // The refusal's message is "Assert failed" and nothing after it says what was wrong.
+    const size_t bare = text.rfind(":\nAssert failed\n");
+    const bool bareAssert =
+        bare != std::string::npos &&
+        text.find_first_not_of(" \n", bare + std::strlen(":\nAssert failed\n")) == std::string::npos;
     // The worker's own refusal (unwound) or a worker ended with the engine's exit code.
     const bool refusal = reply.ended == 0 ? status == 1 : WIFEXITED(status) && WEXITSTATUS(status) == 1;
     if (reply.ended == 0 && status == 0) {
         result.outcome = Outcome::Accepted;
-    } else if (refusal && logHas("Assert failed")) {
-        result.reason = "refused with \"Assert failed\" instead of what is wrong in which object";
+    } else if (refusal && bareAssert) {
+        result.reason = "refused with \"Assert failed\" alone instead of what is wrong in which object";
     } else if (refusal && logHas("Error in file")) {
         result.outcome = Outcome::Refused;
     } else if (reply.ended == 0) {
@@ -396,165 +502,364 @@ Result Collect(const ForkServer& server, int64_t index, const std::filesystem::p
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == kExitOverBound) {
         result.reason = "live heap over the bound";
     } else if (WIFEXITED(status)) {
-        result.reason = "exit code " + std::to_string(WEXITSTATUS(status)) + " (86: memory error, 87: undefined behaviour)";
+        result.reason =
+            "exit code " + std::to_string(WEXITSTATUS(status)) + " (86: memory error, 87: undefined behaviour)";
     } else {
         result.reason = "signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }
     return result;
 }
 
-// One server and the input its worker is importing.
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: model_import_fuzz --format gltf|fbx|music|als|midi|svg|track|pack --inputs N --seed S --out DIR\n"
+        "           [--timeout SECONDS] [--jobs N] [--no-gltf-structure] [--inject lost|stale|server-dies:N]\n"
+        "           SEED_DIR...\n"
+        "       model_import_fuzz --format FORMAT --replay FILE\n");
+    return 2;
+}
+
+struct Options {
+    std::string run;
+    uint64_t inputs = 0;
+    uint64_t seed = 1;
+    unsigned timeout = 20;
+    uint64_t jobs = 2;  // parallel readings
+    std::string out;
+    std::string replay;
+    MutationOptions mutation;
+    std::vector<std::string> roots;
+};
+
+// "lost:N", "stale:N" or "server-dies:N".
+bool ParseInjection(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string kind = text.substr(0, colon);
+    const int64_t input = std::strtoll(text.c_str() + colon + 1, nullptr, 10);
+    if (kind == "lost") g_injected.lost = input;
+    else if (kind == "stale") g_injected.stale = input;
+    else if (kind == "server-dies") g_injected.serverDies = input;
+    else return false;
+    return true;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--format" && hasValue)
+            options.run = argv[++i];
+        else if (arg == "--inputs" && hasValue)
+            options.inputs = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--seed" && hasValue)
+            options.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--timeout" && hasValue)
+            options.timeout = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--jobs" && hasValue)
+            options.jobs = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--out" && hasValue)
+            options.out = argv[++i];
+        else if (arg == "--replay" && hasValue)
+            options.replay = argv[++i];
+        else if (arg == "--no-gltf-structure")
+            options.mutation.jsonNestingAndDuplicateKeys = false;
+        else if (arg == "--inject" && hasValue) {
+            if (!ParseInjection(argv[++i])) return std::nullopt;
+        }
+        else if (arg.rfind("--", 0) == 0)
+            return std::nullopt;
+        else
+            options.roots.push_back(arg);
+    }
+    if (!IsFuzzRun(options.run) || options.jobs == 0 || options.jobs > 64)
+        return std::nullopt;
+    if (options.replay.empty() && (options.out.empty() || options.roots.empty() || options.inputs == 0))
+        return std::nullopt;
+    return options;
+}
+
+// The same reading as a worker's, in this process, with the heap bound.
+int Replay(const std::string& path) {
+    const std::optional<FileFormat> format = FormatOfFile(path, ReadBytes(path));
+    if (!format)
+        return Usage();
+    const auto size = static_cast<uint64_t>(std::filesystem::file_size(path));
+    g_counting = true;
+    g_base = g_live.load();
+    g_bound = static_cast<int64_t>(HeapBound(size));
+    ReadOutsideFile(path, *format);
+    std::printf("read; peak heap %lld bytes for %llu bytes of file\n", static_cast<long long>(g_shared->peak.load()),
+                static_cast<unsigned long long>(size));
+    return 0;
+}
+
+// One server and the input its worker is reading.
 struct Lane {
     ForkServer server;
-    std::string name;  // "input-<lane>": the input file's stem and the log's
+    std::string name;    // "input-<lane>": the input file's stem and the log's
     int64_t index = -1;  // -1: idle
     const Seed* from = nullptr;
     size_t size = 0;
+    bool replaying = false;  // the input failed and is being read again by a fresh worker
+    Result first;            // the failure that the replay checks
+    int32_t sentAgain = 0;   // times the input went to a worker that ended before reading it
+    std::chrono::steady_clock::time_point sent;
+    bool gone = false;  // its server died
 };
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: model_import_fuzz --format gltf|fbx --inputs N --seed S --out DIR [--timeout SECONDS] "
-                 "[--jobs N] SEED_DIR...\n       model_import_fuzz --format gltf|fbx --replay FILE\n");
-    return 2;
+// The run over the inputs: lanes of servers and workers, the counts and the kept failures.
+class FuzzRun {
+public:
+    FuzzRun(const Options& options, std::vector<Lane>& lanes) : options_(options), lanes_(lanes), dir_(options.out) {}
+
+    int Run();
+
+private:
+    std::filesystem::path InputPath(const Lane& lane) const {
+        return dir_ / (lane.name + Extension(lane.from->format));
+    }
+    std::filesystem::path LogPath(const Lane& lane) const { return dir_ / (lane.name + ".log"); }
+    Request RequestFor(const Lane& lane, bool fresh) const;
+    bool Send(Lane& lane, bool fresh);
+    void SubmitNext(Lane& lane);
+    void Finish(Lane& lane);
+    void Count(Lane& lane, const Result& result);
+    void Report(const Lane& lane, const Result& result, const std::string& replayNote);
+    void ServerGone(Lane& lane, const std::string& what);
+    void Summary() const;
+
+    const Options& options_;
+    std::vector<Lane>& lanes_;
+    std::filesystem::path dir_;
+    std::vector<Seed> seeds_;
+    std::ofstream failures_;
+    std::chrono::steady_clock::time_point start_;
+    uint64_t next_ = 0;
+    uint64_t accepted_ = 0;
+    uint64_t refused_ = 0;
+    uint64_t failed_ = 0;
+    int64_t highestPeak_ = 0;
+    size_t highestPeakSize_ = 0;
+};
+
+Request FuzzRun::RequestFor(const Lane& lane, bool fresh) const {
+    Request request;
+    request.index = lane.index;
+    request.size = lane.size;
+    request.format = lane.from->format;
+    request.fresh = fresh ? 1 : 0;
+    request.timeoutSeconds = options_.timeout;
+    const std::string input = InputPath(lane).string();
+    const std::string log = LogPath(lane).string();
+    if (input.size() >= sizeof(request.path) || log.size() >= sizeof(request.log)) {
+        std::fprintf(stderr, "the output folder's path is too long\n");
+        std::exit(2);
+    }
+    std::strcpy(request.path, input.c_str());
+    std::strcpy(request.log, log.c_str());
+    return request;
+}
+
+bool FuzzRun::Send(Lane& lane, bool fresh) {
+    lane.sent = std::chrono::steady_clock::now();
+    if (Submit(lane.server, RequestFor(lane, fresh)))
+        return true;
+    ServerGone(lane, "its request pipe is closed");
+    return false;
+}
+
+// Input i is the same mutation whichever lane reads it and whenever.
+void FuzzRun::SubmitNext(Lane& lane) {
+    lane.index = -1;
+    lane.replaying = false;
+    lane.sentAgain = 0;
+    if (lane.gone || next_ >= options_.inputs || failed_ >= 10)
+        return;
+    const uint64_t i = next_++;
+    FuzzRandom random(options_.seed * 0x100000001b3ULL + i);
+    lane.from = &seeds_[random.Below(seeds_.size())];
+    const std::vector<uint8_t> bytes = MutateFile(lane.from->bytes, lane.from->format, random, options_.mutation);
+    lane.size = bytes.size();
+    lane.index = static_cast<int64_t>(i);
+    WriteFile(InputPath(lane), bytes);
+    Send(lane, false);
+}
+
+void FuzzRun::ServerGone(Lane& lane, const std::string& what) {
+    lane.gone = true;
+    Result result;
+    result.reason = "the fork server is gone (" + what + "; " + ServerEnd(lane.server) + ")";
+    if (lane.index >= 0) {
+        Report(lane, result, "");
+    } else {
+        ++failed_;
+        std::printf("FAILED: fork server %s: %s\n", lane.name.c_str(), result.reason.c_str());
+    }
+    lane.index = -1;
+}
+
+void FuzzRun::Count(Lane& lane, const Result& result) {
+    if (result.outcome == Outcome::Accepted)
+        ++accepted_;
+    if (result.outcome == Outcome::Refused)
+        ++refused_;
+    if (result.peak > highestPeak_) {
+        highestPeak_ = result.peak;
+        highestPeakSize_ = lane.size;
+    }
+}
+
+void FuzzRun::Report(const Lane& lane, const Result& result, const std::string& replayNote) {
+    ++failed_;
+    const std::filesystem::path kept = dir_ / ("failure-" + std::to_string(lane.index) + Extension(lane.from->format));
+    std::filesystem::copy_file(InputPath(lane), kept, std::filesystem::copy_options::overwrite_existing);
+    if (std::filesystem::exists(LogPath(lane)))
+        std::filesystem::copy_file(LogPath(lane), kept.string() + ".log",
+                                   std::filesystem::copy_options::overwrite_existing);
+    failures_ << kept.string() << '\n' << std::flush;
+    std::printf("FAILED input %lld (mutated from %s): %s%s\n  input: %s\n  log: %s.log\n%s\n",
+                static_cast<long long>(lane.index), lane.from->path.c_str(), result.reason.c_str(), replayNote.c_str(),
+                kept.c_str(), kept.c_str(), Tail(LogPath(lane), 3000).c_str());
+}
+
+// Reads the server's next reply and acts on it; the lane stays busy until its input is judged.
+void FuzzRun::Finish(Lane& lane) {
+    Reply reply;
+    if (!ReadAll(lane.server.replies, &reply, sizeof(reply))) {
+        ServerGone(lane, "its reply pipe closed");
+        return;
+    }
+    if (reply.index < 0 && reply.ended != 0) {
+        // A worker ended between inputs: when it had taken this lane's input, no one reads it.
+        if (++lane.sentAgain > 2) {
+            Result result;
+            result.reason =
+                "the worker ended before reading the input, three times (status " + std::to_string(reply.status) + ")";
+            Report(lane, result, "");
+            SubmitNext(lane);
+        } else if (Send(lane, lane.replaying)) {
+            std::printf("input %lld sent again: a worker ended (status %d) after taking it and before reading it\n",
+                        static_cast<long long>(lane.index), reply.status);
+        }
+        return;
+    }
+    if (reply.index != lane.index)
+        return;  // a reply for an input sent twice, already judged
+    const Result result = Judge(reply, *lane.server.shared, LogPath(lane));
+    if (lane.replaying) {
+        const std::string note = result.outcome == Outcome::Failed
+                                     ? " (made again by a fresh worker)"
+                                     : " -- but a fresh worker reads it without fault (" +
+                                           std::string(result.outcome == Outcome::Accepted ? "read" : "refused") +
+                                           "): the fault depends on the " + std::to_string(lane.first.readBefore) +
+                                           " inputs the worker read before";
+        Report(lane, lane.first, note);
+        SubmitNext(lane);
+        return;
+    }
+    Count(lane, result);
+    if (result.outcome == Outcome::Failed && result.readBefore > 0) {
+        lane.replaying = true;
+        lane.first = result;
+        Send(lane, true);
+        return;
+    }
+    if (result.outcome == Outcome::Failed)
+        Report(lane, result, " (in a fresh worker)");
+    SubmitNext(lane);
+}
+
+void FuzzRun::Summary() const {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::printf(
+        "%s fuzz: %zu seed files, %llu inputs (seed %llu) in %.1f s: %llu read, %llu refused, %llu failed; "
+        "highest peak heap %.1f MiB for an input of %zu bytes; bound %llu x size + %llu MiB\n",
+        options_.run.c_str(), seeds_.size(), static_cast<unsigned long long>(next_),
+        static_cast<unsigned long long>(options_.seed), seconds, static_cast<unsigned long long>(accepted_),
+        static_cast<unsigned long long>(refused_), static_cast<unsigned long long>(failed_),
+        static_cast<double>(highestPeak_) / (1 << 20), highestPeakSize_, static_cast<unsigned long long>(kBoundFactor),
+        static_cast<unsigned long long>(kBoundConstant >> 20));
+}
+
+int FuzzRun::Run() {
+    seeds_ = CollectSeeds(options_.roots, options_.run);
+    if (seeds_.empty()) {
+        std::fprintf(stderr, "no %s seed files under the given folders\n", options_.run.c_str());
+        return 2;
+    }
+    std::filesystem::create_directories(dir_);
+    failures_.open(dir_ / "failures.txt", std::ios::trunc);
+    start_ = std::chrono::steady_clock::now();
+    for (Lane& lane : lanes_) SubmitNext(lane);
+    // Far beyond the time limit a worker's alarm sets: an input without any answer by then is lost.
+    const auto patience = std::chrono::seconds(2 * options_.timeout + 30);
+    for (;;) {
+        std::vector<pollfd> busy;
+        std::vector<Lane*> busyLanes;
+        for (Lane& lane : lanes_) {
+            if (lane.index < 0)
+                continue;
+            busy.push_back({lane.server.replies, POLLIN, 0});
+            busyLanes.push_back(&lane);
+        }
+        if (busy.empty())
+            break;
+        if (poll(busy.data(), busy.size(), 1000) < 0 && errno != EINTR)
+            return 2;
+        for (size_t k = 0; k < busy.size(); ++k) {
+            Lane& lane = *busyLanes[k];
+            if (busy[k].revents != 0) {
+                Finish(lane);
+            } else if (std::chrono::steady_clock::now() - lane.sent > patience) {
+                Result result;
+                result.reason = "no answer from the worker or its server within " +
+                                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(patience).count()) +
+                                " s";
+                Report(lane, result, "");
+                // The server may be stuck with the input: it is given up.
+                kill(lane.server.pid, SIGKILL);
+                lane.gone = true;
+                lane.index = -1;
+            }
+        }
+    }
+    Summary();
+    return failed_ == 0 ? 0 : 1;
+}
+
+int RunInputs(const Options& options) {
+    // Before anything is loaded, so that the servers' images, which every worker copies, stay small.
+    std::vector<Lane> lanes(options.jobs);
+    std::vector<ForkServer> servers;
+    for (uint64_t lane = 0; lane < options.jobs; ++lane) {
+        lanes[lane].server = StartServer(&g_shared[lane], servers);
+        lanes[lane].name = "input-" + std::to_string(lane);
+        if (lanes[lane].server.pid < 0)
+            return 2;  // the started servers end with the request pipes
+        servers.push_back(lanes[lane].server);
+    }
+    const int status = FuzzRun(options, lanes).Run();
+    for (const Lane& lane : lanes) StopServer(lane.server);
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string formatName;
-    uint64_t inputs = 0;
-    uint64_t seed = 1;
-    unsigned timeout = 20;
-    uint64_t jobs = 2;  // parallel imports
-    std::string out;
-    std::string replay;
-    std::vector<std::string> roots;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--format" && hasValue) formatName = argv[++i];
-        else if (arg == "--inputs" && hasValue) inputs = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--seed" && hasValue) seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--timeout" && hasValue) timeout = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (arg == "--jobs" && hasValue) jobs = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--out" && hasValue) out = argv[++i];
-        else if (arg == "--replay" && hasValue) replay = argv[++i];
-        else if (arg.rfind("--", 0) == 0) return Usage();
-        else roots.push_back(arg);
-    }
-    if (formatName != "gltf" && formatName != "fbx") return Usage();
-    const bool fbx = formatName == "fbx";
+    const std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options)
+        return Usage();
+    // A server that died leaves its request pipe without a reader: writing to it must fail, not end the run.
+    std::signal(SIGPIPE, SIG_IGN);
     g_dataFileMode = 0;  // plain files, from the project root
-    if (jobs == 0 || jobs > 64) return Usage();
-    void* shared = mmap(nullptr, sizeof(Shared) * jobs, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) return 2;
-    g_shared = new (shared) Shared[jobs];
-    __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-    if (!replay.empty()) {
-        ModelFormat format{};
-        if (!FormatOfPath(replay, format)) return Usage();
-        const auto size = static_cast<uint64_t>(std::filesystem::file_size(replay));
-        g_counting = true;
-        g_base = g_live.load();
-        g_bound = static_cast<int64_t>(HeapBound(size));
-        ImportWithoutGL(replay, format);
-        std::printf("imported; peak heap %lld bytes for %llu bytes of file\n", static_cast<long long>(g_shared->peak.load()),
-                    static_cast<unsigned long long>(size));
-        return 0;
-    }
-    if (out.empty() || roots.empty() || inputs == 0) return Usage();
-    // Before anything is loaded, so that the servers' images, which every worker copies, stay small.
-    std::vector<Lane> lanes(jobs);
-    std::vector<ForkServer> servers;
-    for (uint64_t lane = 0; lane < jobs; ++lane) {
-        lanes[lane].server = StartServer(&g_shared[lane], servers);
-        lanes[lane].name = "input-" + std::to_string(lane);
-        if (lanes[lane].server.pid < 0) return 2;  // the started servers end with the request pipes
-        servers.push_back(lanes[lane].server);
-    }
-    const auto stopServers = [&lanes] {
-        for (const Lane& lane : lanes) StopServer(lane.server);
-    };
-
-    const std::vector<Seed> seeds = CollectSeeds(roots, fbx);
-    if (seeds.empty()) {
-        std::fprintf(stderr, "no %s seed files under the given folders\n", formatName.c_str());
-        stopServers();
+    void* shared =
+        mmap(nullptr, sizeof(Shared) * options->jobs, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
         return 2;
-    }
-    const std::filesystem::path dir(out);
-    std::filesystem::create_directories(dir);
-    std::ofstream failures(dir / "failures.txt", std::ios::trunc);
-    const auto start = std::chrono::steady_clock::now();
-    uint64_t next = 0;
-    uint64_t accepted = 0;
-    uint64_t refused = 0;
-    uint64_t failed = 0;
-    int64_t highestPeak = 0;
-    size_t highestPeakSize = 0;
-    const auto inputPath = [&dir](const Lane& lane) { return dir / (lane.name + Extension(lane.from->format)); };
-    const auto logPath = [&dir](const Lane& lane) { return dir / (lane.name + ".log"); };
-    // Input i is the same mutation whichever lane imports it and whenever.
-    const auto submitNext = [&](Lane& lane) {
-        lane.index = -1;
-        if (next >= inputs || failed >= 10) return;
-        const uint64_t i = next++;
-        FuzzRandom random(seed * 0x100000001b3ULL + i);
-        lane.from = &seeds[random.Below(seeds.size())];
-        const std::vector<uint8_t> bytes = MutateModel(lane.from->bytes, lane.from->format, random);
-        lane.size = bytes.size();
-        WriteFile(inputPath(lane), bytes);
-        if (!Submit(lane.server, static_cast<int64_t>(i), inputPath(lane), lane.from->format, bytes.size(), timeout,
-                    logPath(lane))) {
-            std::fprintf(stderr, "the fork server is gone or the output folder's path is too long\n");
-            std::exit(2);
-        }
-        lane.index = static_cast<int64_t>(i);
-    };
-    const auto finish = [&](Lane& lane) {
-        const Result result = Collect(lane.server, lane.index, logPath(lane));
-        if (result.outcome == Outcome::Accepted) ++accepted;
-        if (result.outcome == Outcome::Refused) ++refused;
-        if (result.peak > highestPeak) {
-            highestPeak = result.peak;
-            highestPeakSize = lane.size;
-        }
-        if (result.outcome != Outcome::Failed) return;
-        ++failed;
-        const std::filesystem::path kept = dir / ("failure-" + std::to_string(lane.index) + Extension(lane.from->format));
-        std::filesystem::copy_file(inputPath(lane), kept, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(logPath(lane), kept.string() + ".log", std::filesystem::copy_options::overwrite_existing);
-        failures << kept.string() << '\n' << std::flush;
-        std::printf("FAILED input %lld (mutated from %s): %s\n  input: %s\n  log: %s.log\n%s\n",
-                    static_cast<long long>(lane.index), lane.from->path.c_str(), result.reason.c_str(), kept.c_str(),
-                    kept.c_str(), Tail(logPath(lane), 3000).c_str());
-    };
-    for (Lane& lane : lanes) submitNext(lane);
-    for (;;) {
-        std::vector<pollfd> busy;
-        std::vector<Lane*> busyLanes;
-        for (Lane& lane : lanes) {
-            if (lane.index < 0) continue;
-            busy.push_back({lane.server.replies, POLLIN, 0});
-            busyLanes.push_back(&lane);
-        }
-        if (busy.empty()) break;
-        if (poll(busy.data(), busy.size(), -1) < 0 && errno != EINTR) return 2;
-        for (size_t k = 0; k < busy.size(); ++k) {
-            if (busy[k].revents == 0) continue;
-            finish(*busyLanes[k]);
-            submitNext(*busyLanes[k]);
-        }
-    }
-    stopServers();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s fuzz: %zu seed files, %llu inputs (seed %llu) in %.1f s: %llu imported, %llu refused, %llu failed; "
-                "highest peak heap %.1f MiB for an input of %zu bytes; bound %llu x size + %llu MiB\n",
-                formatName.c_str(), seeds.size(), static_cast<unsigned long long>(accepted + refused + failed),
-                static_cast<unsigned long long>(seed), seconds, static_cast<unsigned long long>(accepted),
-                static_cast<unsigned long long>(refused), static_cast<unsigned long long>(failed),
-                static_cast<double>(highestPeak) / (1 << 20), highestPeakSize, static_cast<unsigned long long>(kBoundFactor),
-                static_cast<unsigned long long>(kBoundConstant >> 20));
-    return failed == 0 ? 0 : 1;
+    g_shared = new (shared) Shared[options->jobs];
+    __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+    return options->replay.empty() ? RunInputs(*options) : Replay(options->replay);
 }

@@ -191,7 +191,35 @@ void AddLongList(Json& document, FuzzRandom& random) {
     for (uint64_t i = 0; i < count; ++i) list.PushBack(JsonValue(entry, allocator), allocator);
 }
 
-std::string MutateJson(const std::string& text, FuzzRandom& random) {
+// Structure the document model cannot hold, put in as text: arrays or objects nested 100,000 deep
+// under "extras", or "asset" or its "version" given twice with a different value first.
+std::string AttackJsonStructure(std::string json, FuzzRandom& random) {
+    const size_t open = json.find('{');
+    if (open == std::string::npos) return json;
+    switch (random.Below(3)) {
+    case 0: {
+        const size_t depth = random.OneIn(2) ? 100000 : 1000;
+        std::string nested;
+        if (random.OneIn(2)) {
+            nested = std::string(depth, '[') + std::string(depth, ']');
+        } else {
+            for (size_t level = 0; level < depth; ++level) nested += "{\"a\":";
+            nested += "0" + std::string(depth, '}');
+        }
+        json.insert(open + 1, "\"extras\":" + nested + ",");
+        break;
+    }
+    case 1: json.insert(open + 1, "\"asset\":{\"version\":\"1.0\"},"); break;
+    default: {
+        const size_t asset = json.find("\"asset\":{");
+        if (asset != std::string::npos) json.insert(asset + 9, "\"version\":\"1.0\",");
+        break;
+    }
+    }
+    return json;
+}
+
+std::string MutateJson(const std::string& text, FuzzRandom& random, const MutationOptions& options) {
     Json document;
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError()) {
@@ -219,6 +247,8 @@ std::string MutateJson(const std::string& text, FuzzRandom& random) {
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);
     std::string out(buffer.GetString(), buffer.GetSize());
+    // Drawn only when on, so that a run without them makes the same inputs as before they existed.
+    if (options.jsonNestingAndDuplicateKeys && random.OneIn(15)) out = AttackJsonStructure(std::move(out), random);
     if (random.OneIn(30)) out.resize(random.Below(out.size() + 1));
     return out;
 }
@@ -238,28 +268,9 @@ void AppendU32(std::vector<uint8_t>& bytes, uint32_t value) {
     WriteU32(bytes, bytes.size() - 4, value);
 }
 
-// Flipped bytes, edge values written over fields, or a cut.
-void MutateBytes(std::vector<uint8_t>& bytes, size_t from, FuzzRandom& random) {
-    if (bytes.size() <= from) return;
-    const size_t span = bytes.size() - from;
-    switch (random.Below(3)) {
-    case 0:
-        for (uint64_t i = 0, n = 1 + random.Below(4); i < n; ++i)
-            bytes[from + random.Below(span)] ^= static_cast<uint8_t>(1u << random.Below(8));
-        break;
-    case 1:
-        if (span >= 4) {
-            const uint32_t values[] = {0, 1, 0xffffffffu, 0x7fffffffu, 0x80000000u, 0x10000u, 3};
-            WriteU32(bytes, from + random.Below(span - 3), values[random.Below(std::size(values))]);
-        }
-        break;
-    default: bytes.resize(from + random.Below(span)); break;
-    }
-}
-
 // ---------------------------------------------------------------- GLB
 
-std::vector<uint8_t> MutateGlb(const std::vector<uint8_t>& file, FuzzRandom& random) {
+std::vector<uint8_t> MutateGlb(const std::vector<uint8_t>& file, FuzzRandom& random, const MutationOptions& options) {
     if (file.size() < 20 || ReadU32(file, 16) != 0x4E4F534Au || ReadU32(file, 12) > file.size() - 20) {
         std::vector<uint8_t> bytes = file;
         MutateBytes(bytes, 0, random);
@@ -269,7 +280,7 @@ std::vector<uint8_t> MutateGlb(const std::vector<uint8_t>& file, FuzzRandom& ran
     std::string json(file.begin() + 20, file.begin() + 20 + jsonLength);
     std::vector<uint8_t> rest(file.begin() + 20 + jsonLength, file.end());
     const uint64_t choice = random.Below(10);
-    if (choice < 6) json = MutateJson(json, random);
+    if (choice < 6) json = MutateJson(json, random, options);
     while (json.size() % 4 != 0) json.push_back(' ');
     if (choice == 6 && rest.size() > 8) MutateBytes(rest, 8, random);
     std::vector<uint8_t> out;
@@ -664,6 +675,24 @@ std::string Base64(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+void MutateBytes(std::vector<uint8_t>& bytes, size_t from, FuzzRandom& random) {
+    if (bytes.size() <= from) return;
+    const size_t span = bytes.size() - from;
+    switch (random.Below(3)) {
+    case 0:
+        for (uint64_t i = 0, n = 1 + random.Below(4); i < n; ++i)
+            bytes[from + random.Below(span)] ^= static_cast<uint8_t>(1u << random.Below(8));
+        break;
+    case 1:
+        if (span >= 4) {
+            const uint32_t values[] = {0, 1, 0xffffffffu, 0x7fffffffu, 0x80000000u, 0x10000u, 3};
+            WriteU32(bytes, from + random.Below(span - 3), values[random.Below(std::size(values))]);
+        }
+        break;
+    default: bytes.resize(from + random.Below(span)); break;
+    }
+}
+
 uint64_t FuzzRandom::Next() {
     // splitmix64: the same sequence on every platform.
     uint64_t z = (_state += 0x9e3779b97f4a7c15ULL);
@@ -681,13 +710,14 @@ bool FormatOfPath(const std::string& path, ModelFormat& format) {
     return true;
 }
 
-std::vector<uint8_t> MutateModel(const std::vector<uint8_t>& file, ModelFormat format, FuzzRandom& random) {
+std::vector<uint8_t> MutateModel(const std::vector<uint8_t>& file, ModelFormat format, FuzzRandom& random,
+                                 const MutationOptions& options) {
     switch (format) {
     case ModelFormat::Gltf: {
-        const std::string json = MutateJson(std::string(file.begin(), file.end()), random);
+        const std::string json = MutateJson(std::string(file.begin(), file.end()), random, options);
         return {json.begin(), json.end()};
     }
-    case ModelFormat::Glb: return MutateGlb(file, random);
+    case ModelFormat::Glb: return MutateGlb(file, random, options);
     case ModelFormat::Fbx:
         return file.size() >= 18 && std::memcmp(file.data(), "Kaydara FBX Binary", 18) == 0 ? MutateFbxBinary(file, random)
                                                                                              : MutateFbxText(file, random);

@@ -6,7 +6,8 @@
 //
 // glTF JSON is mutated as a document (numbers set to edge values, strings swapped for the format's
 // own words, arrays fanned out or emptied, lists made far longer than the file's bytes justify,
-// members dropped or added), GLB files by chunk (the JSON chunk as a document with consistent
+// members dropped or added, arrays and objects nested 100,000 deep, "asset" and "version" given
+// twice), GLB files by chunk (the JSON chunk as a document with consistent
 // lengths, the binary chunk's bytes, lying chunk lengths, cuts), binary FBX by record (property
 // values and array headers, records dropped, fanned out or nested deep, UV layers emptied of their
 // arrays, with consistent or lying end offsets), text FBX by token and line (and UV arrays taken out).
@@ -30,11 +31,21 @@ private:
 
 enum class ModelFormat { Gltf, Glb, Fbx };
 
+struct MutationOptions {
+    // glTF JSON nested 100,000 deep and the keys "asset" and "version" given twice (the first value
+    // is the one the parser reads). Off leaves them out of a run whose importer still falls to them.
+    bool jsonNestingAndDuplicateKeys = true;
+};
+
 // The format a file's extension names; false for other files.
 bool FormatOfPath(const std::string& path, ModelFormat& format);
 
 // One to a few mutations of the file.
-std::vector<uint8_t> MutateModel(const std::vector<uint8_t>& file, ModelFormat format, FuzzRandom& random);
+std::vector<uint8_t> MutateModel(const std::vector<uint8_t>& file, ModelFormat format, FuzzRandom& random,
+                                 const MutationOptions& options = {});
+
+// Flipped bytes, edge values written over four of them, or a cut, from `from` on.
+void MutateBytes(std::vector<uint8_t>& bytes, size_t from, FuzzRandom& random);
 
 // A text glTF file with its external buffers and images (read relative to `folder`) inlined as
 // data URIs, so that the file and its mutations stand alone; unreadable references stay as they are.

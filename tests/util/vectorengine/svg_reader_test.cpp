@@ -198,18 +198,19 @@ TEST(SvgReader, Refusals) {
     } cases[] = {
         {"<svg", "Could not load data/test.svg. Error='Failed to read Element name'. Exiting."},
         {"", "Could not load data/test.svg. Error='Error document empty.'. Exiting."},
-        {"<html/>", "Assert failed"},
-        {"<svg height=\"1\"/>", "Assert failed"},
-        {"<svg width=\"wide\" height=\"1\"/>", "Assert failed"},
-        {"<svg width=\"1e30\" height=\"1e-30\"/>", "Assert failed"},
-        {svg(R"(<polygon points="1 2 3"/>)"), "Assert failed"},
-        {svg(R"(<path style="stroke:#ff0000"/>)"), "Assert failed"},
-        {svg(R"(<path stroke-width="2" style="stroke:#ff0000"/>)"), "Assert failed"},
-        {svg(R"(<path style="stroke: #ff0000;stroke-width:2"/>)"), "Assert failed"},
-        {svg(R"(<path stroke="red" stroke-width="2"/>)"), "Assert failed"},
+        {"<html/>", "Assert failed\ndata/test.svg has no root element <svg>."},
+        {"<svg height=\"1\"/>", "Assert failed\nThe <svg> of data/test.svg has no width and height that begin with a number."},
+        {"<svg width=\"wide\" height=\"1\"/>", "Assert failed\nThe <svg> of data/test.svg has no width and height that begin with a number."},
+        {"<svg width=\"1e30\" height=\"1e-30\"/>", "Assert failed\nThe view 1e+30 x 1e-30 fitted to the aspect ratio 1 is beyond the integer range."},
+        {svg(R"(<polygon points="1 2 3"/>)"), "Assert failed\nThe points of a <polygon> hold 3 numbers, not pairs."},
+        {svg(R"(<path style="stroke:#ff0000"/>)"), "Assert failed\nThe stroke width '' is no number."},
+        {svg(R"(<path stroke-width="2" style="stroke:#ff0000"/>)"), "Assert failed\nThe stroke width '' is no number."},
+        {svg(R"(<path style="stroke: #ff0000;stroke-width:2"/>)"), "Assert failed\nThe stroke colour ' #ff0000' is not \"#\" and hexadecimal digits."},
+        {svg(R"(<path stroke="red" stroke-width="2"/>)"), "Assert failed\nThe stroke colour 'red' is not \"#\" and hexadecimal digits."},
         {svg(R"(<path d="M 0 0 Q 1 1 2 2"/>)"), "Support for command Q 1 1 2 2 not implemented yet!"},
         {svg(nestedGroups(300)),
-         "Could not load data/test.svg. Error='Elements nested deeper than 256'. Exiting."},
+         "Could not load data/test.svg. Error='Elements nested too deeply'. Exiting.\n"
+         "data/test.svg nests its elements 301 deep; the engine reads at most 256 levels."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(svgRefusal(c.text), c.message) << c.text.substr(0, 80);

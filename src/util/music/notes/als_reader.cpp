@@ -9,6 +9,7 @@
 #include "util/log/log.h"
 #include "util/music/notes/description_numbers.h"
 #include "util/music/notes/music_load_error.h"
+#include "util/xml/xml_nesting.h"
 
 namespace {
 
@@ -73,15 +74,19 @@ std::unique_ptr<NoteData> AlsReader::read(std::span<const uint8_t> xml) {
     auto data = std::make_unique<NoteData>();
     LogVerbose("  Parsing ALS from {}", path_);
 
-    const std::string text(xml.begin(), xml.end());
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    const int32_t nesting =
+        parse_bounded_xml(document, std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()));
+    if (nesting > kMaxTextNesting) {
+        throw_load_error(__FILE__, __LINE__, "Could not parse XML from {}. Error='{}'. Exiting.\n{}", path_,
+                         kNestingErrorDescription, nesting_refusal_line(path_, nesting));
+    }
     if (document.Error()) {
         throw_load_error(__FILE__, __LINE__, "Could not parse XML from {}. Error='{}'. Exiting.", path_, document.ErrorDesc());
     }
     const TiXmlElement* root = document.FirstChildElement("Ableton");
     if (root == nullptr) {
-        throw_load_error(__FILE__, __LINE__, "Assert failed");
+        throw_load_error(__FILE__, __LINE__, "Assert failed\nALS file {} has no root element \"Ableton\".", path_);
     }
     const TiXmlElement* live_set = root->FirstChildElement("LiveSet");
     if (live_set == nullptr) {

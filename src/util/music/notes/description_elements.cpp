@@ -8,7 +8,9 @@
 const TiXmlElement& required_child(const TiXmlNode& parent, const char* name) {
     const TiXmlElement* element = parent.FirstChildElement(name);
     if (element == nullptr) {
-        throw_load_error(__FILE__, __LINE__, "Assert failed");
+        const TiXmlElement* parent_element = parent.ToElement();
+        throw_load_error(__FILE__, __LINE__, "Assert failed\n{} has no element <{}>.",
+                         parent_element != nullptr ? fmt::format("<{}>", parent_element->Value()) : "The document", name);
     }
     return *element;
 }

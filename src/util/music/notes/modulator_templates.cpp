@@ -8,6 +8,7 @@
 #include "util/music/notes/description_elements.h"
 #include "util/music/notes/description_numbers.h"
 #include "util/music/notes/music_load_error.h"
+#include "util/xml/xml_nesting.h"
 
 namespace {
 
@@ -32,9 +33,13 @@ uint8_t controller_value(const TiXmlElement& element, const std::string& path) {
 
 void append_template_ranges(std::span<const uint8_t> text, const std::string& path, Modulator& modulator) {
     LogVerbose("  ..loading {}", path);
-    const std::string xml(text.begin(), text.end());
     TiXmlDocument document;
-    document.Parse(xml.c_str());
+    const int32_t nesting =
+        parse_bounded_xml(document, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    if (nesting > kMaxTextNesting) {
+        throw_load_error(__FILE__, __LINE__, "Could not load {}. Error='{}'. Exiting.\n{}", path,
+                         kNestingErrorDescription, nesting_refusal_line(path, nesting));
+    }
     if (document.Error()) {
         throw_load_error(__FILE__, __LINE__, "Could not load {}. Error='{}'. Exiting.", path, document.ErrorDesc());
     }

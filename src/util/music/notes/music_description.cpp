@@ -9,6 +9,7 @@
 #include "util/log/log.h"
 #include "util/music/notes/description_numbers.h"
 #include "util/music/notes/music_load_error.h"
+#include "util/xml/xml_nesting.h"
 
 MusicDescription::MusicDescription() = default;
 MusicDescription::MusicDescription(MusicDescription&&) noexcept = default;
@@ -27,8 +28,12 @@ std::string file_extension(std::string_view name) {
 MusicDescription parse_music_description(std::span<const uint8_t> text, const std::string& path) {
     MusicDescription description;
     description.document = std::make_unique<TiXmlDocument>();
-    const std::string xml(text.begin(), text.end());
-    description.document->Parse(xml.c_str());
+    const std::string_view xml(reinterpret_cast<const char*>(text.data()), text.size());
+    const int32_t nesting = parse_bounded_xml(*description.document, xml);
+    if (nesting > kMaxTextNesting) {
+        throw_load_error(__FILE__, __LINE__, "Could not load {}. Error='{}'. Exiting.\n{}", path,
+                         kNestingErrorDescription, nesting_refusal_line(path, nesting));
+    }
     if (description.document->Error()) {
         throw_load_error(__FILE__, __LINE__, "Could not load {}. Error='{}'. Exiting.", path,
                          description.document->ErrorDesc());
@@ -37,7 +42,8 @@ MusicDescription parse_music_description(std::span<const uint8_t> text, const st
 
     const TiXmlElement* root = description.document->FirstChildElement("modulators");
     if (root == nullptr) {
-        throw_load_error(__FILE__, __LINE__, "Assert failed");
+        throw_load_error(__FILE__, __LINE__, "Assert failed\nMusic description {} has no root element \"modulators\".",
+                         path);
     }
     const char* stream = root->Attribute("stream_filename");
     if (stream == nullptr) {

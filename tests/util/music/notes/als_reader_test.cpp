@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "fixture_files.h"
+#include "support/zlib_streams.h"
+#include "util/data/data.h"
 #include "util/music/notes/music_load_error.h"
 
 namespace {
@@ -100,7 +104,7 @@ TEST(AlsReader, RefusesSetsItCannotRead) {
     };
     const std::vector<Case> cases = {
         {"<Ableton><LiveSet>", "Could not parse XML from test.als. Error='Error reading Element value.'. Exiting."},
-        {"<Live><LiveSet /></Live>", "Assert failed"},
+        {"<Live><LiveSet /></Live>", "Assert failed\nALS file test.als has no root element \"Ableton\"."},
         {"<Ableton><Other /></Ableton>", "Could not find LiveSet in ALS file test.als"},
         {"<Ableton><LiveSet><Tracks /></LiveSet></Ableton>", "Could not find MasterTrack in ALS file test.als"},
         {"<Ableton><LiveSet><Tracks /><MasterTrack><DeviceChain /></MasterTrack></LiveSet></Ableton>",
@@ -174,6 +178,44 @@ TEST(AlsReaderFaultInjection, DamagedSetsFailCleanly) {
         }
     }
     EXPECT_GT(refused, original.size() / 7);
+}
+
+}  // namespace
+
+namespace {
+
+std::string nested_set(int depth) {
+    std::string xml = "<Ableton><LiveSet>";
+    for (int i = 0; i < depth; ++i) xml += "<Tracks>";
+    for (int i = 0; i < depth; ++i) xml += "</Tracks>";
+    return xml + "</LiveSet></Ableton>";
+}
+
+// Sets nested beyond the bound are refused before the XML parser meets them (50,000 levels would
+// overflow its stack), plain or compressed; the refusal names the file, the depth and the bound.
+TEST(AlsReader, RefusesDeepNestingByItsDepth) {
+    for (const int depth : {1000, 50000}) {
+        const std::string expected =
+            "Could not parse XML from test.als. Error='Elements nested too deeply'. Exiting.\ntest.als nests its "
+            "elements " + std::to_string(depth + 2) + " deep; the engine reads at most 256 levels.";
+        EXPECT_EQ(als_load_error(nested_set(depth)), expected);
+    }
+    DataFile::reset();
+    g_dataFileMode = 0;  // plain files
+    const std::string path = testing::TempDir() + "nested.als";
+    const std::vector<uint8_t> packed = deflate_bytes(bytes_of(nested_set(50000)), ZlibWrapper::Gzip);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()),
+                                                static_cast<std::streamsize>(packed.size()));
+    try {
+        parse_als(path);
+        ADD_FAILURE() << "a set nested 50,000 deep was read";
+    } catch (const MusicLoadError& error) {
+        EXPECT_NE(std::string(error.what()).find(path + " nests its elements 50002 deep"), std::string::npos)
+            << error.what();
+    }
+    DataFile::reset();
+    // Within the bound the set is read (and refused for what it lacks, by name).
+    EXPECT_EQ(als_load_error(nested_set(200)), "Could not find MasterTrack in ALS file test.als");
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST(MusicDescription, RefusesDescriptionsItCannotUse) {
     };
     const std::vector<Case> cases = {
         {"<modulators", "Could not load data/music/x.xml. Error='Failed to read Element name'. Exiting."},
-        {"<music stream_filename=\"x.mp3\" />", "Assert failed"},
+        {"<music stream_filename=\"x.mp3\" />",
+         "Assert failed\nMusic description data/music/x.xml has no root element \"modulators\"."},
         {"<modulators notedata_filename=\"x.mid\" />", "Music description data/music/x.xml names no stream_filename"},
         {"<modulators stream_filename=\"x.mp3\" />", "Can't find valid note data file!"},
         {"<modulators stream_filename=\"x.mp3\" notedata_filename=\"x.MID\" />", "Music format .MID not supported"},
@@ -92,6 +93,28 @@ TEST(MusicDescription, RefusesDescriptionsItCannotUse) {
                  std::invalid_argument);
     EXPECT_THROW(parse(R"(<modulators stream_filename="a" notedata_filename="n.mid" bpm_multiplier="1e400" />)"),
                  std::out_of_range);
+}
+
+// Descriptions nested beyond the bound are refused before the XML parser meets them (50,000 levels
+// would overflow its stack); the refusal names the file, the depth and the bound. So are templates.
+TEST(MusicDescription, RefusesDeepNestingByItsDepth) {
+    const auto nested = [](const std::string& root, int depth) {
+        std::string xml = "<" + root + " stream_filename=\"x.mp3\" notedata_filename=\"x.mid\">";
+        for (int i = 0; i < depth; ++i) xml += "<m>";
+        for (int i = 0; i < depth; ++i) xml += "</m>";
+        return xml + "</" + root + ">";
+    };
+    for (const int depth : {1000, 50000}) {
+        EXPECT_EQ(load_error([&] { parse(nested("modulators", depth)); }),
+                  "Could not load data/music/x.xml. Error='Elements nested too deeply'. Exiting.\ndata/music/x.xml nests "
+                  "its elements " + std::to_string(depth + 1) + " deep; the engine reads at most 256 levels.");
+    }
+    LFO lfo(LFO::kWaveSine, 74, 1, 4, false);
+    EXPECT_EQ(load_error([&] { append_template_ranges(bytes_of(nested("unit", 50000)), "t.xml", lfo); }),
+              "Could not load t.xml. Error='Elements nested too deeply'. Exiting.\nt.xml nests its elements 50001 deep; "
+              "the engine reads at most 256 levels.");
+    // Within the bound the description is read.
+    EXPECT_EQ(parse(nested("modulators", 200)).note_data_extension, ".mid");
 }
 
 void load_template_fixture(const std::string& path, Modulator& modulator) {
@@ -194,17 +217,17 @@ TEST(ModulatorDefinitions, RefusesDefinitionsItCannotUse) {
         {"<m name=\"pad\" association=\"Strings\"><unknown /></m>", "Could not find track Strings for modulator pad"},
         {"<m name=\"pad\"><lfo /></m>", "Modulator pad has no association"},
         {lfo_with("<wave>square</wave>", ""), "Unrecognized LFO wave type: square"},
-        {lfo_with("", ""), "Assert failed"},
-        {"<m association=\"Bass\"><lfo>" + wave + "</lfo></m>", "Assert failed"},
-        {lfo_with(wave, "<numerator>1</numerator>"), "Assert failed"},
+        {lfo_with("", ""), "Assert failed\n<lfo> has no element <wave>."},
+        {"<m association=\"Bass\"><lfo>" + wave + "</lfo></m>", "Assert failed\n<lfo> has no element <tempo>."},
+        {lfo_with(wave, "<numerator>1</numerator>"), "Assert failed\n<tempo> has no element <denominator>."},
         {lfo_with(wave, "<numerator></numerator><denominator>4</denominator>"), "sscanf failed"},
         {lfo_with(wave, "<numerator>1</numerator><denominator> </denominator>"), "sscanf failed"},
-        {lfo_with(wave, fraction), "Assert failed"},
+        {lfo_with(wave, fraction), "Assert failed\n<tempo> has no element <controller>."},
         {"<m association=\"Bass\"><lfo>" + wave + "<tempo>" + fraction + "</tempo>" +
              controller("74", "lfo_template.xml") + "</lfo></m>",
-         "Assert failed"},
+         "Assert failed\n<tempo> has no element <controller>."},
         {lfo_with(wave, fraction + "<controller><cc /></controller>"), "sscanf failed"},
-        {lfo_with(wave, fraction + "<controller><cc>74</cc></controller>"), "Assert failed"},
+        {lfo_with(wave, fraction + "<controller><cc>74</cc></controller>"), "Assert failed\n<controller> has no element <template>."},
         {lfo_with(wave, fraction + "<controller><cc>74</cc><template /></controller>"),
          "Missing attribute 'file' of <template> in a modulator definition"},
         {lfo_with(wave, fraction + controller("200", "lfo_template.xml")), "LFO controller 200 is out of range 0..127"},
@@ -219,13 +242,13 @@ TEST(ModulatorDefinitions, RefusesDefinitionsItCannotUse) {
          "Missing attribute 'slope' of <attack> in a modulator definition"},
         {envelope("<attack unit=\"s\" slope=\"linear\" />", sustain), "sscanf failed"},
         {envelope(attack, "<sustain unit=\"s\">50</sustain>"), "Unrecognized unit type: s"},
-        {envelope(attack, ""), "Assert failed"},
+        {envelope(attack, ""), "Assert failed\n<envelope> has no element <sustain>."},
         {envelope(attack, "<sustain unit=\"percent\">1e300</sustain>"), "<sustain> 1e300 is out of range"},
         {"<m association=\"Lead\"><arp><pattern>random</pattern></arp></m>", "Unrecognized arp pattern: random"},
         {"<m association=\"Lead\"><arp><pattern>up</pattern><numerator>1</numerator><denominator>4</denominator></arp></m>",
-         "Assert failed"},
+         "Assert failed\n<arp> has no element <octaves>."},
         {"<m association=\"Lead\"><arp><pattern>up</pattern><octaves>1</octaves><numerator>1</numerator></arp></m>",
-         "Assert failed"},
+         "Assert failed\n<arp> has no element <denominator>."},
         {"<m association=\"Lead\"><arp><pattern>up</pattern><octaves /><numerator>1</numerator>"
          "<denominator>4</denominator></arp></m>",
          "sscanf failed"},
@@ -265,9 +288,9 @@ TEST(ModulatorTemplates, AppendsRangesAndRefusesBrokenFiles) {
     };
     const std::vector<Case> cases = {
         {"<unit><template>", "Could not load t.xml. Error='Error reading Element value.'. Exiting."},
-        {"<unit />", "Assert failed"},
-        {"<unit><template /></unit>", "Assert failed"},
-        {"<unit><template><range><min>0</min><max>1</max><value /></range></template></unit>", "Assert failed"},
+        {"<unit />", "Assert failed\n<unit> has no element <template>."},
+        {"<unit><template /></unit>", "Assert failed\n<template> has no element <range>."},
+        {"<unit><template><range><min>0</min><max>1</max><value /></range></template></unit>", "Assert failed\n<value> has no element <numerator>."},
         {range("0", "", "4"), "sscanf failed"},
         {range("", "1", "4"), "sscanf failed"},
         {range("0", "1", "t"), "Template t.xml: <denominator> 't' is not a number"},
