@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "objects3d/gltf_loader/gltf_json_scan.h"
 #include "objects3d/gltf_loader/gltf_refusal.h"
 #include "objects3d/gltf_loader/tinygltf_config.h"
 
@@ -142,26 +143,23 @@ struct BufferEntry {
     CountMember length;
 };
 
-class JsonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonReader> {
+class JsonReader {
 public:
-    bool Null() { return Scalar(false, {}); }
-    bool Bool(bool) { return Scalar(false, {}); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-        return Scalar(false, std::string_view(text, length), true);
+    bool Literal() { return Scalar(false, {}); }
+    bool Number(std::string_view text) { return Scalar(false, text, true); }
+    bool String(std::string_view text) {
+        _bytes += 2 * uint64_t{text.size()};
+        return Scalar(true, text);
     }
-    bool String(const char* text, rapidjson::SizeType length, bool) {
-        _bytes += 2 * uint64_t{length};
-        return Scalar(true, std::string_view(text, length));
-    }
-    bool Key(const char* text, rapidjson::SizeType length, bool) {
-        _bytes += kDocumentValue + 2 * uint64_t{length};
+    bool Key(std::string_view name) {
+        _bytes += kDocumentValue + 2 * uint64_t{name.size()};
         if (_tooDeep) return true;
-        return Name(_frames.back(), std::string_view(text, length));
+        return Name(_frames.back(), name);
     }
     bool StartObject() { return Open(false); }
-    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool EndObject() { return Close(); }
     bool StartArray() { return Open(true); }
-    bool EndArray(rapidjson::SizeType) { return Close(); }
+    bool EndArray() { return Close(); }
 
     int32_t Depth() const { return _deepest; }
     const std::optional<std::string>& Duplicate() const { return _duplicate; }
@@ -409,14 +407,10 @@ std::string gltf_nesting_error(int32_t depth) {
 
 GltfJsonReading gltf_check_json(const uint8_t* json, size_t size, GltfUnfoldBudget& budget) {
     JsonReader reader;
-    rapidjson::MemoryStream stream(reinterpret_cast<const char*>(json), size);
-    rapidjson::Reader parser;
-    // Numbers as their text (the version may be one); no recursion, whatever the nesting.
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-    const bool parsed = !parser.Parse<kFlags>(stream, reader).IsError();
+    ScanJson(std::string_view(reinterpret_cast<const char*>(json), size), reader);
     const GltfJsonReading reading{reader.Depth()};
     if (reader.Duplicate()) RefuseGltf("{}", *reader.Duplicate());
-    if (reading.TooDeep() || !parsed) return reading;
+    if (reading.TooDeep()) return reading;
     // A file without a version is the parser's to judge (text files are read without one).
     const std::optional<std::string>& version = reader.Version();
     if (version && *version != "2" && version->rfind("2.", 0) != 0)

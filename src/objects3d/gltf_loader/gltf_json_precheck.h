@@ -12,8 +12,9 @@
 // estimate: every entry of a list the parser turns into a structure costs twice that structure
 // (its list grows by doubling), every other JSON value the largest form the parser gives one value
 // (a named generic value), every value a slot in the parser's own document, and every string its
-// bytes twice. Unparsable JSON is left to the parser, which refuses it with its own words, unless it
-// nests too deeply for the parser to reach its fault.
+// bytes twice. Text that is not JSON is read on as far as it goes (gltf_json_scan.h) and left to
+// the parser, which refuses it in its own words, unless it nests too deeply for the parser to reach
+// its fault or a check refuses it first.
 #pragma once
 
 #include <array>

@@ -129,6 +129,10 @@ TEST(GltfLoaderFaultsDeathTest, ImagesInViewsOutsideTheirBufferAreRefusedBeforeD
                                   R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 0, "byteOffset": 9223372036854775808, "byteLength": 67}])"),
                              R"("images")", R"("im\u0061ges")"),
          "image 0 lies in buffer view 3 (67 bytes at offset 9223372036854775808), outside its buffer of 48 bytes"},
+        // The parser skips a byte order mark before the JSON; the check reads past it too.
+        {"mark.glb", "\xEF\xBB\xBF" + Bent(TriangleJson("", "", image), views,
+                                            R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 0, "byteOffset": 9223372036854775808, "byteLength": 67}])"),
+         "image 0 lies in buffer view 3 (67 bytes at offset 9223372036854775808), outside its buffer of 48 bytes"},
     });
 }
 
@@ -167,6 +171,8 @@ TEST(GltfLoaderFaultsDeathTest, OtherVersionsAndRequiredExtensionsAreRefusedByNa
         {"number.glb", Bent(json, R"("version": "2.0")", R"("version": 1.0)"), "GLTF asset version '1.0' is not 2.x"},
         // The member's name spelled with an escape is the same member.
         {"escaped.glb", Bent(json, R"("version": "2.0")", R"("vers\u0069on": "1.1")"), "GLTF asset version '1.1' is not 2.x"},
+        {"mark.glb", "\xEF\xBB\xBF" + Bent(json, R"("version": "2.0")", R"("version": "1.0")"),
+         "GLTF asset version '1.0' is not 2.x"},
         {"draco.glb", TriangleJson("", "", R"(, "extensionsUsed": ["KHR_draco_mesh_compression"],
              "extensionsRequired": ["KHR_lights_punctual", "KHR_draco_mesh_compression"])"),
          "GLTF file requires extension KHR_draco_mesh_compression, which this engine does not read"},
