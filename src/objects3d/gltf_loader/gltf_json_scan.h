@@ -13,7 +13,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,29 @@
 
 // The body of a JSON string (between its quotes) with its escapes decoded, as UTF-8.
 void DecodeJsonEscapes(std::string_view raw, std::string& out);
+
+// The length of the body of the string that starts at `start`: up to its closing quote, or to `end`
+// when it has none.
+inline size_t JsonStringLength(const char* start, const char* end) {
+    const char* p = start;
+    while (p < end) {
+        const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+        if (quote == nullptr) break;
+        // A quote after an odd number of backslashes is escaped.
+        const char* before = quote;
+        while (before > p && before[-1] == '\\') --before;
+        if ((quote - before) % 2 == 0) return static_cast<size_t>(quote - start);
+        p = quote + 1;
+    }
+    return static_cast<size_t>(end - start);
+}
+
+// The bytes that end a number or a literal.
+inline constexpr std::array<bool, 256> kJsonDelimiters = [] {
+    std::array<bool, 256> delimiters{};
+    for (const char c : std::string_view(",]}[{\": \t\n\r")) delimiters[static_cast<uint8_t>(c)] = true;
+    return delimiters;
+}();
 
 template <typename Handler>
 void ScanJson(std::string_view text, Handler& handler) {
@@ -70,15 +95,10 @@ void ScanJson(std::string_view text, Handler& handler) {
                 break;
             case '"': {
                 const char* const start = ++p;
-                bool escaped = false;
-                while (p < end && *p != '"') {
-                    if (*p == '\\') {
-                        escaped = true;
-                        if (++p == end) break;
-                    }
-                    ++p;
-                }
-                std::string_view value(start, static_cast<size_t>(p - start));
+                const size_t length = JsonStringLength(start, end);
+                p = start + length;
+                const bool escaped = std::memchr(start, '\\', length) != nullptr;
+                std::string_view value(start, length);
                 if (p < end) ++p;  // the closing quote
                 if (escaped) {
                     DecodeJsonEscapes(value, decoded);
@@ -91,9 +111,7 @@ void ScanJson(std::string_view text, Handler& handler) {
             }
             default: {
                 const char* const start = p;
-                while (p < end && *p != ',' && *p != ']' && *p != '}' && *p != ' ' && *p != '\n' && *p != '\r' &&
-                       *p != '\t' && *p != ':' && *p != '"' && *p != '[' && *p != '{')
-                    ++p;
+                while (p < end && !kJsonDelimiters[static_cast<uint8_t>(*p)]) ++p;
                 const std::string_view token(start, static_cast<size_t>(p - start));
                 expectKey = false;
                 const bool literal = token == "true" || token == "false" || token == "null";

@@ -39,6 +39,8 @@ TEST(GltfJsonScanTest, ReadsJsonAsAParserDoes) {
         // Escapes spell names and values; brackets inside strings are text.
         {R"({"vers\u0069on": "a\"[{\\\/\n", "\ud83d\ude00": "\u00e9"})", "{ k:version s:a\"[{\\/\n k:\xF0\x9F\x98\x80 s:\xC3\xA9 }"},
         {"{\"a\":1,\"b\":[{\"c\":2}]}", "{ k:a n:1 k:b [ { k:c n:2 } ] }"},
+        // A quote after an even number of backslashes ends the string.
+        {R"(["a\\", "b\"c\\\"", "\\\\"])", R"([ s:a\ s:b"c\" s:\\ ])"},
     };
     for (const auto& [json, expected] : cases) {
         SCOPED_TRACE(json);
