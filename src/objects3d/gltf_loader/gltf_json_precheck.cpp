@@ -178,6 +178,12 @@ public:
         return fmt::format("GLTF {}{}{} list of {} entries", list.holderName, list.holderName.empty() ? "" : " ",
                            list.member, costliest->entries);
     }
+    // The entries of the top object's list `member`.
+    uint64_t TopEntries(std::string_view member) const {
+        for (size_t i = 0; i < kNoList; ++i)
+            if (kKnownLists[i].holder == Role::Top && kKnownLists[i].member == member) return _lists[i].entries;
+        return 0;
+    }
     const std::optional<std::string>& Version() const { return _version; }
     const std::vector<std::string>& Required() const { return _required; }
     void CheckImageViews() const;
@@ -408,7 +414,8 @@ std::string gltf_nesting_error(int32_t depth) {
 GltfJsonReading gltf_check_json(const uint8_t* json, size_t size, GltfUnfoldBudget& budget) {
     JsonReader reader;
     ScanJson(std::string_view(reinterpret_cast<const char*>(json), size), reader);
-    const GltfJsonReading reading{reader.Depth()};
+    const GltfJsonReading reading{reader.Depth(), reader.TopEntries("accessors"), reader.TopEntries("bufferViews"),
+                                  reader.TopEntries("meshes"), reader.TopEntries("nodes")};
     if (reader.Duplicate()) RefuseGltf("{}", *reader.Duplicate());
     if (reading.TooDeep()) return reading;
     // A file without a version is the parser's to judge (text files are read without one).

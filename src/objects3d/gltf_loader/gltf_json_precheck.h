@@ -31,6 +31,12 @@ inline constexpr std::array<std::string_view, 1> kGltfExtensionsRead{"KHR_lights
 
 struct GltfJsonReading {
     int32_t depth = 0;  // the deepest nesting of arrays and objects (the top object is 1)
+    // The entries of the top object's lists the parser fills one by one, for room made ahead
+    // (counted within the budget's estimate).
+    uint64_t accessors = 0;
+    uint64_t bufferViews = 0;
+    uint64_t meshes = 0;
+    uint64_t nodes = 0;
     bool TooDeep() const { return depth > kMaxTextNesting; }
 };
 

@@ -275,6 +275,12 @@ void GLTF_Loader::parse_file(tinygltf::Model& gltf, uint8_t check) {
     if (reading.TooDeep())
         ExitMsg(__FILE__, __LINE__, "Failed to load {}: {}\nErr: {}\nWarn: ", binary ? "GLB" : "GLTF", _path,
                 gltf_nesting_error(reading.depth));
+    // The parser empties these lists without giving back their room: what the pre-read counted is
+    // made once instead of grown by doubling (the budget's estimate charged twice that).
+    gltf.accessors.reserve(reading.accessors);
+    gltf.bufferViews.reserve(reading.bufferViews);
+    gltf.meshes.reserve(reading.meshes);
+    gltf.nodes.reserve(reading.nodes);
     if (binary) {
         if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
                                          files.base, tinygltf::REQUIRE_VERSION))
@@ -562,9 +568,13 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
     _firstNode = static_cast<int32_t>(model.nodes.size());
     const auto nodeCount = static_cast<int64_t>(gltf.nodes.size());
     for (const tinygltf::Node& source : gltf.nodes) {
-        const size_t n = model.nodes.size();
-        const std::shared_ptr<SceneNode> node =
-            names.AddNode(stem + "-" + (source.name.empty() ? std::to_string(n) : source.name));
+        // "<stem>-<name>", made in one allocation.
+        const std::string own = source.name.empty() ? std::to_string(model.nodes.size()) : std::string();
+        const std::string& suffix = source.name.empty() ? own : source.name;
+        std::string name;
+        name.reserve(stem.size() + 1 + suffix.size());
+        name.append(stem).append(1, '-').append(suffix);
+        const std::shared_ptr<SceneNode> node = names.AddNode(std::move(name));
         for (const int32_t child : source.children) {
             if (child < 0 || child >= nodeCount) RefuseGltf("GLTF child node index {} names nothing", child);
         }
