@@ -19,82 +19,12 @@ struct DecodedPixels {
 
 }  // namespace
 
-namespace {
-
-// A JSON byte count: an unsigned integer, or an integral double within 2^53.
-bool ByteCount(const rapidjson::Value& value, uint64_t& out) {
-    if (value.IsUint64()) {
-        out = value.GetUint64();
-        return true;
-    }
-    if (value.IsDouble() && value.GetDouble() >= 0 && value.GetDouble() <= 9007199254740992.0 &&
-        value.GetDouble() == static_cast<double>(static_cast<uint64_t>(value.GetDouble()))) {
-        out = static_cast<uint64_t>(value.GetDouble());
-        return true;
-    }
-    return false;
-}
-
-// The member's byte count; `fallback` when it is absent, false when it is no byte count.
-bool MemberBytes(const rapidjson::Value& object, const char* name, uint64_t fallback, uint64_t& out) {
-    const auto member = object.FindMember(name);
-    if (member == object.MemberEnd()) {
-        out = fallback;
-        return true;
-    }
-    return ByteCount(member->value, out);
-}
-
-// The element of a JSON list that a byte-count index names; null when there is none.
-const rapidjson::Value* Named(const rapidjson::Value& root, const char* list, const rapidjson::Value& index) {
-    uint64_t at = 0;
-    const auto member = root.FindMember(list);
-    if (!ByteCount(index, at) || member == root.MemberEnd() || !member->value.IsArray() ||
-        at >= member->value.Size() || !member->value[static_cast<rapidjson::SizeType>(at)].IsObject())
-        return nullptr;
-    return &member->value[static_cast<rapidjson::SizeType>(at)];
-}
-
-}  // namespace
-
 std::pair<const uint8_t*, size_t> gltf_json_chunk(const uint8_t* glb, size_t size) {
     if (size < 20) return {nullptr, 0};
     uint32_t length = 0;
     std::memcpy(&length, glb + 12, sizeof(length));
     if (length > size - 20) return {nullptr, 0};
     return {glb + 20, length};
-}
-
-void gltf_check_image_views(const uint8_t* json, size_t size) {
-    // Only a text that can hold an "images" member is parsed here: the name written as it is, or
-    // with \u escapes, the one way JSON can spell a letter otherwise. Files without images (most
-    // node-heavy ones) are then parsed once, by the parser alone.
-    const std::string_view text(reinterpret_cast<const char*>(json), size);
-    if (text.find("images") == std::string_view::npos && text.find("\\u") == std::string_view::npos) return;
-    rapidjson::Document document;
-    document.Parse(reinterpret_cast<const char*>(json), size);
-    if (document.HasParseError() || !document.IsObject()) return;
-    const auto images = document.FindMember("images");
-    if (images == document.MemberEnd() || !images->value.IsArray()) return;
-    for (rapidjson::SizeType i = 0; i < images->value.Size(); ++i) {
-        const rapidjson::Value& image = images->value[i];
-        if (!image.IsObject() || !image.HasMember("bufferView")) continue;
-        const rapidjson::Value& viewIndex = image["bufferView"];
-        const rapidjson::Value* view = Named(document, "bufferViews", viewIndex);
-        const rapidjson::Value* buffer = view != nullptr && view->HasMember("buffer")
-                                             ? Named(document, "buffers", (*view)["buffer"])
-                                             : nullptr;
-        uint64_t offset = 0;
-        uint64_t length = 0;
-        uint64_t bufferLength = 0;
-        if (buffer == nullptr || !MemberBytes(*view, "byteOffset", 0, offset) ||
-            !view->HasMember("byteLength") || !MemberBytes(*view, "byteLength", 0, length) ||
-            !buffer->HasMember("byteLength") || !MemberBytes(*buffer, "byteLength", 0, bufferLength))
-            RefuseGltf("GLTF image {} names a buffer view without a buffer, offset or length to check", i);
-        if (offset > bufferLength || length > bufferLength - offset)
-            RefuseGltf("GLTF image {} lies in buffer view {} ({} bytes at offset {}), outside its buffer of {} bytes", i,
-                       viewIndex.IsNumber() ? viewIndex.GetDouble() : -1.0, length, offset, bufferLength);
-    }
 }
 
 bool gltf_decode_image(tinygltf::Image& image, const uint8_t* bytes, size_t size, std::string& err,

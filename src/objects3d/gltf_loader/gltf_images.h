@@ -24,11 +24,6 @@
 bool gltf_decode_or_defer_image(tinygltf::Image* image, int index, std::string* err, std::string* warn, int width,
                                 int height, const unsigned char* bytes, int size, void* userData);
 
-// Checks, in the file's JSON before the parser reads it, that every image in a buffer view lies
-// inside the byte length its buffer declares (the parser takes the address of the view's first
-// byte before it checks anything, and the buffers it loads hold exactly their declared length).
-// `json` is a text file's bytes or a binary file's JSON chunk; unparsable JSON is left to the parser.
-void gltf_check_image_views(const uint8_t* json, size_t size);
 // The JSON chunk of a binary file (empty when the header does not describe one).
 std::pair<const uint8_t*, size_t> gltf_json_chunk(const uint8_t* glb, size_t size);
 

@@ -251,6 +251,8 @@ GltfTextureMaker GLTextureMaker() {
 void GLTF_Loader::parse_file(tinygltf::Model& gltf, uint8_t check) {
     const std::string extension = std::filesystem::path(_path).extension().string();
     std::vector<uint8_t> bytes = DataFile::load(_path, "rb", false);
+    const bool binary = extension == ".glb";
+    if (!binary && extension != ".gltf") throw std::runtime_error("Unexpected GLTF file extension " + extension);
     tinygltf::TinyGLTF parser;
     std::string err;
     std::string warn;
@@ -258,7 +260,7 @@ void GLTF_Loader::parse_file(tinygltf::Model& gltf, uint8_t check) {
     // The parser joins a text file's names to the folder part of its path as given, and a
     // binary file's to the folder handed to it.
     const size_t separator = _path.find_last_of("/\\");
-    ExternalFiles files{extension == ".glb" ? modelDir.string()
+    ExternalFiles files{binary ? modelDir.string()
                         : separator == std::string::npos ? std::string() : _path.substr(0, separator),
                         modelDir, _path, {}};
     // Every external file goes through the data layer, for binary files as well.
@@ -266,17 +268,25 @@ void GLTF_Loader::parse_file(tinygltf::Model& gltf, uint8_t check) {
     _unfold = GltfUnfoldBudget(bytes.size());
     parser.SetImageLoader(gltf_decode_or_defer_image, &_unfold);
     const auto [json, jsonSize] =
-        extension == ".glb" ? gltf_json_chunk(bytes.data(), bytes.size()) : std::pair{bytes.data(), bytes.size()};
-    if (json != nullptr) {
-        gltf_check_json(json, jsonSize, _unfold);
-        gltf_check_image_views(json, jsonSize);
-    }
-    if (extension == ".glb") {
+        binary ? gltf_json_chunk(bytes.data(), bytes.size()) : std::pair{bytes.data(), bytes.size()};
+    // The parser recurses through the JSON's nesting: JSON nested too deeply fails as the parser
+    // would fail it, with the depth as its error.
+    const GltfJsonReading reading = json != nullptr ? gltf_check_json(json, jsonSize, _unfold) : GltfJsonReading{};
+    if (reading.TooDeep())
+        ExitMsg(__FILE__, __LINE__, "Failed to load {}: {}\nErr: {}\nWarn: ", binary ? "GLB" : "GLTF", _path,
+                gltf_nesting_error(reading.depth));
+    // The parser empties these lists without giving back their room: what the pre-read counted is
+    // made once instead of grown by doubling (the budget's estimate charged twice that).
+    gltf.accessors.reserve(reading.accessors);
+    gltf.bufferViews.reserve(reading.bufferViews);
+    gltf.meshes.reserve(reading.meshes);
+    gltf.nodes.reserve(reading.nodes);
+    if (binary) {
         if (!parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
                                          files.base, tinygltf::REQUIRE_VERSION))
             ExitMsg(__FILE__, __LINE__, "Failed to load GLB: {}\nErr: {}\nWarn: {}", _path,
                     gltf_load_error(files, err), Clipped(warn));
-    } else if (extension == ".gltf") {
+    } else {
         // The bytes read above, parsed as the parser's own file load would (which would read the
         // file a second time); external files resolve from the file's folder.
         if (bytes.empty()) err = "Empty file.";
@@ -285,8 +295,6 @@ void GLTF_Loader::parse_file(tinygltf::Model& gltf, uint8_t check) {
                                         static_cast<unsigned int>(bytes.size()), files.base, check))
             ExitMsg(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _path,
                     gltf_load_error(files, err), Clipped(warn));
-    } else {
-        throw std::runtime_error("Unexpected GLTF file extension " + extension);
     }
     std::vector<uint8_t>().swap(bytes);  // the parsed model holds what the conversion needs
     // External buffers count as read; data URIs are part of the file already.
@@ -560,9 +568,13 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& gltf, ModelData& model, bool 
     _firstNode = static_cast<int32_t>(model.nodes.size());
     const auto nodeCount = static_cast<int64_t>(gltf.nodes.size());
     for (const tinygltf::Node& source : gltf.nodes) {
-        const size_t n = model.nodes.size();
-        const std::shared_ptr<SceneNode> node =
-            names.AddNode(stem + "-" + (source.name.empty() ? std::to_string(n) : source.name));
+        // "<stem>-<name>", made in one allocation.
+        const std::string own = source.name.empty() ? std::to_string(model.nodes.size()) : std::string();
+        const std::string& suffix = source.name.empty() ? own : source.name;
+        std::string name;
+        name.reserve(stem.size() + 1 + suffix.size());
+        name.append(stem).append(1, '-').append(suffix);
+        const std::shared_ptr<SceneNode> node = names.AddNode(std::move(name));
         for (const int32_t child : source.children) {
             if (child < 0 || child >= nodeCount) RefuseGltf("GLTF child node index {} names nothing", child);
         }

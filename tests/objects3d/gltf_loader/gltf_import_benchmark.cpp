@@ -2,10 +2,11 @@
 //
 // Two ".glb" files of about 1.5 million triangles (a torus of 1008 x 744 quads with positions,
 // normals, texture coordinates and 32-bit indices), one mesh and the same surface in twelve meshes,
-// are written beside this program at every run. Reported per file:
+// are written beside this program at every run, and for ImportAgainstParser the same two as
+// ".gltf" with an external buffer (second argument 0; 1 is the ".glb"). Reported per file:
 // - ImportAgainstParser: "import_ms" (the import into a fresh store, no GL), "parser_ms" (the
 //   parser's read of the file plus every accessor copied into arrays, gltf_benchmark_timing.h) and
-//   "x_parser" (import over parser; goal at most 1.5).
+//   "x_parser" (import over parser; goal at most 1.0).
 // - ImportAndUpload: the import with every primitive's lists sent to GL ("x_parser" against the
 //   same parser time); skipped when no GL context can be made (no display).
 // - PeakMemory: the growth of the high-water mark of a fresh process that runs one import or one
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -163,11 +165,13 @@ struct TorusFile {
     uint64_t decoded = 0;  // bytes of the file's arrays: positions, normals, UVs, indices
 };
 
-// The torus in `meshes` meshes, one node each, as a ".glb" beside this program.
-TorusFile WriteTorusFile(int32_t meshes) {
+// The torus in `meshes` meshes, one node each, as a ".glb" beside this program, or as a ".gltf"
+// with its buffer in a ".bin".
+TorusFile WriteTorusFile(int32_t meshes, bool binary) {
     constexpr double kTau = 6.283185307179586;
     TorusFile file;
-    file.path = (ProgramDir() / fmt::format("gltf_import_{}_meshes.glb", meshes)).string();
+    const std::string stem = fmt::format("gltf_import_{}_meshes", meshes);
+    file.path = (ProgramDir() / (stem + (binary ? ".glb" : ".gltf"))).string();
     GltfBlob blob;
     std::string views, accessors, meshList, nodes;
     const int32_t rows = kRows / meshes;
@@ -217,27 +221,34 @@ TorusFile WriteTorusFile(int32_t meshes) {
             separator, first, first + 1, first + 2, first + 3);
         nodes += fmt::format(R"({}{{"name": "band{}", "mesh": {}}})", separator, m, m);
     }
+    const std::string uri = binary ? std::string() : fmt::format(R"("uri": "{}.bin", )", stem);
     const std::string json = fmt::format(
-        R"({{"asset": {{"version": "2.0"}}, "buffers": [{{"byteLength": {}}}], "bufferViews": [{}],
+        R"({{"asset": {{"version": "2.0"}}, "buffers": [{{{}"byteLength": {}}}], "bufferViews": [{}],
  "accessors": [{}], "meshes": [{}], "nodes": [{}]}})",
-        blob.bytes.size(), views, accessors, meshList, nodes);
-    WriteBytes(file.path, GlbBytes(json, blob.bytes));
+        uri, blob.bytes.size(), views, accessors, meshList, nodes);
+    if (binary) {
+        WriteBytes(file.path, GlbBytes(json, blob.bytes));
+    } else {
+        WriteBytes(ProgramDir() / (stem + ".bin"), blob.bytes);
+        WriteBytes(file.path, std::vector<uint8_t>(json.begin(), json.end()));
+    }
     return file;
 }
 
-const TorusFile& Torus(int64_t meshes) {
-    static std::map<int64_t, TorusFile> files;
-    const auto found = files.find(meshes);
+const TorusFile& Torus(int64_t meshes, bool binary = true) {
+    static std::map<std::pair<int64_t, bool>, TorusFile> files;
+    const auto found = files.find({meshes, binary});
     if (found != files.end()) return found->second;
     UsePlainDataFiles();
-    return files[meshes] = WriteTorusFile(static_cast<int32_t>(meshes));
+    return files[{meshes, binary}] = WriteTorusFile(static_cast<int32_t>(meshes), binary);
 }
 
 // The parser's time for each file (ImportAgainstParser records it).
 ReferenceTimes parserTimes;
 
 void ImportAgainstParser(benchmark::State& state) {
-    const TorusFile& file = Torus(state.range(0));
+    const bool binary = state.range(1) != 0;
+    const TorusFile& file = Torus(state.range(0), binary);
     double parserTotal = 0.0;
     double importTotal = 0.0;
     for (auto _ : state) {
@@ -249,13 +260,13 @@ void ImportAgainstParser(benchmark::State& state) {
         state.SetIterationTime(import / 1000.0);
     }
     const auto iterations = static_cast<double>(state.iterations());
-    parserTimes.Record(state.range(0), parserTotal / iterations);
+    if (binary) parserTimes.Record(state.range(0), parserTotal / iterations);
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file.path)) / 1e6;
     state.counters["import_ms"] = importTotal / iterations;
     state.counters["parser_ms"] = parserTotal / iterations;
     state.counters["x_parser"] = importTotal / parserTotal;
 }
-BENCHMARK(ImportAgainstParser)->Arg(1)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportAgainstParser)->ArgsProduct({{1, 12}, {1, 0}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ImportAndUpload(benchmark::State& state) {
     const TorusFile& file = Torus(state.range(0));

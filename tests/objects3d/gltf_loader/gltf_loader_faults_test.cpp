@@ -129,6 +129,10 @@ TEST(GltfLoaderFaultsDeathTest, ImagesInViewsOutsideTheirBufferAreRefusedBeforeD
                                   R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 0, "byteOffset": 9223372036854775808, "byteLength": 67}])"),
                              R"("images")", R"("im\u0061ges")"),
          "image 0 lies in buffer view 3 (67 bytes at offset 9223372036854775808), outside its buffer of 48 bytes"},
+        // The parser skips a byte order mark before the JSON; the check reads past it too.
+        {"mark.glb", "\xEF\xBB\xBF" + Bent(TriangleJson("", "", image), views,
+                                            R"({"buffer": 0, "byteOffset": 40, "byteLength": 8}, {"buffer": 0, "byteOffset": 9223372036854775808, "byteLength": 67}])"),
+         "image 0 lies in buffer view 3 (67 bytes at offset 9223372036854775808), outside its buffer of 48 bytes"},
     });
 }
 
@@ -166,11 +170,86 @@ TEST(GltfLoaderFaultsDeathTest, OtherVersionsAndRequiredExtensionsAreRefusedByNa
         {"version3.glb", Bent(json, R"("version": "2.0")", R"("version": "3.0")"), "GLTF asset version '3.0' is not 2.x"},
         {"number.glb", Bent(json, R"("version": "2.0")", R"("version": 1.0)"), "GLTF asset version '1.0' is not 2.x"},
         // The member's name spelled with an escape is the same member.
-        {"escaped.glb", Bent(json, R"("version": "2.0")", R"("version": "1.1")"), "GLTF asset version '1.1' is not 2.x"},
+        {"escaped.glb", Bent(json, R"("version": "2.0")", R"("vers\u0069on": "1.1")"), "GLTF asset version '1.1' is not 2.x"},
+        {"mark.glb", "\xEF\xBB\xBF" + Bent(json, R"("version": "2.0")", R"("version": "1.0")"),
+         "GLTF asset version '1.0' is not 2.x"},
         {"draco.glb", TriangleJson("", "", R"(, "extensionsUsed": ["KHR_draco_mesh_compression"],
              "extensionsRequired": ["KHR_lights_punctual", "KHR_draco_mesh_compression"])"),
          "GLTF file requires extension KHR_draco_mesh_compression, which this engine does not read"},
     });
+}
+
+// A member the checks read, given twice: the parser reads the first, so a check that read the
+// last would pass a glTF 1.0 file as 2.0 (or an image view it never saw).
+TEST(GltfLoaderFaultsDeathTest, MembersTheChecksReadGivenTwiceAreRefusedByName) {
+    const std::string json = TriangleJson("", "", "");
+    const std::string image = R"(, "images": [{"bufferView": 2, "mimeType": "image/png"}])";
+    ExpectRefusals("twice", {
+        {"asset.glb", Bent(json, R"("asset": {"version": "2.0"},)", R"("asset": {"version": "1.0"}, "asset": {"version": "2.0"},)"),
+         R"(GLTF JSON gives "asset" twice in the top object)"},
+        {"version.glb", Bent(json, R"("version": "2.0")", R"("version": "1.0", "version": "2.0")"),
+         R"(GLTF JSON gives "version" twice in "asset")"},
+        {"escaped.glb", Bent(json, R"("version": "2.0")", R"("version": "2.0", "\u0076ersion": "1.0")"),
+         R"(GLTF JSON gives "version" twice in "asset")"},
+        {"view.glb", TriangleJson("", "", R"(, "images": [{"bufferView": 2, "bufferView": 0, "mimeType": "image/png"}])"),
+         R"(GLTF JSON gives "bufferView" twice in image 0)"},
+        {"length.glb", Bent(TriangleJson("", "", image), R"("byteOffset": 40, "byteLength": 8})",
+                            R"("byteOffset": 40, "byteLength": 8, "byteLength": 4})"),
+         R"(GLTF JSON gives "byteLength" twice in buffer view 2)"},
+        {"buffers.glb", Bent(json, R"("buffers": [{"byteLength": 48}],)", R"("buffers": [{"byteLength": 48}], "buffers": [],)"),
+         R"(GLTF JSON gives "buffers" twice in the top object)"},
+    });
+}
+
+namespace {
+
+// `levels` arrays (or objects under "a") nested in one another.
+std::string Nested(size_t levels, bool objects) {
+    std::string text;
+    text.reserve(levels * 6 + 2);
+    for (size_t i = 0; i < levels; ++i) text += objects ? R"({"a":)" : "[";
+    text += objects ? "{}" : "[]";
+    for (size_t i = 0; i < levels; ++i) text += objects ? "}" : "]";
+    return text;
+}
+
+}  // namespace
+
+// The parser recurses through the JSON's nesting: a few hundred kilobytes of brackets would end
+// the process on its stack. The file is refused before the parser runs, naming the depth.
+TEST(GltfLoaderFaultsDeathTest, JsonNestedDeeperThanTheBoundIsRefusedByDepth) {
+    const auto dir = GltfTestDir("nesting");
+    WriteBytes(dir / "tri.bin", TriangleBlob().bytes);
+    const auto text = [&](const std::string& name, const std::string& json) {
+        WriteBytes(dir / name, std::vector<uint8_t>(json.begin(), json.end()));
+    };
+    // The top object is the first level, "extras" the second.
+    text("arrays.gltf", TriangleJson("tri.bin", "", R"(, "extras": )" + Nested(99999, false)));
+    WriteBytes(dir / "objects.glb", GlbBytes(TriangleJson("", "", R"(, "extras": )" + Nested(99999, true)), TriangleBlob().bytes));
+    WriteBytes(dir / "bound.glb", GlbBytes(TriangleJson("", "", R"(, "extras": )" + Nested(255, true)), TriangleBlob().bytes));
+    // Unclosed brackets are no JSON at all, but the parser would recurse through them before it knew.
+    text("open.gltf", R"({"asset": {"version": "2.0"}, "extras": )" + std::string(1000, '['));
+    const std::pair<const char*, const char*> cases[] = {
+        {"arrays.gltf", "Failed to load GLTF: .*arrays\\.gltf\nErr: JSON nested 100001 levels deep, deeper than the 256 "
+                        "levels this engine reads\n"},
+        {"objects.glb", "Failed to load GLB: .*objects\\.glb\nErr: JSON nested 100001 levels deep, deeper than the 256 "
+                        "levels this engine reads\n"},
+        {"bound.glb", "Failed to load GLB: .*bound\\.glb\nErr: JSON nested 257 levels deep"},
+        {"open.gltf", "Failed to load GLTF: .*open\\.gltf\nErr: JSON nested 1001 levels deep"},
+    };
+    for (const auto& [name, pattern] : cases) {
+        SCOPED_TRACE(name);
+        ExpectRefusal((dir / name).string(), testing::ContainsRegex(pattern));
+    }
+}
+
+TEST(GltfLoaderFaults, JsonNestedToTheBoundImports) {
+    const auto dir = GltfTestDir("nested");
+    const auto path = dir / "deep.glb";
+    WriteBytes(path, GlbBytes(TriangleJson("", "", R"(, "extras": )" + Nested(254, true)), TriangleBlob().bytes));
+    ModelData model;
+    GLTF_Loader(path.string(), model, true, 0);
+    EXPECT_EQ(model.meshes.size(), 1u);
 }
 
 TEST(GltfLoaderFaults, ARequiredExtensionTheEngineReadsImports) {

@@ -57,9 +57,10 @@ glm::mat4 NodeGraphLocal(size_t index) {
     return glm::mat4(1.0f) * glm::translate(Translation(index)) * glm::mat4_cast(Rotation(index));
 }
 
-std::string WriteNodeGraph(const std::filesystem::path& dir, const std::string& stem, const NodeGraph& graph) {
-    const GltfBlob blob = TriangleBlob();
-    WriteBytes(dir / (stem + ".bin"), blob.bytes);
+namespace {
+
+// The graph's JSON; `bufferUri` names its buffer's file ("" for a binary file's own chunk).
+std::string NodeGraphJson(const NodeGraph& graph, const std::string& bufferUri, size_t bufferBytes) {
     std::string nodes;
     nodes.reserve(graph.size() * 120);
     for (size_t i = 0; i < graph.size(); ++i) {
@@ -73,16 +74,32 @@ std::string WriteNodeGraph(const std::filesystem::path& dir, const std::string& 
         nodes += fmt::format(R"("translation": [{}, {}, {}], "rotation": [{}, {}, {}, {}]}})", t.x, t.y, t.z, r.x, r.y,
                              r.z, r.w);
     }
-    const std::string json = fmt::format(R"({{"asset": {{"version": "2.0"}}, "scene": 0, "scenes": [{{"nodes": [0]}}],
- "buffers": [{{"uri": "{}.bin", "byteLength": {}}}],
+    const std::string uri = bufferUri.empty() ? std::string() : fmt::format(R"("uri": "{}", )", bufferUri);
+    return fmt::format(R"({{"asset": {{"version": "2.0"}}, "scene": 0, "scenes": [{{"nodes": [0]}}],
+ "buffers": [{{{}"byteLength": {}}}],
  "bufferViews": [{{"buffer": 0, "byteOffset": 0, "byteLength": 36}}, {{"buffer": 0, "byteOffset": 36, "byteLength": 3}}],
  "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}},
                {{"bufferView": 1, "componentType": 5121, "count": 3, "type": "SCALAR"}}],
  "materials": [{{"name": "Plain"}}],
  "meshes": [{{"name": "Tri", "primitives": [{{"attributes": {{"POSITION": 0}}, "indices": 1, "material": 0}}]}}],
  "nodes": [{}]}})",
-                                         stem, blob.bytes.size(), nodes);
+                       uri, bufferBytes, nodes);
+}
+
+}  // namespace
+
+std::string WriteNodeGraph(const std::filesystem::path& dir, const std::string& stem, const NodeGraph& graph) {
+    const GltfBlob blob = TriangleBlob();
+    WriteBytes(dir / (stem + ".bin"), blob.bytes);
+    const std::string json = NodeGraphJson(graph, stem + ".bin", blob.bytes.size());
     const std::filesystem::path path = dir / (stem + ".gltf");
     WriteBytes(path, std::vector<uint8_t>(json.begin(), json.end()));
+    return path.string();
+}
+
+std::string WriteNodeGraphGlb(const std::filesystem::path& dir, const std::string& stem, const NodeGraph& graph) {
+    const GltfBlob blob = TriangleBlob();
+    const std::filesystem::path path = dir / (stem + ".glb");
+    WriteBytes(path, GlbBytes(NodeGraphJson(graph, "", blob.bytes.size()), blob.bytes));
     return path.string();
 }

@@ -32,3 +32,5 @@ glm::mat4 NodeGraphLocal(size_t index);
 
 // Writes the graph as "<dir>/<stem>.gltf" with its buffer in "<stem>.bin"; returns the ".gltf" path.
 std::string WriteNodeGraph(const std::filesystem::path& dir, const std::string& stem, const NodeGraph& graph);
+// Writes the graph as "<dir>/<stem>.glb", its buffer in the binary chunk; returns the path.
+std::string WriteNodeGraphGlb(const std::filesystem::path& dir, const std::string& stem, const NodeGraph& graph);

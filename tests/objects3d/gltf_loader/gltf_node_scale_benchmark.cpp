@@ -2,13 +2,15 @@
 //
 // At start the files are written beside this program, every node with a name of its own: grouped
 // files of about 20,000 and 40,000 nodes (one root, groups of 200 leaves that share a triangle
-// mesh), a flat file of 100,000 leaves under one root, and chains of 40,000 and 100,000 nodes.
+// mesh), each as ".gltf" with an external buffer (second argument 0) and as ".glb" (1), a flat
+// file of 100,000 leaves under one root, and chains of 40,000 and 100,000 nodes.
 // Reported per file: "import_ms" (the importer into a fresh store, no GL; freeing the store is not
 // timed), and for the grouped files "parser_ms" (the parser's read of the same file plus every
-// accessor copied into float arrays), "ratio" (import over parser, meant to stay at most 1.5) and,
+// accessor copied into float arrays), "ratio" (import over parser, meant to stay at most 1.0) and,
 // for the larger, "scaling" (its import time over the smaller one's, meant to stay near 2).
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,17 @@
 namespace {
 
 // The file of that shape, written on first use.
-const std::string& GeneratedFile(const std::string& stem, NodeGraph (*make)(size_t, size_t), size_t a, size_t b) {
+const std::string& GeneratedFile(const std::string& stem, NodeGraph (*make)(size_t, size_t), size_t a, size_t b,
+                                 bool binary = false) {
     static std::map<std::string, std::string> written;
-    auto found = written.find(stem);
+    const std::string key = stem + (binary ? ".glb" : ".gltf");
+    auto found = written.find(key);
     if (found == written.end()) {
         const std::filesystem::path dir = ProgramDir() / "gltf-node-scale";
         std::filesystem::create_directories(dir);
-        found = written.emplace(stem, WriteNodeGraph(dir, stem, make(a, b))).first;
+        const NodeGraph graph = make(a, b);
+        found = written.emplace(key, binary ? WriteNodeGraphGlb(dir, stem, graph) : WriteNodeGraph(dir, stem, graph))
+                    .first;
     }
     return found->second;
 }
@@ -38,8 +44,9 @@ NodeGraph Grouped(size_t groups, size_t perGroup) { return GroupedNodes(groups, 
 
 void ImportAgainstParser(benchmark::State& state) {
     const auto groups = static_cast<size_t>(state.range(0));
+    const bool binary = state.range(1) != 0;
     UsePlainDataFiles();
-    const std::string& path = GeneratedFile(fmt::format("grouped{}", groups), Grouped, groups, 200);
+    const std::string& path = GeneratedFile(fmt::format("grouped{}", groups), Grouped, groups, 200, binary);
     double parserTotal = 0.0;
     double importTotal = 0.0;
     for (auto _ : state) {
@@ -50,17 +57,21 @@ void ImportAgainstParser(benchmark::State& state) {
         importTotal += import;
         state.SetIterationTime(import / 1000.0);
     }
-    static std::map<size_t, double> importByGroups;
+    static std::map<std::pair<size_t, bool>, double> importByGroups;
     const auto iterations = static_cast<double>(state.iterations());
-    importByGroups[groups] = importTotal / iterations;
+    importByGroups[{groups, binary}] = importTotal / iterations;
     state.counters["nodes"] = static_cast<double>(1 + groups * 201);
     state.counters["parser_ms"] = parserTotal / iterations;
     state.counters["import_ms"] = importTotal / iterations;
     state.counters["ratio"] = importTotal / parserTotal;
-    const auto half = importByGroups.find(groups / 2);
-    if (half != importByGroups.end()) state.counters["scaling"] = importByGroups[groups] / half->second;
+    const auto half = importByGroups.find({groups / 2, binary});
+    if (half != importByGroups.end()) state.counters["scaling"] = importByGroups[{groups, binary}] / half->second;
 }
-BENCHMARK(ImportAgainstParser)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ImportAgainstParser)
+    ->ArgsProduct({{100, 200}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // Imports the file once per iteration and reports the mean.
 void TimeImports(benchmark::State& state, const std::string& path) {
