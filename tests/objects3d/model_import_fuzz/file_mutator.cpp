@@ -313,10 +313,9 @@ std::vector<uint8_t> MutatePack(const std::vector<uint8_t>& file, FuzzRandom& ra
 
 }  // namespace
 
-std::vector<uint8_t> MutateFile(const std::vector<uint8_t>& file, FileFormat format, FuzzRandom& random,
-                                const MutationOptions& options) {
+std::vector<uint8_t> MutateFile(const std::vector<uint8_t>& file, FileFormat format, FuzzRandom& random) {
     if (const std::optional<ModelFormat> model = ModelFormatOf(format))
-        return MutateModel(file, *model, random, options);
+        return MutateModel(file, *model, random);
     switch (format) {
         case FileFormat::MusicDescription:
         case FileFormat::ModulatorTemplate:

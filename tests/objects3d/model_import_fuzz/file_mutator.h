@@ -18,8 +18,7 @@
 #include "file_format.h"
 #include "model_mutator.h"
 
-std::vector<uint8_t> MutateFile(const std::vector<uint8_t>& file, FileFormat format, FuzzRandom& random,
-                                const MutationOptions& options);
+std::vector<uint8_t> MutateFile(const std::vector<uint8_t>& file, FileFormat format, FuzzRandom& random);
 
 // A data pack of the files (named by their path relative to `root`), as the engine writes one.
 std::vector<uint8_t> MakePack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);

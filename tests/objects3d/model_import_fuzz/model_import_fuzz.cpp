@@ -9,8 +9,7 @@
 //   model_import_fuzz --format gltf --replay build/fuzz/failure-17.glb   # the same reading, in process
 //
 // Formats: gltf, fbx, music, als, midi, svg, track, pack. The data pack's seeds are packs the run
-// makes of the small files under each folder. `--no-gltf-structure` leaves out the glTF mutations
-// that nest arrays 100,000 deep and give "asset" and "version" twice. `--inject` puts in the faults
+// makes of the small files under each folder. `--inject` puts in the faults
 // that the runner's own tests check it against (Injected below).
 //
 // Processes: forking the runner once per input was most of a run's time (the sanitizers make every
@@ -514,7 +513,7 @@ int Usage() {
     std::fprintf(
         stderr,
         "usage: model_import_fuzz --format gltf|fbx|music|als|midi|svg|track|pack --inputs N --seed S --out DIR\n"
-        "           [--timeout SECONDS] [--jobs N] [--no-gltf-structure] [--inject lost|stale|server-dies:N]\n"
+        "           [--timeout SECONDS] [--jobs N] [--inject lost|stale|server-dies:N]\n"
         "           SEED_DIR...\n"
         "       model_import_fuzz --format FORMAT --replay FILE\n");
     return 2;
@@ -528,7 +527,6 @@ struct Options {
     uint64_t jobs = 2;  // parallel readings
     std::string out;
     std::string replay;
-    MutationOptions mutation;
     std::vector<std::string> roots;
 };
 
@@ -564,8 +562,6 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.out = argv[++i];
         else if (arg == "--replay" && hasValue)
             options.replay = argv[++i];
-        else if (arg == "--no-gltf-structure")
-            options.mutation.jsonNestingAndDuplicateKeys = false;
         else if (arg == "--inject" && hasValue) {
             if (!ParseInjection(argv[++i])) return std::nullopt;
         }
@@ -681,7 +677,7 @@ void FuzzRun::SubmitNext(Lane& lane) {
     const uint64_t i = next_++;
     FuzzRandom random(options_.seed * 0x100000001b3ULL + i);
     lane.from = &seeds_[random.Below(seeds_.size())];
-    const std::vector<uint8_t> bytes = MutateFile(lane.from->bytes, lane.from->format, random, options_.mutation);
+    const std::vector<uint8_t> bytes = MutateFile(lane.from->bytes, lane.from->format, random);
     lane.size = bytes.size();
     lane.index = static_cast<int64_t>(i);
     WriteFile(InputPath(lane), bytes);

@@ -219,7 +219,7 @@ std::string AttackJsonStructure(std::string json, FuzzRandom& random) {
     return json;
 }
 
-std::string MutateJson(const std::string& text, FuzzRandom& random, const MutationOptions& options) {
+std::string MutateJson(const std::string& text, FuzzRandom& random) {
     Json document;
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError()) {
@@ -248,7 +248,7 @@ std::string MutateJson(const std::string& text, FuzzRandom& random, const Mutati
     document.Accept(writer);
     std::string out(buffer.GetString(), buffer.GetSize());
     // Drawn only when on, so that a run without them makes the same inputs as before they existed.
-    if (options.jsonNestingAndDuplicateKeys && random.OneIn(15)) out = AttackJsonStructure(std::move(out), random);
+    if (random.OneIn(15)) out = AttackJsonStructure(std::move(out), random);
     if (random.OneIn(30)) out.resize(random.Below(out.size() + 1));
     return out;
 }
@@ -270,7 +270,7 @@ void AppendU32(std::vector<uint8_t>& bytes, uint32_t value) {
 
 // ---------------------------------------------------------------- GLB
 
-std::vector<uint8_t> MutateGlb(const std::vector<uint8_t>& file, FuzzRandom& random, const MutationOptions& options) {
+std::vector<uint8_t> MutateGlb(const std::vector<uint8_t>& file, FuzzRandom& random) {
     if (file.size() < 20 || ReadU32(file, 16) != 0x4E4F534Au || ReadU32(file, 12) > file.size() - 20) {
         std::vector<uint8_t> bytes = file;
         MutateBytes(bytes, 0, random);
@@ -280,7 +280,7 @@ std::vector<uint8_t> MutateGlb(const std::vector<uint8_t>& file, FuzzRandom& ran
     std::string json(file.begin() + 20, file.begin() + 20 + jsonLength);
     std::vector<uint8_t> rest(file.begin() + 20 + jsonLength, file.end());
     const uint64_t choice = random.Below(10);
-    if (choice < 6) json = MutateJson(json, random, options);
+    if (choice < 6) json = MutateJson(json, random);
     while (json.size() % 4 != 0) json.push_back(' ');
     if (choice == 6 && rest.size() > 8) MutateBytes(rest, 8, random);
     std::vector<uint8_t> out;
@@ -710,14 +710,13 @@ bool FormatOfPath(const std::string& path, ModelFormat& format) {
     return true;
 }
 
-std::vector<uint8_t> MutateModel(const std::vector<uint8_t>& file, ModelFormat format, FuzzRandom& random,
-                                 const MutationOptions& options) {
+std::vector<uint8_t> MutateModel(const std::vector<uint8_t>& file, ModelFormat format, FuzzRandom& random) {
     switch (format) {
     case ModelFormat::Gltf: {
-        const std::string json = MutateJson(std::string(file.begin(), file.end()), random, options);
+        const std::string json = MutateJson(std::string(file.begin(), file.end()), random);
         return {json.begin(), json.end()};
     }
-    case ModelFormat::Glb: return MutateGlb(file, random, options);
+    case ModelFormat::Glb: return MutateGlb(file, random);
     case ModelFormat::Fbx:
         return file.size() >= 18 && std::memcmp(file.data(), "Kaydara FBX Binary", 18) == 0 ? MutateFbxBinary(file, random)
                                                                                              : MutateFbxText(file, random);

@@ -31,18 +31,11 @@ private:
 
 enum class ModelFormat { Gltf, Glb, Fbx };
 
-struct MutationOptions {
-    // glTF JSON nested 100,000 deep and the keys "asset" and "version" given twice (the first value
-    // is the one the parser reads). Off leaves them out of a run whose importer still falls to them.
-    bool jsonNestingAndDuplicateKeys = true;
-};
-
 // The format a file's extension names; false for other files.
 bool FormatOfPath(const std::string& path, ModelFormat& format);
 
 // One to a few mutations of the file.
-std::vector<uint8_t> MutateModel(const std::vector<uint8_t>& file, ModelFormat format, FuzzRandom& random,
-                                 const MutationOptions& options = {});
+std::vector<uint8_t> MutateModel(const std::vector<uint8_t>& file, ModelFormat format, FuzzRandom& random);
 
 // Flipped bytes, edge values written over four of them, or a cut, from `from` on.
 void MutateBytes(std::vector<uint8_t>& bytes, size_t from, FuzzRandom& random);
