@@ -5,7 +5,7 @@
 
 #include <GL/glew.h>
 
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "scenes/rtboxes/box_grid.h"
 #include "scenes/vertex_colour_pass.h"
 #include "util/music/music.h"
