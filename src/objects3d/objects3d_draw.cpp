@@ -28,9 +28,6 @@ const std::string kNoRootName = "(empty)";
 // Child worlds nest at most this deep (deeper means worlds that show each other).
 constexpr uint32_t kMaxChildWorldDepth = 64;
 
-// Frame buffers follow the viewport; a world never sized gets 512 pixels.
-int32_t TargetSide(int32_t side) { return side > 0 ? side : 512; }
-
 bool FreeCamera() {
     const auto& config = getSystemGlobals().config;
     return config != nullptr && config->freeCamera;
@@ -87,8 +84,7 @@ void Objects3D::DrawNodeItems(SceneNode& node, const glm::mat4& view, RenderCont
     const std::shared_ptr<Camera>& camera = _model.cameras.at(static_cast<size_t>(_camera_number));
     for (const uint32_t meshIndex : node.meshes) {
         const std::unique_ptr<Mesh>& mesh = GetMeshByIndex(meshIndex);
-        if (mesh->primitives.size() == 1 &&
-            GetMaterialByIndex(mesh->primitives[0]->material_index)->alpha_mode == AlphaMode::Blend) {
+        if (SetsAside(*mesh)) {
             // The first node to set a mesh aside in a frame wins; later ones neither defer nor draw it.
             DeferredMesh& item = _deferred_meshes[mesh.get()];
             if (!item.pending) {
@@ -120,6 +116,21 @@ void Objects3D::DrawNodeItems(SceneNode& node, const glm::mat4& view, RenderCont
             continue;
         }
         effect->Draw(context, mode, view, node.world_matrices, camera);
+    }
+}
+
+bool Objects3D::SetsAside(const Mesh& mesh) {
+    return mesh.primitives.size() == 1 &&
+           GetMaterialByIndex(mesh.primitives[0]->material_index)->alpha_mode == AlphaMode::Blend;
+}
+
+void Objects3D::MakeSetAsideEntries(uint32_t depth) {
+    for (const std::unique_ptr<Mesh>& mesh : _model.meshes) {
+        if (SetsAside(*mesh)) _deferred_meshes.try_emplace(mesh.get());
+    }
+    if (depth > 16) return;
+    for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
+        if (world.get() != this) world->MakeSetAsideEntries(depth + 1);
     }
 }
 
@@ -266,10 +277,7 @@ void Objects3D::DrawSceneGraph() {
     const std::shared_ptr<Camera>& camera = _model.cameras[static_cast<size_t>(_camera_number)];
     _view = glm::translate(camera->view, camera->shakeOffset);
     if (camera->focusEnable) {
-        if (_dof_fbo == nullptr) {
-            const FramebufferBindingGuard keepTarget;
-            _dof_fbo = std::make_unique<FBO>(TargetSide(_width), TargetSide(_height), FBOType::FBOTypeDepthTextureRGBA8, 0);
-        }
+        MakeDepthOfFieldTarget();
         _dof_fbo->bind(true);
     }
     if (_skybox_on && _skybox.initialised) {

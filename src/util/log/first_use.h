@@ -1,6 +1,7 @@
-// What the engine makes while a production plays (a shader program, a font's glyphs, a texture), in
-// the log with the frame and the scene it was made for. Work like this belongs to loading; the
-// capture checks and the frame report read these lines to name what a slow or allocating frame did.
+// What the engine makes while a production plays (a shader program, a font's glyphs, a texture, a
+// frame buffer, room for a list that grew), in the log with the frame and the scene it was made for.
+// Work like this belongs to loading; the capture checks and the frame report read these lines to
+// name what a slow or allocating frame did.
 //
 //   set_drawing_scene(frame, scene);                // the scene manager, around each scene's draw
 //   log_made("shader program", program.name());    // wherever something is made
