@@ -29,7 +29,7 @@ UNNAMED_FRAMES = 3  # a scene's first frames in a run that may allocate without 
 TIMING = re.compile(r"Frame (\d+) timing: scene (-?\d+) cpu ([\d.]+) ms gl ([\d.]+) ms allocations (\d+)"
                     r"(?: scenes((?: \d+:\d+)*))?")
 NAME = re.compile(r"Frame timing scene (\d+): (\S+)")
-MADE = re.compile(r"Frame (\d+) (made at first use|prepared): scene (-?\d+) ([^:]+): (.*)")
+MADE = re.compile(r"Frame (\d+) (made at first use|prepared|grew): scene (-?\d+) ([^:]+): (.*)")
 
 
 class Frame:
@@ -42,8 +42,12 @@ class Frame:
 
 
 class Made:
-    def __init__(self, frame, scene, kind, name, prepared):
+    """Something a frame made for a scene: made at first use, prepared on purpose, or a list that
+    took more room ("grew")."""
+
+    def __init__(self, frame, scene, kind, name, prepared, grew=False):
         self.frame, self.scene, self.kind, self.name, self.prepared = frame, scene, kind, name, prepared
+        self.grew = grew
 
 
 def read_log(path, frames, names, made=None):
@@ -57,7 +61,8 @@ def read_log(path, frames, names, made=None):
         for line in handle:
             match = MADE.search(line)
             if match:
-                item = Made(int(match[1]), int(match[3]), match[4], match[5].strip(), match[2] == "prepared")
+                item = Made(int(match[1]), int(match[3]), match[4], match[5].strip(), match[2] == "prepared",
+                            match[2] == "grew")
                 pending.append(item)
                 made.append(item)
                 continue
@@ -113,7 +118,7 @@ def describe_made(items):
     """What a frame made, counted by kind: "2 shader programs, glyphs (3)"."""
     counts = {}
     for item in items:
-        key = item.kind + (" (prepared)" if item.prepared else "")
+        key = item.kind + (" (prepared)" if item.prepared else " (grew)" if item.grew else "")
         counts[key] = counts.get(key, 0) + 1
     return ", ".join(f"{count} x {kind}" for kind, count in counts.items()) or "nothing named"
 

@@ -18,6 +18,7 @@
 #include "util/camera/camera.h"
 #include "util/depth_first_walk.h"
 #include "util/fbo/fbo.h"
+#include "util/growing_list.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 
@@ -57,6 +58,7 @@ void Objects3D::DrawNodeAt(const SceneNode& start, const glm::mat4& view, const 
         SceneNode& node = *_draw_path[level].node;
         if (node.local_matrices.empty()) return false;
         if (node.world_matrices_frame != frame) {
+            const GrowthWatch watch(node.world_matrices, "world matrices of", node.name);
             const std::vector<glm::mat4>& parent =
                 level == base ? parentMatrices : _draw_path[level - 1].node->world_matrices;
             DrawWorldMatrices(parent, node.local_matrices, node.world_matrices);
@@ -76,6 +78,7 @@ void Objects3D::DrawNodeAt(const SceneNode& start, const glm::mat4& view, const 
         SceneNode& node = *_draw_path[level].node;
         if (node.visible && node.enabled) DrawNodeItems(node, view, mode, context, worldDepth);
     };
+    const GrowthWatch watch(_draw_path, "draw path of", start.name);
     WalkDepthFirst(_draw_path, reach(start.index, base), enter, next, leave);
 }
 
@@ -128,6 +131,8 @@ void Objects3D::MakeSetAsideEntries(uint32_t depth) {
     for (const std::unique_ptr<Mesh>& mesh : _model.meshes) {
         if (SetsAside(*mesh)) _deferred_meshes.try_emplace(mesh.get());
     }
+    // Room to order them all in a pass.
+    _deferred_order.reserve(_deferred_meshes.size());
     if (depth > 16) return;
     for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
         if (world.get() != this) world->MakeSetAsideEntries(depth + 1);
@@ -137,8 +142,12 @@ void Objects3D::MakeSetAsideEntries(uint32_t depth) {
 void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context, bool effects, uint32_t depth) {
     // Blended surfaces blend correctly only from the farthest to the nearest.
     _deferred_order.clear();
-    for (const auto& [mesh, item] : _deferred_meshes) {
-        if (item.pending) _deferred_order.emplace_back(ViewDepth(_view, item.node->world_matrices), mesh);
+    {
+        const std::string_view owner = _model.nodes.empty() ? std::string_view() : std::string_view(_model.nodes[0]->name);
+        const GrowthWatch watch(_deferred_order, "set-aside meshes of", owner);
+        for (const auto& [mesh, item] : _deferred_meshes) {
+            if (item.pending) _deferred_order.emplace_back(ViewDepth(_view, item.node->world_matrices), mesh);
+        }
     }
     bool effectsPending = false;
     for (const auto& [effect, item] : _deferred_effects) effectsPending = effectsPending || item.pending;

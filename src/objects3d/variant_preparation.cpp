@@ -121,6 +121,7 @@ uint32_t PrepareShaderVariants(Objects3D& world, std::span<const DebugOutput> de
         reserve_growing(node->world_matrices, node->local_matrices.capacity());
     }
     world.ReserveShadowRoundRobin();
+    world._render_context.ReserveLights(world._model.lights.size());
     // Blended meshes are set aside for the end of a pass: their entries are made now, not mid-show.
     world.MakeSetAsideEntries();
     return PrepareWorld(world, world._render_context, WorldPasses(world), debugOutputs, 0);

@@ -16,7 +16,8 @@ import frame_report  # noqa: E402
 def log_text(scene_allocations, second_slot=None, made=None):
     """A capture log: the scene names, then a frame per entry of each scene's allocation list, in the
     first slot; with `second_slot` (scene -> its allocation list) that scene draws in the second slot
-    of the same frames as well. `made` (frame -> list of "kind: name") adds what frames made."""
+    of the same frames as well. `made` (frame -> list of "kind: name", or "grew kind: name" for a list
+    that took more room) adds what frames made."""
     scenes = list(scene_allocations) + list(second_slot or {})
     lines = [f"[00:00:00:000] Frame timing scene {scene}: Scene{scene}" for scene in scenes]
     frame = 0
@@ -28,7 +29,11 @@ def log_text(scene_allocations, second_slot=None, made=None):
                 drawn += f" {other}:{other_counts[frame]}"
                 total += other_counts[frame]
             for item in (made or {}).get(frame, []):
-                lines.append(f"[00:00:00:000] Frame {frame} made at first use: scene {scene} {item}")
+                verb, _, rest = item.partition(" ")
+                if verb == "grew":
+                    lines.append(f"[00:00:00:000] Frame {frame} grew: scene {scene} {rest}")
+                else:
+                    lines.append(f"[00:00:00:000] Frame {frame} made at first use: scene {scene} {item}")
             lines.append(f"[00:00:00:000] Frame {frame} timing: scene {scene} cpu 0.500 ms gl 0.010 ms "
                          f"allocations {total} scenes{drawn}")
             frame += 1
@@ -187,7 +192,7 @@ class CheckAllocations(unittest.TestCase):
     def test_first_frames_may_allocate(self):
         # The first three without naming anything, the others up to the tenth naming what they made.
         first = [500] * frame_report.FIRST_FRAMES
-        made = {frame: ["list: room for the instances"] for frame in range(3, frame_report.FIRST_FRAMES)}
+        made = {frame: ["grew list: boxes of the grid to 64"] for frame in range(3, frame_report.FIRST_FRAMES)}
         result = self.check({0: first + [0] * 100}, made=made)
         self.assertEqual(result.returncode, 0, result.stdout)
         result = self.check({0: first + [500] + [0] * 100}, made={**made, 10: ["texture: flame"]})
@@ -199,7 +204,7 @@ class CheckAllocations(unittest.TestCase):
             ("the fourth frame, unnamed", 3, [], True),
             ("a late frame, unnamed", 150, [], True),
             ("a late frame that built a program", 150, ["shader program: glow variant"], False),
-            ("a late frame whose list grew", 150, ["list: world matrices of Rods (64 to 128)"], False),
+            ("a late frame whose list grew", 150, ["grew list: world matrices of Rods to 128"], False),
         ]
         for name, frame, made, failing in cases:
             with self.subTest(name):
@@ -249,8 +254,11 @@ class CheckPrepared(unittest.TestCase):
         result = self.check({}, "[00:00:00:000] Frame 9 prepared: scene 0 shader program: model variant\n"
                                 "[00:00:00:000] Prepared glyphs: caption.ttf size 72\n")
         self.assertEqual(result.returncode, 0, result.stdout)
-        self.assertIn("0 made at first use in frames 0 to 19; prepared on purpose in frames: 1 x shader program",
-                      result.stdout)
+        self.assertIn("0 made at first use in frames 0 to 19; prepared on purpose in frames: 1 x shader program; "
+                      "0 lists grew", result.stdout)
+        # A list that grew is the allocation check's to judge.
+        grew = self.check({}, "[00:00:00:000] Frame 9 grew: scene 0 list: particles of a cloud to 64\n")
+        self.assertEqual(grew.returncode, 0, grew.stdout)
 
     def test_a_log_without_timings_fails(self):
         path = write_temporary("[00:00:00:000] Prepared glyphs: caption.ttf size 72\n")

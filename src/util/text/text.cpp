@@ -71,6 +71,8 @@ Text::Text(const std::string& fontPath, uint32_t faceSize, int32_t fontType) : t
     // while the production loads, not when a caption first shows.
     static_cast<void>(type == kOutlineFont ? OutlineProgram() : BufferProgram());
     Prepare(kPrintableAscii);
+    // Room for the longest print, so that a longer caption later does not grow it.
+    printed_.reserve(kMaxTextLength);
 }
 
 Text::~Text() = default;
@@ -90,6 +92,9 @@ Text::Face Text::MakeFace(uint32_t size, bool prepared) const {
     face.font->CharMap(FT_ENCODING_UNICODE);
     face.font->FaceSize(size, 72);
     face.font->Outset(1.0f);
+    if (type == kBufferFont) {
+        for (std::string& text : face.texts) text.reserve(kMaxTextLength);
+    }
     return face;
 }
 
@@ -225,8 +230,21 @@ const std::string* Text::BeginPrint(const char* format, va_list arguments) {
     return &printed_;
 }
 
+void Text::NoteRenderedText(const std::string& text) {
+    Face& face = *current_;
+    if (std::find(face.texts.begin(), face.texts.end(), text) != face.texts.end()) return;
+    // Within the room reserved, so that keeping it allocates nothing of ours.
+    face.texts[face.nextText].assign(text, 0, std::min(text.size(), kMaxTextLength));
+    face.nextText = (face.nextText + 1) % face.texts.size();
+    std::array<char, 600> name{};
+    const auto written = fmt::format_to_n(name.data(), name.size(), "{} size {}: \"{}\"", fontPath_,
+                                          current_->size, text);
+    log_grown("buffer font text", std::string_view(name.data(), std::min(written.size, name.size())));
+}
+
 void Text::Render(const std::string& text) {
     NoteGlyphs(text);
+    if (type == kBufferFont) NoteRenderedText(text);
     font->Render(text.c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
 }
 

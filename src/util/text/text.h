@@ -13,6 +13,7 @@
 // type, a font FTGL cannot make, printing before Reshape, an unknown vertical alignment.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdarg>
 #include <cstdint>
@@ -79,12 +80,20 @@ public:
     std::vector<uint8_t> fontBytes;
 
 private:
+    // As many texts as a buffer font keeps rendered.
+    static constexpr std::size_t kBufferFontTexts = 16;
+
     struct Face {
         uint32_t size = 0;
         std::unique_ptr<FTFont> font;
         std::bitset<256> glyphsMade;  // the bytes whose glyphs the face holds
         bool prepared = false;        // made ahead; false for the spare face of unforeseen sizes
+        // A buffer font renders each text into a picture of its own and keeps the last few; these
+        // are the texts it keeps, in its order, so that a new one is named in the log.
+        std::array<std::string, kBufferFontTexts> texts;
+        std::size_t nextText = 0;
     };
+
 
     // A face of the font file at that size (no glyph made yet); fatal when the font cannot be made.
     Face MakeFace(uint32_t size, bool prepared) const;
@@ -102,6 +111,8 @@ private:
     // Logs the characters of the text whose glyphs the font makes now (util/log/first_use.h) and
     // marks them made.
     void NoteGlyphs(std::string_view text);
+    // Logs a text a buffer font renders anew, and keeps it as the font does.
+    void NoteRenderedText(const std::string& text);
 
     std::string fontPath_;
     std::vector<Face> faces_;  // never empty

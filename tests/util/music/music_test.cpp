@@ -224,7 +224,7 @@ TEST_F(MusicTest, ValueRangeAndSpansReachWhatTheKeysCanGive) {
         std::vector<SyncKey> keys;
         std::vector<Span> spans;
     } cases[] = {
-        {"no keys", {}, {{0.0f, 0.0f}}},
+        {"an empty track file: its default", {}, {{20.0f, 20.0f}}},
         {"one key", {{336, 110.0f, SyncKey::kStep}}, {{110.0f, 110.0f}}},
         // Step keys reach their values and nothing between them.
         {"steps", {{0, 48.0f, SyncKey::kStep}, {352, 96.0f, SyncKey::kStep}}, {{48.0f, 48.0f}, {96.0f, 96.0f}}},

@@ -120,7 +120,14 @@ TEST_F(TextTest, PreparedFaceSizesSwitchWithoutMakingGlyphsAndOthersAreMadeAtFir
                 text.PrintAt(0.25f, 0.25f, 1.0f, "%s", "Hi there");
             }
         });
-        EXPECT_EQ(switched, "");
+        EXPECT_EQ(switched.find("made at first use"), std::string::npos) << switched;
+        // A buffer font renders a text anew at each size, once: named in the log, not made.
+        std::size_t rendered = 0;
+        for (std::size_t at = switched.find(" grew: scene 0 buffer font text: "); at != std::string::npos;
+             at = switched.find(" grew: ", at + 1)) {
+            ++rendered;
+        }
+        EXPECT_EQ(rendered, type == Text::kBufferFont ? 2u : 0u) << switched;
         EXPECT_EQ(text.font->FaceSize(), 96u);
         const std::string unforeseen = logged([&] { text.SetFaceSize(40); });
         EXPECT_NE(unforeseen.find("Frame 5 made at first use: scene 0 glyphs: " + std::string(kFont)),
