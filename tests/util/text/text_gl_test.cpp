@@ -2,10 +2,10 @@
 #include <FTGL/ftgl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/captured_stdout.h"
 #include "support/gl_fixture.h"
 #include "util/data/data.h"
 #include "util/log/first_use.h"
@@ -97,23 +97,17 @@ TEST_F(TextTest, PrintAtDrawsInsideTheTextsBoxOnly) {
 
 // What a show's frame makes when a caption changes its size, by the log's lines about glyphs.
 TEST_F(TextTest, PreparedFaceSizesSwitchWithoutMakingGlyphsAndOthersAreMadeAtFirstUse) {
-    const auto logged = [](auto work) {
-        testing::internal::CaptureStdout();
-        work();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    };
     for (const int32_t type : {Text::kOutlineFont, Text::kBufferFont}) {
         SCOPED_TRACE(type);
         Text text(kFont, 48, type);
         text.Reshape(kGlTestWidth, kGlTestHeight);
-        const std::string prepared = logged([&] { EXPECT_TRUE(text.PrepareFaceSize(96)); });
+        const std::string prepared = CapturedStdout([&] { EXPECT_TRUE(text.PrepareFaceSize(96)); });
         EXPECT_NE(prepared.find("Prepared glyphs: " + std::string(kFont)), std::string::npos) << prepared;
         EXPECT_NE(prepared.find("size 96"), std::string::npos) << prepared;
         EXPECT_EQ(text.font->FaceSize(), 48u);  // the current size stays
 
         set_drawing_scene(5, 0);  // a frame of the show
-        const std::string switched = logged([&] {
+        const std::string switched = CapturedStdout([&] {
             for (const uint32_t size : {96u, 48u, 96u}) {
                 text.SetFaceSize(size);
                 text.SetGLState();
@@ -129,7 +123,7 @@ TEST_F(TextTest, PreparedFaceSizesSwitchWithoutMakingGlyphsAndOthersAreMadeAtFir
         }
         EXPECT_EQ(rendered, type == Text::kBufferFont ? 2u : 0u) << switched;
         EXPECT_EQ(text.font->FaceSize(), 96u);
-        const std::string unforeseen = logged([&] { text.SetFaceSize(40); });
+        const std::string unforeseen = CapturedStdout([&] { text.SetFaceSize(40); });
         EXPECT_NE(unforeseen.find("Frame 5 made at first use: scene 0 glyphs: " + std::string(kFont)),
                   std::string::npos) << unforeseen;
         EXPECT_NE(unforeseen.find("size 40"), std::string::npos) << unforeseen;
