@@ -17,7 +17,7 @@ A program driven by keys shows something new on some keys (a model loaded, a dis
 change, with its shader variants): the keys file lists those keys, a line each with its label, the
 last frame written before it was typed and the frame it was judged by (as tests/capture/check_keys.py
 reads them). The frames after the one before such a key, up to the one it was judged by, are its first
-use and are left out; the rule holds for all other frames.
+use and are left out of both rules; the rules hold for all other frames.
 """
 import argparse
 import os
@@ -66,7 +66,10 @@ def main():
         if scene < 0:  # no scene drawn
             continue
         name = names.get(scene, str(scene))
+        # A key's first use (a model loaded, a switch's first state) may allocate without naming it all.
         for row in unnamed_allocating(rows):
+            if row.number in first_uses:
+                continue
             failed = True
             print(f"FAILED: scene {name} allocates on the heap in frame {row.number} ({row.allocations} "
                   f"allocations) with nothing named, after its first {UNNAMED_FRAMES} frames")

@@ -145,6 +145,8 @@ class CheckAllocations(unittest.TestCase):
                 for n in range(40)]
         made = {frame_report.FIRST_FRAMES + 10 * n + 1: [f"texture: model-{n}"] for n in range(40)}
         self.assertEqual(self.check({0: counts}, made=made).returncode, 1)
+        # Named or not: a key's first use may load what it shows.
+        self.assertEqual(self.check({0: counts}, keys).returncode, 0)
         result = self.check({0: counts}, keys, made=made)
         self.assertEqual(result.returncode, 0, result.stdout)
         self.assertIn("besides the 160 frames of first uses of keys (40 allocating)", result.stdout)

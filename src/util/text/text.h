@@ -94,10 +94,8 @@ private:
         std::size_t nextText = 0;
     };
 
-
     // A face of the font file at that size (no glyph made yet); fatal when the font cannot be made.
     Face MakeFace(uint32_t size, bool prepared) const;
-    // Faces are pointed at: the list has room for kMaxFaces from the start and never moves.
     void Select(Face& face);
     // Printing needs a positive area (fatal otherwise).
     void PrepareToPrint() const;
@@ -115,7 +113,8 @@ private:
     void NoteRenderedText(const std::string& text);
 
     std::string fontPath_;
-    std::vector<Face> faces_;  // never empty
+    // Never empty; pointed at, so it has room for kMaxFaces from the start and never moves.
+    std::vector<Face> faces_;
     Face* current_ = nullptr;
     std::string printed_;  // the last print's text, kept so that printing every frame allocates nothing
 };
