@@ -58,10 +58,14 @@ bool view_leaves_bars(int32_t windowWidth, int32_t windowHeight, const Letterbox
 FrameComposer::FrameComposer() = default;
 FrameComposer::~FrameComposer() = default;
 
-void FrameComposer::bindProgram() {
+void FrameComposer::prepare() {
     if (!program_) {
         program_ = std::make_unique<ShaderProgram>(MakeTexture2DConstructor("SceneManager"));
     }
+}
+
+void FrameComposer::bindProgram() {
+    prepare();  // a composer used without preparing still works
     program_->Bind();
     program_->SetUniformMat4("ProjectionMatrix", glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f));
     program_->SetUniformInt("Texture", 0);

@@ -60,12 +60,14 @@ public:
     FrameComposer(const FrameComposer&) = delete;
     FrameComposer& operator=(const FrameComposer&) = delete;
 
+    // Builds the composition's own program, while the production loads rather than in its first frame.
+    void prepare();
     void compose(const CompositionTargets& targets, const FrameRequest& request);
 
 private:
     void bindProgram();
     void drawOverlay(const CompositionTargets& targets, const FrameRequest& request);
 
-    std::unique_ptr<ShaderProgram> program_;  // the built-in textured program, made on first use
+    std::unique_ptr<ShaderProgram> program_;  // the built-in textured program
     std::vector<float> chainValues_;          // the effects' chain places, kept for their storage
 };

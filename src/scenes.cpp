@@ -44,6 +44,14 @@ constexpr const char* kActiveSceneTracks[] = {"ActiveScene1st", "ActiveScene2nd"
 constexpr const char* kInfoFont = "data/common/fonts/digital-7__mono_.ttf";
 constexpr uint32_t kInfoFontSize = 72;
 
+// What the common tracks can switch on in the worlds of the production, for their preparation.
+WorldSwitches trackedWorldSwitches(const Music* music) {
+    WorldSwitches switches;
+    // The camera takes focus above a half (Camera::ApplyEffects).
+    switches.depthOfField = music != nullptr && music->value_range("cameraFocusEnable").high > 0.5f;
+    return switches;
+}
+
 }  // namespace
 
 void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& make, const SceneServices& services,
@@ -65,8 +73,9 @@ void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& 
         resetGLState();
         added.init();
         added.resize(services.viewWidth, services.viewHeight);
-        // The shader variants of the worlds the scene made, while the loading screen shows.
-        const uint32_t variants = PrepareNewWorlds();
+        // The shader variants of the worlds the scene made, while the loading screen shows, and the
+        // targets of the passes the common tracks can switch on.
+        const uint32_t variants = PrepareNewWorlds(trackedWorldSwitches(services.music));
         if (variants > 0) LogLine("Prepared {} shader variants for scene {}", variants, className);
         resetGLState();
         if (step) {
@@ -128,15 +137,22 @@ Scenes::Scenes() {
     }
     LogVerbose("  Done setting up composition buffers");
 
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    countLeavesOutDriver_ = gl_driver_generates_code(renderer == nullptr ? "" : renderer);
+
     music_ = std::make_unique<Music>();
     capturing_ = config.aviCapture;
     if (capturing_) {
+        // The frame report's allocation counts mean different things with and without the driver's.
+        LogLine("GL renderer {}: the allocation count {} the driver's own allocations",
+                renderer == nullptr ? "unknown" : renderer, countLeavesOutDriver_ ? "leaves out" : "keeps");
         setUpCapture();
     }
     openCommonTracks();
     LogVerbose("=== Loading post processing effects ===");
     effects_ = Effects::make_postprocs();
     openPostProcTracks();
+    composer_.prepare();
 
     resize(config.width, config.height);
 
@@ -390,7 +406,7 @@ void Scenes::drawFrame() {
     request.drawScene = [this](size_t scene, int32_t width, int32_t height) {
         set_drawing_scene(frameCount_, static_cast<int32_t>(scene));
         const uint64_t before = g_heapAllocations.load(std::memory_order_relaxed);
-        g_heapCountLeavesOutGlDriver = true;
+        g_heapCountLeavesOutGlDriver = countLeavesOutDriver_;
         scenes_[scene]->resize(width, height);
         scenes_[scene]->draw();
         g_heapCountLeavesOutGlDriver = false;

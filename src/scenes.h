@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "frame_composer.h"
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "scenes/model_cache.h"
 #include "util/aviwriter.h"
 
@@ -124,6 +124,9 @@ private:
     // Per scene, the heap allocations of its draws in this frame, kNotDrawn when it did not draw.
     static constexpr uint64_t kNotDrawn = UINT64_MAX;
     std::vector<uint64_t> sceneAllocations_;
+    // Whether the allocation count looks past the driver's own allocations while a scene draws
+    // (util/heap_count.h): only under a driver that generates code.
+    bool countLeavesOutDriver_ = false;
     // The capture build's timing line of the frame: its first slot's scene, times and allocations.
     void logFrameTiming(int64_t firstScene, double cpuMs, double glMs) const;
 

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The frame-time report of capture runs: per production and scene, the median, 95th percentile and
 worst frame of the engine's CPU time (and the worst after the scene's first frames), the median time
-spent waiting for GL, and the scene's heap allocations per frame; then per production the worst frame
-after the first and what it did (shader programs, glyphs and textures made, allocations), from the
-"Frame N timing" and "Frame N made at first use" lines that a capture build logs.
+spent waiting for GL, and the scene's heap allocations per frame; then per production and run the
+first frame and the worst frame after it and what each did (shader programs, glyphs, textures and
+frame buffers made, lists that grew, allocations), from the "Frame N timing", "Frame N made at first
+use" and "Frame N prepared" lines that a capture build logs.
 
     tools/frame_report.py [--check-cpu-ms 2] <production>:<capture log> ...
 
@@ -12,8 +13,9 @@ which it is the first slot's scene (the frame's time is the whole composition's)
 columns count every frame in which it draws, in any slot, with the allocations of its own draws. A
 scene's first FIRST_FRAMES frames of each run are left out of the allocation columns. With
 --check-cpu-ms the report fails (exit 1) when a scene's median CPU time reaches that many
-milliseconds or when a scene allocates in more of its later frames than first uses explain
-(too_many_allocating).
+milliseconds, when a scene allocates in more of its later frames than first uses explain
+(too_many_allocating), or when a scene allocates after its first frames with nothing named
+(unnamed_allocating).
 """
 import argparse
 import re
@@ -22,11 +24,12 @@ import sys
 
 FIRST_FRAMES = 10  # a scene's first frames in a run may allocate: its lists take their working sizes
 FIRST_USE_FRAMES = 3  # later frames that may allocate in any scene, each for something made once
+UNNAMED_FRAMES = 3  # a scene's first frames in a run that may allocate without naming what they made
 
 TIMING = re.compile(r"Frame (\d+) timing: scene (-?\d+) cpu ([\d.]+) ms gl ([\d.]+) ms allocations (\d+)"
                     r"(?: scenes((?: \d+:\d+)*))?")
 NAME = re.compile(r"Frame timing scene (\d+): (\S+)")
-MADE = re.compile(r"Frame (\d+) (made at first use|prepared): scene (-?\d+) ([^:]+): (.*)")
+MADE = re.compile(r"Frame (\d+) (made at first use|prepared|grew): scene (-?\d+) ([^:]+): (.*)")
 
 
 class Frame:
@@ -39,8 +42,12 @@ class Frame:
 
 
 class Made:
-    def __init__(self, frame, scene, kind, name, prepared):
+    """Something a frame made for a scene: made at first use, prepared on purpose, or a list that
+    took more room ("grew")."""
+
+    def __init__(self, frame, scene, kind, name, prepared, grew=False):
         self.frame, self.scene, self.kind, self.name, self.prepared = frame, scene, kind, name, prepared
+        self.grew = grew
 
 
 def read_log(path, frames, names, made=None):
@@ -54,7 +61,8 @@ def read_log(path, frames, names, made=None):
         for line in handle:
             match = MADE.search(line)
             if match:
-                item = Made(int(match[1]), int(match[3]), match[4], match[5].strip(), match[2] == "prepared")
+                item = Made(int(match[1]), int(match[3]), match[4], match[5].strip(), match[2] == "prepared",
+                            match[2] == "grew")
                 pending.append(item)
                 made.append(item)
                 continue
@@ -99,11 +107,18 @@ def too_many_allocating(later):
     return allocating > FIRST_USE_FRAMES, allocating
 
 
+def unnamed_allocating(rows):
+    """A scene's frames of one run, after its first UNNAMED_FRAMES, that allocate while the log names
+    nothing made for the scene in them (a program, glyphs, a texture, a frame buffer, a list that
+    grew)."""
+    return [row for row in rows[UNNAMED_FRAMES:] if row.allocations > 0 and not row.made]
+
+
 def describe_made(items):
     """What a frame made, counted by kind: "2 shader programs, glyphs (3)"."""
     counts = {}
     for item in items:
-        key = item.kind + (" (prepared)" if item.prepared else "")
+        key = item.kind + (" (prepared)" if item.prepared else " (grew)" if item.grew else "")
         counts[key] = counts.get(key, 0) + 1
     return ", ".join(f"{count} x {kind}" for kind, count in counts.items()) or "nothing named"
 
@@ -113,18 +128,33 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
-def worst_frame(run_frames):
-    """The frame after the first (frame 0) of one run with the most CPU time, as (number, cpu, the
-    scenes' rows in it), or None."""
+def frames_by_number(run_frames):
+    """One run's rows gathered by frame number: number -> the rows of the scenes drawn in it."""
     by_number = {}
     for rows in run_frames.values():
         for row in rows:
-            if row.number > 0:
-                by_number.setdefault(row.number, []).append(row)
+            by_number.setdefault(row.number, []).append(row)
+    return by_number
+
+
+def worst_frame(run_frames):
+    """The frame after the first (frame 0) of one run with the most CPU time, as (number, cpu, the
+    scenes' rows in it), or None."""
+    by_number = {number: rows for number, rows in frames_by_number(run_frames).items() if number > 0}
     if not by_number:
         return None
     number = max(by_number, key=lambda n: by_number[n][0].cpu)
     return number, by_number[number][0].cpu, by_number[number]
+
+
+def describe_frame(number, rows, run, names, made_in_run):
+    """A frame of a run as the report prints it: its scenes, CPU time, allocations, what it made."""
+    scenes = ", ".join(names.get(scene, str(scene)) for scene, scene_rows in sorted(run.items())
+                       for row in scene_rows if row.number == number and scene >= 0) or "(none)"
+    allocations = sum(row.allocations for row in rows)
+    made = [item for item in made_in_run if item.frame == number]
+    return (f"frame {number} ({scenes}) cpu {rows[0].cpu:.3f} ms, {allocations} allocations, "
+            f"made: {describe_made(made)}")
 
 
 def main():
@@ -162,6 +192,7 @@ def main():
             cpu_later = [row.cpu for row in later if row.first]
             verdicts = [too_many_allocating(later_frames(run)) for run in runs]
             failing = any(verdict[0] for verdict in verdicts)
+            unnamed = [row for run in runs for row in unnamed_allocating(run)]
             allocating = sum(verdict[1] for verdict in verdicts)
             per_frame = statistics.median(row.allocations for row in later) if later else 0
             most = max((row.allocations for row in later), default=0)
@@ -176,20 +207,24 @@ def main():
                 if failing:
                     failures.append(f"production {production} {name}: allocates on the heap in more than "
                                     f"{FIRST_USE_FRAMES} of its frames after its first {FIRST_FRAMES} in a run")
+                if unnamed:
+                    failures.append(f"production {production} {name}: allocates on the heap after its first "
+                                    f"{UNNAMED_FRAMES} frames with nothing named, in frames "
+                                    + ", ".join(str(row.number) for row in unnamed))
     print()
-    print("Worst frame after the first, per production and run:")
+    print("The first frame and the worst frame after it, per production and run:")
     for production, (_, names, runs) in productions.items():
         for index, (run, made_in_run) in enumerate(runs, 1):
+            first = frames_by_number(run).get(0)
+            if first:
+                print(f"production {production} run {index}: first: "
+                      f"{describe_frame(0, first, run, names, made_in_run)}")
             worst = worst_frame(run)
             if worst is None:
                 continue
-            number, cpu, rows = worst
-            scenes = ", ".join(names.get(row_scene, str(row_scene)) for row_scene, row_list in sorted(run.items())
-                               for row in row_list if row.number == number and row_scene >= 0) or "(none)"
-            allocations = sum(row.allocations for row in rows)
-            made = [item for item in made_in_run if item.frame == number]
-            print(f"production {production} run {index}: frame {number} ({scenes}) cpu {cpu:.3f} ms, "
-                  f"{allocations} allocations, made: {describe_made(made)}")
+            number, _, rows = worst
+            print(f"production {production} run {index}: worst after it: "
+                  f"{describe_frame(number, rows, run, names, made_in_run)}")
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0

@@ -3,7 +3,8 @@
 # build (brumvale_capture<N> of a build folder, which keeps the production's own settings) on a private
 # 1280 x 720 X display from the project's data/ tree, and prints per scene the median, 95th percentile
 # and worst frame of the engine's CPU time, and its heap allocations per frame after its first frames,
-# then per production the worst frame after the first and what it made (tools/frame_report.py). Run it from the project root on an optimised build without sanitizers:
+# then per production and run the first frame and the worst frame after it, and what each made
+# (tools/frame_report.py). Run it from the project root on an optimised build without sanitizers:
 #
 #   cmake -S . -B build/optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
 #     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DBRV_UNATTENDED=ON
@@ -11,13 +12,16 @@
 #   tools/frame_report.sh build/optimised [--runs <n>] [--check-cpu-ms <ms>] [--keep-logs <folder>] [production ...]
 #
 # Without productions it plays them all; --runs plays each n times (1 unless given) and pools the
-# runs; --keep-logs keeps the capture logs in that folder (<production>.<run>.log). --check-cpu-ms fails the report when a scene's median reaches that time or a scene allocates
-# in more than 3 frames after its first 10.
+# runs; --keep-logs keeps the capture logs in that folder (<production>.<run>.log). --check-cpu-ms fails
+# the report when a scene's median reaches that time, a scene allocates in more than 3 frames after its
+# first 10, or a scene allocates after its third frame without naming what it made.
 #
 # The CPU column is the time from the frame's start until its commands are given. A software renderer
 # does much of its drawing inside those calls, so the report runs with Mesa's no-op driver
 # (GALLIUM_NOOP=1 unless the environment sets it), which discards the drawing and leaves the engine's
 # own time and the GL front end's, which a hardware driver also takes; the pictures captured are empty.
+# Under that driver the allocation counts keep what the driver allocates itself (looking for it walks
+# the stack at every allocation, which only a driver that generates code needs).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)

@@ -228,6 +228,12 @@ void Objects3D::MakeGlowTarget() {
     _glow_fbo = std::make_unique<FBO>(BufferSide(_width), BufferSide(_height), FBOTypeDepthBufferRGBA8, 0);
 }
 
+void Objects3D::MakeDepthOfFieldTarget() {
+    if (_dof_fbo != nullptr) return;
+    const FramebufferBindingGuard keepTarget;
+    _dof_fbo = std::make_unique<FBO>(BufferSide(_width), BufferSide(_height), FBOType::FBOTypeDepthTextureRGBA8, 0);
+}
+
 void Objects3D::UpdateBufferObjects() {
     if (_glow_pass) MakeGlowTarget();
     GetMasterNode();

@@ -118,6 +118,15 @@ public:
                   const std::vector<glm::mat4>& parentMatrices, RenderContextDrawMode mode, RenderContext& context);
     // The glow pre-pass's frame buffer, at the viewport's size, unless it is there.
     void MakeGlowTarget();
+    // Whether a pass sets the mesh aside for its end rather than draws it where the walk meets it:
+    // a mesh of one primitive whose material blends.
+    bool SetsAside(const Mesh& mesh);
+    // Makes the set-aside entries of every mesh its material now sets aside, here and in the child
+    // worlds, so that no pass makes one; an entry stays for the world's life.
+    void MakeSetAsideEntries(uint32_t depth = 0);
+    // The depth-of-field pass's frame buffer (colour and depth textures) at the viewport's size,
+    // unless it is there.
+    void MakeDepthOfFieldTarget();
     // The lit pass with per-light shadow cube maps (refreshed in rotation), or without shadows.
     void DrawShadowed();
     void DrawUnshadowed();

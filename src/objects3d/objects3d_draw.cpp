@@ -18,6 +18,7 @@
 #include "util/camera/camera.h"
 #include "util/depth_first_walk.h"
 #include "util/fbo/fbo.h"
+#include "util/growing_list.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 
@@ -27,9 +28,6 @@ const std::string kNoRootName = "(empty)";
 
 // Child worlds nest at most this deep (deeper means worlds that show each other).
 constexpr uint32_t kMaxChildWorldDepth = 64;
-
-// Frame buffers follow the viewport; a world never sized gets 512 pixels.
-int32_t TargetSide(int32_t side) { return side > 0 ? side : 512; }
 
 bool FreeCamera() {
     const auto& config = getSystemGlobals().config;
@@ -60,6 +58,7 @@ void Objects3D::DrawNodeAt(const SceneNode& start, const glm::mat4& view, const 
         SceneNode& node = *_draw_path[level].node;
         if (node.local_matrices.empty()) return false;
         if (node.world_matrices_frame != frame) {
+            const GrowthWatch watch(node.world_matrices, "world matrices of", node.name);
             const std::vector<glm::mat4>& parent =
                 level == base ? parentMatrices : _draw_path[level - 1].node->world_matrices;
             DrawWorldMatrices(parent, node.local_matrices, node.world_matrices);
@@ -79,6 +78,7 @@ void Objects3D::DrawNodeAt(const SceneNode& start, const glm::mat4& view, const 
         SceneNode& node = *_draw_path[level].node;
         if (node.visible && node.enabled) DrawNodeItems(node, view, mode, context, worldDepth);
     };
+    const GrowthWatch watch(_draw_path, "draw path of", start.name);
     WalkDepthFirst(_draw_path, reach(start.index, base), enter, next, leave);
 }
 
@@ -87,8 +87,7 @@ void Objects3D::DrawNodeItems(SceneNode& node, const glm::mat4& view, RenderCont
     const std::shared_ptr<Camera>& camera = _model.cameras.at(static_cast<size_t>(_camera_number));
     for (const uint32_t meshIndex : node.meshes) {
         const std::unique_ptr<Mesh>& mesh = GetMeshByIndex(meshIndex);
-        if (mesh->primitives.size() == 1 &&
-            GetMaterialByIndex(mesh->primitives[0]->material_index)->alpha_mode == AlphaMode::Blend) {
+        if (SetsAside(*mesh)) {
             // The first node to set a mesh aside in a frame wins; later ones neither defer nor draw it.
             DeferredMesh& item = _deferred_meshes[mesh.get()];
             if (!item.pending) {
@@ -123,11 +122,32 @@ void Objects3D::DrawNodeItems(SceneNode& node, const glm::mat4& view, RenderCont
     }
 }
 
+bool Objects3D::SetsAside(const Mesh& mesh) {
+    return mesh.primitives.size() == 1 &&
+           GetMaterialByIndex(mesh.primitives[0]->material_index)->alpha_mode == AlphaMode::Blend;
+}
+
+void Objects3D::MakeSetAsideEntries(uint32_t depth) {
+    for (const std::unique_ptr<Mesh>& mesh : _model.meshes) {
+        if (SetsAside(*mesh)) _deferred_meshes.try_emplace(mesh.get());
+    }
+    // Room to order them all in a pass.
+    _deferred_order.reserve(_deferred_meshes.size());
+    if (depth > 16) return;
+    for (const std::shared_ptr<Objects3D>& world : _child_worlds) {
+        if (world.get() != this) world->MakeSetAsideEntries(depth + 1);
+    }
+}
+
 void Objects3D::DrawDeferred(RenderContextDrawMode mode, RenderContext& context, bool effects, uint32_t depth) {
     // Blended surfaces blend correctly only from the farthest to the nearest.
     _deferred_order.clear();
-    for (const auto& [mesh, item] : _deferred_meshes) {
-        if (item.pending) _deferred_order.emplace_back(ViewDepth(_view, item.node->world_matrices), mesh);
+    {
+        const std::string_view owner = _model.nodes.empty() ? std::string_view() : std::string_view(_model.nodes[0]->name);
+        const GrowthWatch watch(_deferred_order, "set-aside meshes of", owner);
+        for (const auto& [mesh, item] : _deferred_meshes) {
+            if (item.pending) _deferred_order.emplace_back(ViewDepth(_view, item.node->world_matrices), mesh);
+        }
     }
     bool effectsPending = false;
     for (const auto& [effect, item] : _deferred_effects) effectsPending = effectsPending || item.pending;
@@ -266,10 +286,7 @@ void Objects3D::DrawSceneGraph() {
     const std::shared_ptr<Camera>& camera = _model.cameras[static_cast<size_t>(_camera_number)];
     _view = glm::translate(camera->view, camera->shakeOffset);
     if (camera->focusEnable) {
-        if (_dof_fbo == nullptr) {
-            const FramebufferBindingGuard keepTarget;
-            _dof_fbo = std::make_unique<FBO>(TargetSide(_width), TargetSide(_height), FBOType::FBOTypeDepthTextureRGBA8, 0);
-        }
+        MakeDepthOfFieldTarget();
         _dof_fbo->bind(true);
     }
     if (_skybox_on && _skybox.initialised) {

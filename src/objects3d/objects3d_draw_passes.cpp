@@ -10,6 +10,7 @@
 #include "util/camera/camera.h"
 #include "util/easydraw/easydraw.h"
 #include "util/fbo/fbo.h"
+#include "util/growing_list.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 #include "util/shaderprogram/shaderprogram.h"
@@ -25,6 +26,7 @@ void Objects3D::DrawUnshadowed() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     _render_context._lights.clear();
     if (_lighting) {
+        const GrowthWatch watch(_render_context._lights, "lights of", _model.nodes[0]->name);
         for (const std::shared_ptr<Light>& light : _model.lights) {
             if (light->enabled) _render_context._lights.push_back(light);
         }

@@ -102,28 +102,28 @@ uint32_t PrepareWorld(Objects3D& world, RenderContext& context, const std::vecto
 
 }  // namespace
 
-uint32_t PrepareShaderVariants(Objects3D& world) {
+uint32_t PrepareShaderVariants(Objects3D& world, const WorldSwitches& switches) {
     const DebugOutput current = world._render_context._debug_output;
-    return PrepareShaderVariants(world, std::span(&current, 1));
+    return PrepareShaderVariants(world, std::span(&current, 1), switches);
 }
 
-uint32_t PrepareShaderVariants(Objects3D& world, std::span<const DebugOutput> debugOutputs) {
+uint32_t PrepareShaderVariants(Objects3D& world, std::span<const DebugOutput> debugOutputs,
+                               const WorldSwitches& switches) {
     const PreparationScope preparing;
     world._variants_prepared = true;
-    if (!world._model.cameras.empty()) world.MakeGlowTarget();
+    if (!world._model.cameras.empty()) {
+        world.MakeGlowTarget();
+        if (switches.depthOfField) world.MakeDepthOfFieldTarget();
+    }
     // Lists a draw fills take their room now: world matrices as their local lists' room (a scene
     // makes room for its instances ahead), the shadow round robin's a place per light.
     for (const std::shared_ptr<SceneNode>& node : world._model.nodes) {
         reserve_growing(node->world_matrices, node->local_matrices.capacity());
     }
     world.ReserveShadowRoundRobin();
+    world._render_context.ReserveLights(world._model.lights.size());
     // Blended meshes are set aside for the end of a pass: their entries are made now, not mid-show.
-    for (const std::unique_ptr<Mesh>& mesh : world._model.meshes) {
-        if (mesh->primitives.size() == 1 &&
-            world.GetMaterialByIndex(mesh->primitives[0]->material_index)->alpha_mode == AlphaMode::Blend) {
-            world._deferred_meshes.try_emplace(mesh.get());
-        }
-    }
+    world.MakeSetAsideEntries();
     return PrepareWorld(world, world._render_context, WorldPasses(world), debugOutputs, 0);
 }
 
@@ -131,6 +131,8 @@ uint32_t PrepareMaterialState(Objects3D& world, Material& material, const std::f
     const Material saved = material;
     change(material);
     const PreparationScope preparing;
+    // A material the change makes blend sets its meshes aside: their entries too.
+    world.MakeSetAsideEntries();
     const DebugOutput current = world._render_context._debug_output;
     const uint32_t built =
         PrepareWorld(world, world._render_context, WorldPasses(world), std::span(&current, 1), 0);
@@ -138,11 +140,11 @@ uint32_t PrepareMaterialState(Objects3D& world, Material& material, const std::f
     return built;
 }
 
-uint32_t PrepareNewWorlds() {
+uint32_t PrepareNewWorlds(const WorldSwitches& switches) {
     uint32_t built = 0;
     // Preparing builds no world, so the list stands still while it is walked.
     for (Objects3D* world : Objects3D::_live_worlds) {
-        if (!world->_variants_prepared) built += PrepareShaderVariants(*world);
+        if (!world->_variants_prepared) built += PrepareShaderVariants(*world, switches);
     }
     return built;
 }

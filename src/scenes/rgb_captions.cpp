@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include "scenes/face_sizes.h"
 #include "util/music/music.h"
 #include "util/text/text.h"
 
@@ -20,6 +21,7 @@ std::unique_ptr<Text> init_rgb_captions(Music& music, const char* fontFile) {
     constexpr uint32_t kLoadSize = 512;
     auto text = std::make_unique<Text>(fontFile, kLoadSize, Text::kOutlineFont);
     open_scene_tracks(music, rgb_caption_tracks());
+    prepare_face_sizes(*text, music, "textSize");
     return text;
 }
 

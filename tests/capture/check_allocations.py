@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """Fails when a scene of a captured production allocates on the heap in more than a few of its frames
-after its first, from the per-frame allocation counts in the capture build's log ("Frame N timing:
-... scenes S:A ...", each scene's own allocations in whichever slot it draws). A scene's first
-FIRST_FRAMES frames may allocate (its lists take their working sizes), and so may at most
-FIRST_USE_FRAMES later ones, each for something made once (a glyph,
-a shader variant, a list that grows: tools/frame_report.py, too_many_allocating), however long the
-scene; work that allocates every frame, or every twentieth, fails. Every allocating later frame is
-named with what the log says it made for the scene ("Frame N made at first use: ...").
+after its first, or allocates in a later frame without naming what it made, from the per-frame
+allocation counts in the capture build's log ("Frame N timing: ... scenes S:A ...", each scene's own
+allocations in whichever slot it draws). A scene's first FIRST_FRAMES frames may allocate (its lists
+take their working sizes), and so may at most FIRST_USE_FRAMES later ones, each for something made
+once (a glyph, a shader variant, a list that grows: tools/frame_report.py, too_many_allocating),
+however long the scene; work that allocates every frame, or every twentieth, fails. After its first
+UNNAMED_FRAMES frames, a frame in which a scene allocates must name what it made for the scene
+("Frame N made at first use: ..." or "Frame N prepared: ...": a program, glyphs, a texture, a frame
+buffer, a list that grew); one that names nothing fails (unnamed_allocating). Every allocating later
+frame is listed with what it made.
 
     check_allocations.py [--first-uses <keys file>] <capture log>
 
@@ -14,14 +17,15 @@ A program driven by keys shows something new on some keys (a model loaded, a dis
 change, with its shader variants): the keys file lists those keys, a line each with its label, the
 last frame written before it was typed and the frame it was judged by (as tests/capture/check_keys.py
 reads them). The frames after the one before such a key, up to the one it was judged by, are its first
-use and are left out; the rule holds for all other frames.
+use and are left out of both rules; the rules hold for all other frames.
 """
 import argparse
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from frame_report import FIRST_FRAMES, FIRST_USE_FRAMES, describe_made, later_frames, read_log, too_many_allocating  # noqa: E402,E501
+from frame_report import (FIRST_FRAMES, FIRST_USE_FRAMES, UNNAMED_FRAMES, describe_made, later_frames,  # noqa: E402
+                          read_log, too_many_allocating, unnamed_allocating)
 
 SHOWN = 8  # allocating frames named per scene
 
@@ -62,6 +66,13 @@ def main():
         if scene < 0:  # no scene drawn
             continue
         name = names.get(scene, str(scene))
+        # A key's first use (a model loaded, a switch's first state) may allocate without naming it all.
+        for row in unnamed_allocating(rows):
+            if row.number in first_uses:
+                continue
+            failed = True
+            print(f"FAILED: scene {name} allocates on the heap in frame {row.number} ({row.allocations} "
+                  f"allocations) with nothing named, after its first {UNNAMED_FRAMES} frames")
         later = later_frames(rows)
         keyed = [row for row in later if row.number in first_uses]
         later = [row for row in later if row.number not in first_uses]

@@ -87,22 +87,86 @@ TEST_F(VariantPreparationTest, AWorldWhoseMaterialsNeedThreeVariantsHasAllThreeB
 }
 
 TEST_F(VariantPreparationTest, TheSwitchesTracksSetLaterNeedNoNewVariant) {
+    // Lit, then shadowed, then glowing as well, then with the light off: the cache's size after each.
+    const auto drawSwitches = [this](Objects3D& world, Light& light) {
+        std::vector<std::size_t> sizes;
+        const auto draw = [&] {
+            target_.Draw(world);
+            sizes.push_back(world._render_context._shader_cache.size());
+        };
+        draw();
+        world._shadows = true;
+        light.castShadows = true;
+        light.CreateShadowTextures();
+        draw();
+        world._glow_pass = true;
+        draw();
+        world._shadows = false;
+        light.enabled = false;
+        draw();
+        return sizes;
+    };
+    // Unprepared, every switch brings a pass that builds variants at its draw: each pass draws.
+    const std::unique_ptr<Objects3D> unprepared = ThreeMaterialWorld();
+    const std::vector<std::size_t> built = drawSwitches(*unprepared, *AddLight(*unprepared));
+    ASSERT_GT(built.front(), 0u);
+    for (std::size_t step = 1; step < built.size(); ++step) EXPECT_GT(built[step], built[step - 1]) << step;
+
     const std::unique_ptr<Objects3D> world = ThreeMaterialWorld();
     const std::shared_ptr<Light> light = AddLight(*world);
     PrepareShaderVariants(*world);
     const std::size_t prepared = world->_render_context._shader_cache.size();
-    // Lit, then shadowed, then glowing as well, then with the light off.
-    target_.Draw(*world);
-    world->_shadows = true;
-    light->castShadows = true;
-    light->CreateShadowTextures();
-    target_.Draw(*world);
-    world->_glow_pass = true;
-    target_.Draw(*world);
-    world->_shadows = false;
-    light->enabled = false;
+    EXPECT_EQ(drawSwitches(*world, *light), std::vector<std::size_t>(built.size(), prepared));
+    for (const auto& [key, shader] : unprepared->_render_context._shader_cache) {
+        EXPECT_TRUE(world->_render_context._shader_cache.contains(key)) << shader.program->name();
+    }
+}
+
+TEST_F(VariantPreparationTest, AMaterialStateATrackSwitchesToIsPreparedWithItsSetAsideEntry) {
+    // A track turns the plain cube's material blended and unlit mid-show.
+    const auto blendUnlit = [](Material& material) {
+        material.alpha_mode = AlphaMode::Blend;
+        material.unlit = true;
+    };
+    const std::unique_ptr<Objects3D> unprepared = ThreeMaterialWorld();
+    PrepareShaderVariants(*unprepared);
+    const std::size_t before = unprepared->_render_context._shader_cache.size();
+    ASSERT_TRUE(unprepared->_deferred_meshes.empty());
+    blendUnlit(*unprepared->_model.materials.front());
+    target_.Draw(*unprepared);
+    ASSERT_GT(unprepared->_render_context._shader_cache.size(), before);
+    ASSERT_EQ(unprepared->_deferred_meshes.size(), 1u);
+
+    const std::unique_ptr<Objects3D> world = ThreeMaterialWorld();
+    PrepareShaderVariants(*world);
+    Material& plain = *world->_model.materials.front();
+    EXPECT_GT(PrepareMaterialState(*world, plain, blendUnlit), 0u);
+    // The material is as it was; the variants and the set-aside entry of its new state are there.
+    EXPECT_EQ(plain.alpha_mode, AlphaMode::Opaque);
+    EXPECT_FALSE(plain.unlit);
+    EXPECT_EQ(world->_deferred_meshes.size(), 1u);
+    for (const auto& [key, shader] : unprepared->_render_context._shader_cache) {
+        EXPECT_TRUE(world->_render_context._shader_cache.contains(key)) << shader.program->name();
+    }
+    const std::size_t prepared = world->_render_context._shader_cache.size();
+    EXPECT_EQ(PrepareMaterialState(*world, plain, blendUnlit), 0u);  // nothing twice
+    blendUnlit(plain);
     target_.Draw(*world);
     EXPECT_EQ(world->_render_context._shader_cache.size(), prepared);
+    EXPECT_EQ(world->_deferred_meshes.size(), 1u);
+}
+
+TEST_F(VariantPreparationTest, TheDepthOfFieldTargetIsMadeWhenTheTracksCanSwitchFocusOn) {
+    for (const bool focus : {false, true}) {
+        const std::unique_ptr<Objects3D> world = ThreeMaterialWorld();
+        PrepareShaderVariants(*world, WorldSwitches{focus});
+        ASSERT_EQ(world->_dof_fbo != nullptr, focus);
+        if (focus) {
+            EXPECT_EQ(world->_dof_fbo->_width, kWorldPictureSide);
+            EXPECT_NE(world->_dof_fbo->_depth_texture, nullptr);
+        }
+        EXPECT_NE(world->_glow_fbo, nullptr);
+    }
 }
 
 TEST_F(VariantPreparationTest, NewWorldsArePreparedOnceAndAnUnforeseenVariantIsStillBuiltAtItsDraw) {

@@ -15,7 +15,7 @@
 #include "objects3d/objects3d.h"
 #include "scenes.h"
 #include "util/gl_state/gl_state.h"
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "scenes/hypnotunnel/hypno_uniforms.h"
 #include "scenes/rtballs/ball_grid.h"
 #include "scenes/rtboxes/box_grid_scene.h"

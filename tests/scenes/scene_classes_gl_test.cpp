@@ -20,7 +20,7 @@
 #include "scenes.h"
 #include "scenes/cubeformers/cubeformers.h"
 #include "util/gl_state/gl_state.h"
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "scenes/marlin23/marlin23.h"
 #include "scenes/model_cache.h"
 #include "scenes/glowblobs/glowblobs.h"

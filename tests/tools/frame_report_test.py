@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The frame report's reading of capture logs and the allocation check built on it: which scenes
-allocate in more later frames than first uses explain."""
+"""The frame report's reading of capture logs and the checks built on it: which scenes allocate in
+more later frames than first uses explain or without naming what they made, and whether anything
+is made at first use."""
 import os
 import subprocess
 import sys
@@ -15,7 +16,8 @@ import frame_report  # noqa: E402
 def log_text(scene_allocations, second_slot=None, made=None):
     """A capture log: the scene names, then a frame per entry of each scene's allocation list, in the
     first slot; with `second_slot` (scene -> its allocation list) that scene draws in the second slot
-    of the same frames as well. `made` (frame -> list of "kind: name") adds what frames made."""
+    of the same frames as well. `made` (frame -> list of "kind: name", or "grew kind: name" for a list
+    that took more room) adds what frames made."""
     scenes = list(scene_allocations) + list(second_slot or {})
     lines = [f"[00:00:00:000] Frame timing scene {scene}: Scene{scene}" for scene in scenes]
     frame = 0
@@ -27,7 +29,11 @@ def log_text(scene_allocations, second_slot=None, made=None):
                 drawn += f" {other}:{other_counts[frame]}"
                 total += other_counts[frame]
             for item in (made or {}).get(frame, []):
-                lines.append(f"[00:00:00:000] Frame {frame} made at first use: scene {scene} {item}")
+                verb, _, rest = item.partition(" ")
+                if verb == "grew":
+                    lines.append(f"[00:00:00:000] Frame {frame} grew: scene {scene} {rest}")
+                else:
+                    lines.append(f"[00:00:00:000] Frame {frame} made at first use: scene {scene} {item}")
             lines.append(f"[00:00:00:000] Frame {frame} timing: scene {scene} cpu 0.500 ms gl 0.010 ms "
                          f"allocations {total} scenes{drawn}")
             frame += 1
@@ -88,6 +94,30 @@ class ReadLog(unittest.TestCase):
         self.assertEqual(len(made), 2)
 
 
+class Report(unittest.TestCase):
+    def test_names_the_first_frame_and_the_worst_after_it_with_what_each_made(self):
+        text = "\n".join([
+            "[00:00:00:000] Frame timing scene 0: Rings",
+            "[00:00:00:000] Frame 0 made at first use: scene 0 shader program: SceneManager",
+            "[00:00:00:000] Frame 0 timing: scene 0 cpu 11.000 ms gl 0.100 ms allocations 30 scenes 0:30",
+            "[00:00:00:000] Frame 1 timing: scene 0 cpu 1.000 ms gl 0.100 ms allocations 0 scenes 0:0",
+            "[00:00:00:000] Frame 2 made at first use: scene 0 glyphs: caption.ttf size 96: \"ab\"",
+            "[00:00:00:000] Frame 2 timing: scene 0 cpu 4.000 ms gl 0.100 ms allocations 7 scenes 0:7",
+            "",
+        ])
+        path = write_temporary(text)
+        try:
+            result = subprocess.run([sys.executable, os.path.join(root, "tools/frame_report.py"), f"3:{path}"],
+                                    capture_output=True, text=True)
+        finally:
+            os.unlink(path)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn("production 3 run 1: first: frame 0 (Rings) cpu 11.000 ms, 30 allocations, "
+                      "made: 1 x shader program", result.stdout)
+        self.assertIn("production 3 run 1: worst after it: frame 2 (Rings) cpu 4.000 ms, 7 allocations, "
+                      "made: 1 x glyphs", result.stdout)
+
+
 class CheckAllocations(unittest.TestCase):
     def check(self, scene_allocations, first_uses=None, second_slot=None, made=None):
         """Runs the check on a log of these allocation counts (log_text), with a keys file of
@@ -113,8 +143,11 @@ class CheckAllocations(unittest.TestCase):
         counts = [0] * frame_report.FIRST_FRAMES + ([0, 10000] + [0] * 8) * 40
         keys = [f"model-{n} {frame_report.FIRST_FRAMES + 10 * n} {frame_report.FIRST_FRAMES + 10 * n + 4}"
                 for n in range(40)]
-        self.assertEqual(self.check({0: counts}).returncode, 1)
-        result = self.check({0: counts}, keys)
+        made = {frame_report.FIRST_FRAMES + 10 * n + 1: [f"texture: model-{n}"] for n in range(40)}
+        self.assertEqual(self.check({0: counts}, made=made).returncode, 1)
+        # Named or not: a key's first use may load what it shows.
+        self.assertEqual(self.check({0: counts}, keys).returncode, 0)
+        result = self.check({0: counts}, keys, made=made)
         self.assertEqual(result.returncode, 0, result.stdout)
         self.assertIn("besides the 160 frames of first uses of keys (40 allocating)", result.stdout)
 
@@ -139,6 +172,7 @@ class CheckAllocations(unittest.TestCase):
     def test_frames_outside_first_uses_keep_the_rule(self):
         later = 400
         keys = ["shadows 20 24", "lighting 40 44"]
+        glyph = {310: ["glyphs: caption.ttf size 72: \"Q\""]}
         cases = [
             ("every frame", [0] * 10 + [21] * later, True),
             ("a key shown again", [0] * 10 + ([0] * 9 + [500]) * (later // 10), True),
@@ -147,7 +181,7 @@ class CheckAllocations(unittest.TestCase):
         ]
         for name, counts, failing in cases:
             with self.subTest(name):
-                result = self.check({0: counts}, keys)
+                result = self.check({0: counts}, keys, made=glyph)
                 self.assertEqual(result.returncode, 1 if failing else 0, result.stdout)
 
     def test_a_malformed_keys_file_fails(self):
@@ -158,11 +192,30 @@ class CheckAllocations(unittest.TestCase):
                 self.assertIn("expected <label> <frame before> <later frame>", result.stdout)
 
     def test_first_frames_may_allocate(self):
+        # The first three without naming anything, the others up to the tenth naming what they made.
         first = [500] * frame_report.FIRST_FRAMES
-        result = self.check({0: first + [0] * 100, 1: first + [0] * 50})
+        made = {frame: ["grew list: boxes of the grid to 64"] for frame in range(3, frame_report.FIRST_FRAMES)}
+        result = self.check({0: first + [0] * 100}, made=made)
         self.assertEqual(result.returncode, 0, result.stdout)
-        result = self.check({0: first + [500] + [0] * 100})
+        result = self.check({0: first + [500] + [0] * 100}, made={**made, 10: ["texture: flame"]})
         self.assertEqual(result.returncode, 0, result.stdout)
+
+    def test_an_allocating_frame_after_the_third_names_what_it_made(self):
+        cases = [
+            ("the third frame, unnamed", 2, [], False),
+            ("the fourth frame, unnamed", 3, [], True),
+            ("a late frame, unnamed", 150, [], True),
+            ("a late frame that built a program", 150, ["shader program: glow variant"], False),
+            ("a late frame whose list grew", 150, ["grew list: world matrices of Rods to 128"], False),
+        ]
+        for name, frame, made, failing in cases:
+            with self.subTest(name):
+                counts = [0] * 200
+                counts[frame] = 12
+                result = self.check({0: counts}, made={frame: made})
+                self.assertEqual(result.returncode, 1 if failing else 0, result.stdout)
+                self.assertEqual(f"FAILED: scene Scene0 allocates on the heap in frame {frame} (12 allocations) "
+                                 "with nothing named" in result.stdout, failing, result.stdout)
 
     def test_a_scene_allocating_every_frame_fails_and_is_named(self):
         result = self.check({0: [0] * 100, 1: [0] * frame_report.FIRST_FRAMES + [783] * 100})
@@ -176,35 +229,48 @@ class CheckAllocations(unittest.TestCase):
         self.assertIn("no frame timings", result.stdout)
 
 
-class CheckPrograms(unittest.TestCase):
-    def check(self, made):
-        path = write_temporary(log_text({0: [0] * 20}, made=made))
+class CheckPrepared(unittest.TestCase):
+    def check(self, made, extra=""):
+        path = write_temporary(log_text({0: [0] * 20}, made=made) + extra)
         try:
-            return subprocess.run([sys.executable, os.path.join(root, "tests/capture/check_programs.py"), path],
+            return subprocess.run([sys.executable, os.path.join(root, "tests/capture/check_prepared.py"), path],
                                   capture_output=True, text=True)
         finally:
             os.unlink(path)
 
-    def test_a_program_built_after_the_first_frame_fails_and_is_named(self):
-        result = self.check({0: ["shader program: sky box"], 7: ["shader program: glow variant", "glyphs: a"]})
-        self.assertEqual(result.returncode, 1, result.stdout)
-        self.assertIn("FAILED: frame 7, scene Scene0: shader program built at first use: glow variant", result.stdout)
-        self.assertNotIn("sky box", result.stdout)
+    def test_anything_made_at_first_use_fails_and_is_named_the_first_frame_included(self):
+        cases = [
+            ("a program in the first frame", {0: ["shader program: SceneManager"]}, "frame 0", "shader program"),
+            ("glyphs", {7: ["glyphs: GeosansLight.ttf (outline) size 110: \"abc\""]}, "frame 7", "glyphs"),
+            ("a texture", {12: ["texture: dof colour"]}, "frame 12", "texture"),
+            ("a frame buffer", {12: ["frame buffer: 1280 x 720, depth texture"]}, "frame 12", "frame buffer"),
+        ]
+        for name, made, frame, kind in cases:
+            with self.subTest(name):
+                result = self.check(made)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn(f"FAILED: {frame}, scene Scene0: {kind} made at first use", result.stdout)
 
-    def test_programs_of_the_first_frame_and_other_first_uses_pass(self):
-        result = self.check({0: ["shader program: sky box"], 7: ["glyphs: a", "texture: b"]})
+    def test_nothing_made_or_made_on_purpose_passes(self):
+        self.assertEqual(self.check({}).returncode, 0)
+        result = self.check({}, "[00:00:00:000] Frame 9 prepared: scene 0 shader program: model variant\n"
+                                "[00:00:00:000] Prepared glyphs: caption.ttf size 72\n")
         self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn("0 made at first use in frames 0 to 19; prepared on purpose in frames: 1 x shader program; "
+                      "0 lists grew", result.stdout)
+        # A list that grew is the allocation check's to judge.
+        grew = self.check({}, "[00:00:00:000] Frame 9 grew: scene 0 list: particles of a cloud to 64\n")
+        self.assertEqual(grew.returncode, 0, grew.stdout)
 
-    def test_a_program_prepared_in_a_frame_passes(self):
-        path = write_temporary(log_text({0: [0] * 20}) +
-                               "[00:00:00:000] Frame 9 prepared: scene 0 shader program: model variant\n")
+    def test_a_log_without_timings_fails(self):
+        path = write_temporary("[00:00:00:000] Prepared glyphs: caption.ttf size 72\n")
         try:
-            result = subprocess.run([sys.executable, os.path.join(root, "tests/capture/check_programs.py"), path],
+            result = subprocess.run([sys.executable, os.path.join(root, "tests/capture/check_prepared.py"), path],
                                     capture_output=True, text=True)
         finally:
             os.unlink(path)
-        self.assertEqual(result.returncode, 0, result.stdout)
-        self.assertIn("0 shader programs built at first use after the first frame, 1 prepared", result.stdout)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("no frame timings", result.stdout)
 
 
 if __name__ == "__main__":

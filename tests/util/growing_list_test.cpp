@@ -1,12 +1,15 @@
 // Lists that grow one element per frame find new storage a logarithmic number of times, and hold
-// what was given.
+// what was given; a watched list that takes more room in a frame says so in the log.
 #include <cstddef>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/captured_stdout.h"
 #include "util/growing_list.h"
+#include "util/log/first_use.h"
 
 namespace {
 
@@ -36,6 +39,25 @@ TEST(GrowingList, GrowingByOneTakesNewStorageOnlyWhenItDoubles) {
     assign_growing(assigned, source.begin(), source.begin() + 3);
     EXPECT_EQ(assigned, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(assigned.capacity(), room);
+}
+
+TEST(GrowingList, AWatchedListThatTakesMoreRoomInAFrameIsNamed) {
+    std::vector<int> boxes;
+    boxes.reserve(4);
+    const std::string owner = "train";
+    const auto fill = [&](std::size_t count) {
+        const GrowthWatch watch(boxes, "boxes of", owner);
+        boxes.assign(count, 1);
+    };
+    // While loading, growing says nothing: that room is made ahead.
+    EXPECT_EQ(CapturedStdout([&] { fill(8); }), "");
+    set_drawing_scene(12, 3);
+    EXPECT_EQ(CapturedStdout([&] { fill(8); }), "");  // within its room
+    const std::string grown = CapturedStdout([&] { fill(9); });
+    EXPECT_NE(grown.find("Frame 12 grew: scene 3 list: boxes of train to " + std::to_string(boxes.capacity())),
+              std::string::npos)
+        << grown;
+    set_drawing_scene(-1, -1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "effects/fftrain/fftrain_layout.h"
 #include "objects3d/material.h"
 #include "objects3d/scene_node.h"
+#include "util/growing_list.h"
 #include "util/log/exit_msg.h"
 #include "util/music/music.h"
 
@@ -164,6 +165,8 @@ void FFTrain::draw(double beats) {
     }
 
     const Shared& state = sharedState();
+    // A train that grows longer than ever before takes more room for its boxes.
+    const GrowthWatch watch(node_->local_matrices, "boxes of", node_->name);
     const auto addBox = [&](const glm::mat4& matrix, int32_t level) {
         node_->local_matrices.push_back(matrix);
         // Every count so far is within the tables; the clamp only guards their invariant.

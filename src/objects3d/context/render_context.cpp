@@ -16,6 +16,7 @@
 #include "objects3d/material.h"
 #include "objects3d/morph_target.h"
 #include "util/camera/camera.h"
+#include "util/growing_list.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 #include "util/shaderprogram/shaderprogram.h"
@@ -359,7 +360,21 @@ void RenderContext::SetMaterialUniforms(RenderContextDrawMode mode, const Shader
     }
 }
 
+void RenderContext::ReserveLights(std::size_t count) {
+    _lights.reserve(count);
+    LightUniformArrays& arrays = _light_arrays;
+    arrays.direction.reserve(count);
+    arrays.range.reserve(count);
+    arrays.color.reserve(count);
+    arrays.intensity.reserve(count);
+    arrays.position.reserve(count);
+    arrays.inner_cone.reserve(count);
+    arrays.outer_cone.reserve(count);
+    arrays.type.reserve(count);
+}
+
 void RenderContext::SetLightUniforms(const CachedShader& shader, const Camera& camera) {
+    const GrowthWatch watch(_light_arrays.direction, "light uniforms of a draw");
     CollectLightUniforms(_lights, effectiveView(camera), _light_arrays);
     const ShaderUniforms& uniforms = shader.uniforms;
     setArray(uniforms, U::LightDirection, _light_arrays.direction);

@@ -109,6 +109,10 @@ public:
     // by Primitive::Draw before each SetUpContext and bound for variants with morph targets.
     uint32_t _morph_texels = 0;
 
+    // Room for the lights of `count` lights, in the pass's list and in the uniforms every draw
+    // fills, so that no draw grows them.
+    void ReserveLights(std::size_t count);
+
 private:
     CachedShader& FetchShader(uint64_t key, const ShaderFeatures& features, RenderContextDrawMode mode,
                               uint32_t lightCount, uint32_t weightCount, const Material& material);

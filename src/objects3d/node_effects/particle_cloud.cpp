@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "util/growing_list.h"
 #include "util/log/exit_msg.h"
 
 namespace {
@@ -101,6 +102,8 @@ void ParticleCloud::Shape(const ParticleEmitterParams& params, size_t count) {
 void ParticleCloud::Generate(const ParticleEmitterParams& params, float beat, std::vector<glm::vec3>& positions,
                              std::vector<glm::vec4>& attributes) {
     const size_t count = ParticleCount(params);
+    // A count the tracks raise past any before takes more room, once.
+    const GrowthWatch watch(positions, "particles of a cloud");
     positions.resize(count);
     attributes.resize(count);
     Draw(params.seed, count);

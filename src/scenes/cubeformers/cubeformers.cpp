@@ -15,6 +15,7 @@
 #include "scenes/scene_settings.h"
 #include "util/camera/camera.h"
 #include "util/float_to_int.h"
+#include "util/growing_list.h"
 #include "util/light/light.h"
 #include "util/log/exit_msg.h"
 #include "util/music/music.h"
@@ -223,6 +224,8 @@ bool CubeFormers::drawGreetings(Objects3D& model) {
     std::vector<glm::vec3>& emissions = model.GetMaterial("Material")->instance_emission_colors;
     const GreetingFrame frame = greetz_->frame(inputs);
     if (frame.layers != greetzLayers_ || frame.shown != greetzShown_) {
+        // More greetings than ever before take more room for their cubes.
+        const GrowthWatch watch(matrices, "cubes of the greetings of", model.GetMasterNode()->name);
         const auto count = static_cast<size_t>(frame.count);
         matrices.resize(count, glm::mat4(1.0f));
         emissions.resize(count);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
@@ -202,6 +203,14 @@ void GlowBlobs::init() {
     world_._lighting = true;
     // The spheres' track turns them unlit.
     PrepareMaterialState(world_, *sphereMaterial_, [](Material& material) { material.unlit = !material.unlit; });
+    // The engines' tracks show the flames' pictures on them, or take them away (updateEngine).
+    for (const auto& [fire, engine] : {std::pair{&redFire_, redCrafts_.engine}, std::pair{&blueFire_, blueCraft_.engine}}) {
+        const std::shared_ptr<Texture>& flame = fire->flameImage();
+        PrepareMaterialState(world_, *engine, [&flame](Material& material) {
+            material.base_color_texture = flame;
+            material.emissive_texture = flame;
+        });
+    }
 }
 
 void GlowBlobs::openTracks() { openRange(*music, kX, kCubeEnabled); }

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "effects/postproc_chain.h"
+#include "scenes/face_sizes.h"
 #include "util/color.h"
 #include "util/fbo/fbo.h"
 #include "util/float_to_int.h"
@@ -70,6 +71,7 @@ void GlowText::init() {
     for (const TrackDefault& track : tracks()) {
         music->open_track(track.name, track.value, true);
     }
+    for (const std::unique_ptr<Text>& text : texts_) prepare_face_sizes(*text, *music, tracks()[kSize].name);
     material_.load(kMaterialFile, true, true, GL_LINEAR, GL_LINEAR);
     glowTextProgram_ = std::make_unique<ShaderProgram>("data/scenes/glowtext/", "glowtext.vert", "glowtext.frag");
     glowProgram_ = std::make_unique<ShaderProgram>("data/scenes/glowtext/glowtext.vert",

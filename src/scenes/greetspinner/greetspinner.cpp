@@ -58,6 +58,14 @@ void GreetSpinner::resize(int newWidth, int newHeight) {
 }
 
 void GreetSpinner::init() {
+    // Room for the longest padded line, so that no line the tracks pick grows the two.
+    std::size_t room = 0;
+    for (std::size_t line = 0; line < lines_.size(); ++line) {
+        paddedLine(lines_, line, longest_, current_);
+        room = std::max(room, current_.size());
+    }
+    current_.reserve(room);
+    next_.reserve(room);
     open_scene_tracks(*music, kSpinnerTracks);
     openProbeTracks(*music);
     open_scene_tracks(*music, kLampTracks);

@@ -5,6 +5,7 @@
 
 #include <FTGL/ftgl.h>
 
+#include "scenes/face_sizes.h"
 #include "scenes/scene_bodies.h"
 #include "util/color.h"
 #include "util/float_to_int.h"
@@ -67,6 +68,7 @@ std::unique_ptr<Scene> makeMarlin23Text() { return std::make_unique<Marlin23Text
 void Marlin23Text::init() {
     text_ = std::make_unique<Text>(kFontFile, 512, Text::kOutlineFont);
     for (const CaptionTrackDefault& track : kCaptionTracks) music->open_track(track.name, track.value, true);
+    prepare_face_sizes(*text_, *music, kCaptionTracks[kSize].name);
 }
 
 void Marlin23Text::resize(int newWidth, int newHeight) { resizeText(*this, *text_, newWidth, newHeight); }

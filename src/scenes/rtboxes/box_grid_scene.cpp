@@ -5,9 +5,10 @@
 
 #include <GL/glew.h>
 
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "scenes/rtboxes/box_grid.h"
 #include "scenes/vertex_colour_pass.h"
+#include "util/growing_list.h"
 #include "util/music/music.h"
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/shaderprogram/stock_shaders.h"
@@ -58,7 +59,12 @@ void BoxGridScene::draw() {
 }
 
 void BoxGridScene::rebuildGrid() {
-    build_box_grid(box_grid_from_tracks(*music, trackPrefix_), positions_, colours_);
+    {
+        // A grid the tracks make larger than ever before takes more room for its boxes.
+        const GrowthWatch watchPositions(positions_, "box corners of the grid of", trackPrefix_);
+        const GrowthWatch watchColours(colours_, "box colours of the grid of", trackPrefix_);
+        build_box_grid(box_grid_from_tracks(*music, trackPrefix_), positions_, colours_);
+    }
     upload_vertex_colours(mesh_, positions_, colours_);
     if (!outlines_) {
         mesh_.draw(GL_QUADS);

@@ -13,7 +13,7 @@
 #include "brumsystem.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/scene_node.h"
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "scenes/scene_gltf/help_overlay.h"
 #include "scenes/scene_settings.h"
 #include "util/camera/camera.h"

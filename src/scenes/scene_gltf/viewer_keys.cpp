@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 
 namespace {
 

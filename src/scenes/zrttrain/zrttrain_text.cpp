@@ -6,6 +6,7 @@
 
 #include "effects/radialblur.h"
 #include "objects3d/objects3d.h"
+#include "scenes/face_sizes.h"
 #include "scenes/scene_tracks.h"
 #include "scenes/zrttrain/screen_text.h"
 #include "util/fbo/fbo.h"
@@ -37,6 +38,7 @@ void ZrtTrainText::setupText(Music& music) {
         {"textLaserAlpha", 1.0f}, {"textLaserStepSize", 1.0f}, {"textLaserIterations", 100.0f},
     };
     open_scene_tracks(music, kTracks);
+    prepare_face_sizes(*text_, music, "textSize");
     // A typed row per line at most, in both pages: the typing itself never grows them.
     page_.typed.reserve(lines_.size());
     next_.typed.reserve(lines_.size());

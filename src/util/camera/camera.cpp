@@ -11,7 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "util/camera/projection.h"
 #include "util/camera/shake.h"
 #include "util/float_to_int.h"

@@ -1,7 +1,7 @@
 // The per-frame camera step: requests, then the camera tracks or free flight, then the shake and
 // depth-of-field tracks.
 #include "brumsystem.h"
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "util/camera/camera.h"
 #include "util/frametimer.h"
 #include "util/music/music.h"

@@ -1,8 +1,13 @@
 #include "util/fbo/fbo.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "util/log/exit_msg.h"
+#include "util/log/first_use.h"
 #include "util/log/log.h"
 #include "util/texture/sample_count.h"
 #include "util/texture/texture.h"
@@ -82,6 +87,11 @@ FBO::FBO(int32_t width, int32_t height, FBOType type, int32_t samples)
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     LogVerbose("  created buffer object");
+    // Named on the stack, so that a frame buffer made mid-show is logged without allocating.
+    std::array<char, 96> name{};
+    const auto written = fmt::format_to_n(name.data(), name.size(), "{}x{} type {} samples {}", width, height,
+                                          static_cast<int32_t>(type), _samples);
+    log_made("frame buffer", std::string_view(name.data(), std::min(written.size, name.size())));
     if (layout.depth_texture) {
         add_depth_texture();
     } else {

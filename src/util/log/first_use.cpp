@@ -57,6 +57,12 @@ void log_made(std::string_view kind, std::string_view name) {
     }
 }
 
+void log_grown(std::string_view kind, std::string_view name) {
+    if (g_frame < 0) return;
+    std::array<char, kNameLength> buffer{};
+    LogLine("Frame {} grew: scene {} {}: {}", g_frame, g_scene, kind, oneLine(name, buffer));
+}
+
 PreparationScope::PreparationScope() noexcept { ++g_preparing; }
 
 PreparationScope::~PreparationScope() { --g_preparing; }

@@ -441,24 +441,36 @@ float Music::get_value(std::string_view name) const {
 }
 
 Music::ValueRange Music::value_range(std::string_view name) const {
+    const std::vector<ValueRange> spans = value_spans(name);
+    ValueRange range = spans.front();
+    for (const ValueRange& span : spans) {
+        range.low = std::min(range.low, span.low);
+        range.high = std::max(range.high, span.high);
+    }
+    return range;
+}
+
+std::vector<Music::ValueRange> Music::value_spans(std::string_view name) const {
     const SyncValue& value = find_value(name);
     if (value.track == nullptr) {
-        return {value.default_value, value.default_value};
+        return {{value.default_value, value.default_value}};
     }
     const std::vector<SyncKey> keys = value.track->keys();
     if (keys.empty()) {
-        return {};
+        return {{}};
     }
-    ValueRange range{keys.front().value, keys.front().value};
-    for (const SyncKey& key : keys) {
-        range.low = std::min(range.low, key.value);
-        range.high = std::max(range.high, key.value);
+    std::vector<ValueRange> spans;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const SyncKey& key = keys[k];
+        spans.push_back({key.value, key.value});
         if (key.type < SyncKey::kStep || key.type > SyncKey::kRamp) {
-            range.low = std::min(range.low, 0.0f);
-            range.high = std::max(range.high, 0.0f);
+            spans.push_back({});  // such a key gives 0 after it
+        } else if (key.type != SyncKey::kStep && k + 1 < keys.size()) {
+            const float next = keys[k + 1].value;
+            spans.back() = {std::min(key.value, next), std::max(key.value, next)};
         }
     }
-    return range;
+    return spans;
 }
 
 int32_t Music::get_int(std::string_view name) const {

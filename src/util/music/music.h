@@ -119,6 +119,11 @@ public:
         float high = 0.0f;
     };
     ValueRange value_range(std::string_view name) const;
+    // The same reach in the spans the keys give, in their order: a step key its own value, a key
+    // interpolated towards the next the values between the two (and 0 for an interpolation that
+    // gives 0 after its key); the default alone for a value without a track, 0 for a track without
+    // keys. value_range is their hull.
+    std::vector<ValueRange> value_spans(std::string_view name) const;
     int32_t get_int(std::string_view name) const;
     glm::vec3 get_vec3(const std::string& a, const std::string& b, const std::string& c) const;
     glm::vec3 get_vec3_prefixed(const std::string& prefix, const std::string& a, const std::string& b,

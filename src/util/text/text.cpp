@@ -61,34 +61,84 @@ constexpr std::string_view kPrintableAscii =
 
 Text::Text(const std::string& fontPath, uint32_t faceSize, int32_t fontType) : type(fontType), fontPath_(fontPath) {
     fontBytes = DataFile::load(fontPath, "rb", true);
-    if (type == kOutlineFont) {
-        font = std::make_unique<FTOutlineFont>(fontBytes.data(), fontBytes.size());
-    } else if (type == kBufferFont) {
-        font = std::make_unique<FTBufferFont>(fontBytes.data(), fontBytes.size());
-    } else {
+    if (type != kOutlineFont && type != kBufferFont) {
         ExitMsg(__FILE__, __LINE__, "Unknown font type {}", type);
     }
-    if (font->Error() != 0) {
-        ExitMsg(__FILE__, __LINE__, "Failed to create font from {}", fontPath);
-    }
-    font->CharMap(FT_ENCODING_UNICODE);
-    font->FaceSize(faceSize, 72);
-    font->Outset(1.0f);
+    // Faces point into the list: it never moves once the first is in.
+    faces_.reserve(kMaxFaces);
+    Select(faces_.emplace_back(MakeFace(faceSize, true)));
     // The font type's program and the glyphs of printable ASCII, which most captions are, are made
     // while the production loads, not when a caption first shows.
     static_cast<void>(type == kOutlineFont ? OutlineProgram() : BufferProgram());
     Prepare(kPrintableAscii);
+    // Room for the longest print, so that a longer caption later does not grow it.
+    printed_.reserve(kMaxTextLength);
 }
 
 Text::~Text() = default;
 
-void Text::SetFaceSize(uint32_t size) {
-    if (font->FaceSize() != size) {
-        font->FaceSize(size, 72);
-        glyphsMade_.reset();
-        // One frame makes the printable glyphs at the new size, rather than each new caption some.
-        MakeGlyphs(kPrintableAscii);
+Text::Face Text::MakeFace(uint32_t size, bool prepared) const {
+    Face face;
+    face.size = size;
+    face.prepared = prepared;
+    if (type == kOutlineFont) {
+        face.font = std::make_unique<FTOutlineFont>(fontBytes.data(), fontBytes.size());
+    } else {
+        face.font = std::make_unique<FTBufferFont>(fontBytes.data(), fontBytes.size());
     }
+    if (face.font->Error() != 0) {
+        ExitMsg(__FILE__, __LINE__, "Failed to create font from {}", fontPath_);
+    }
+    face.font->CharMap(FT_ENCODING_UNICODE);
+    face.font->FaceSize(size, 72);
+    face.font->Outset(1.0f);
+    if (type == kBufferFont) {
+        for (std::string& text : face.texts) text.reserve(kMaxTextLength);
+    }
+    return face;
+}
+
+void Text::Select(Face& face) {
+    current_ = &face;
+    font = face.font.get();
+}
+
+void Text::SetFaceSize(uint32_t size) {
+    if (current_->size == size) return;
+    for (Face& face : faces_) {
+        if (face.size == size) {
+            Select(face);
+            return;
+        }
+    }
+    // A size nobody foresaw: the spare face takes it, rather than a face more for every such size.
+    // There is always room for the spare (PrepareFaceSize keeps it).
+    const auto spare = std::find_if(faces_.begin(), faces_.end(), [](const Face& face) { return !face.prepared; });
+    if (spare != faces_.end()) {
+        *spare = MakeFace(size, false);
+        Select(*spare);
+    } else {
+        Select(faces_.emplace_back(MakeFace(size, false)));
+    }
+    // One frame makes the printable glyphs at the new size, rather than each new caption some.
+    MakeGlyphs(kPrintableAscii);
+}
+
+bool Text::PrepareFaceSize(uint32_t size) {
+    const auto existing = std::find_if(faces_.begin(), faces_.end(), [size](const Face& face) { return face.size == size; });
+    if (existing != faces_.end() && existing->prepared) return true;
+    const auto prepared = std::count_if(faces_.begin(), faces_.end(), [](const Face& face) { return face.prepared; });
+    if (static_cast<std::size_t>(prepared) + 1 >= kMaxFaces) return false;  // the last place is the spare's
+    Face* const current = current_;
+    if (existing != faces_.end()) {
+        existing->prepared = true;  // the spare face holds the size: it is kept from now on
+        Select(*existing);
+    } else {
+        Select(faces_.emplace_back(MakeFace(size, true)));
+    }
+    Prepare(kPrintableAscii);
+    Select(*current);
+    return true;
 }
 
 void Text::Prepare(std::string_view characters) {
@@ -107,8 +157,8 @@ void Text::NoteGlyphs(std::string_view text) {
     std::size_t count = 0;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (!glyphsMade_.test(byte)) {
-            glyphsMade_.set(byte);
+        if (!current_->glyphsMade.test(byte)) {
+            current_->glyphsMade.set(byte);
             fresh[count++] = c;
         }
     }
@@ -180,8 +230,21 @@ const std::string* Text::BeginPrint(const char* format, va_list arguments) {
     return &printed_;
 }
 
+void Text::NoteRenderedText(const std::string& text) {
+    Face& face = *current_;
+    if (std::find(face.texts.begin(), face.texts.end(), text) != face.texts.end()) return;
+    // Within the room reserved, so that keeping it allocates nothing of ours.
+    face.texts[face.nextText].assign(text, 0, std::min(text.size(), kMaxTextLength));
+    face.nextText = (face.nextText + 1) % face.texts.size();
+    std::array<char, 600> name{};
+    const auto written = fmt::format_to_n(name.data(), name.size(), "{} size {}: \"{}\"", fontPath_,
+                                          current_->size, text);
+    log_grown("buffer font text", std::string_view(name.data(), std::min(written.size, name.size())));
+}
+
 void Text::Render(const std::string& text) {
     NoteGlyphs(text);
+    if (type == kBufferFont) NoteRenderedText(text);
     font->Render(text.c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
 }
 
@@ -249,7 +312,7 @@ void Text::PrintLayout(float x, float y, float lineLength, float boxHeight, floa
 
     FTSimpleLayout layout;
     layout.SetAlignment(LayoutAlignment(alignment));
-    layout.SetFont(font.get());
+    layout.SetFont(font);
     layout.SetLineSpacing(lineSpacing);
     layout.SetLineLength(static_cast<float>(width) * 100.0f);
     LayoutMetrics metrics;

@@ -13,6 +13,7 @@
 // type, a font FTGL cannot make, printing before Reshape, an unknown vertical alignment.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdarg>
 #include <cstdint>
@@ -36,11 +37,18 @@ public:
     Text& operator=(const Text&) = delete;
 
     void Reshape(int32_t newWidth, int32_t newHeight);
-    // The font's face size in points at 72 dpi. The font's current size again changes nothing:
-    // the font itself would throw away and rebuild every glyph.
+    // The face size in points at 72 dpi that prints from now on. Each size has a face of its own
+    // that keeps its glyphs: a size made ready (PrepareFaceSize) switches without making anything;
+    // any other is made now (logged as made at first use), in one spare face that the next
+    // unforeseen size makes anew.
     void SetFaceSize(uint32_t size);
-    // Makes the font's glyphs of these characters at the current face size now, so that printing
-    // them later allocates nothing (a new face size makes every glyph again).
+    // Makes a face of that size with the glyphs of printable ASCII, for a size the text can be
+    // switched to later; the current size stays. False, with nothing made, once kMaxFaces - 1 sizes
+    // are prepared.
+    bool PrepareFaceSize(uint32_t size);
+    static constexpr std::size_t kMaxFaces = 33;
+    // Makes the glyphs of these characters at the current face size now, so that printing them
+    // later allocates nothing.
     void Prepare(std::string_view characters);
     // Binds the font type's program; viewport, an orthographic projection and identity matrices
     // for the area; white colour; alpha test, depth test, texture-coordinate generation and scissor
@@ -66,12 +74,29 @@ public:
     void PrintRaw(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     int32_t type = kBufferFont;
-    std::unique_ptr<FTFont> font;
+    FTFont* font = nullptr;  // the current face's
     int32_t width = -1;
     int32_t height = -1;
     std::vector<uint8_t> fontBytes;
 
 private:
+    // As many texts as a buffer font keeps rendered.
+    static constexpr std::size_t kBufferFontTexts = 16;
+
+    struct Face {
+        uint32_t size = 0;
+        std::unique_ptr<FTFont> font;
+        std::bitset<256> glyphsMade;  // the bytes whose glyphs the face holds
+        bool prepared = false;        // made ahead; false for the spare face of unforeseen sizes
+        // A buffer font renders each text into a picture of its own and keeps the last few; these
+        // are the texts it keeps, in its order, so that a new one is named in the log.
+        std::array<std::string, kBufferFontTexts> texts;
+        std::size_t nextText = 0;
+    };
+
+    // A face of the font file at that size (no glyph made yet); fatal when the font cannot be made.
+    Face MakeFace(uint32_t size, bool prepared) const;
+    void Select(Face& face);
     // Printing needs a positive area (fatal otherwise).
     void PrepareToPrint() const;
     // The common start of every print: checks the area, formats the text (none for a null format)
@@ -84,8 +109,12 @@ private:
     // Logs the characters of the text whose glyphs the font makes now (util/log/first_use.h) and
     // marks them made.
     void NoteGlyphs(std::string_view text);
+    // Logs a text a buffer font renders anew, and keeps it as the font does.
+    void NoteRenderedText(const std::string& text);
 
     std::string fontPath_;
-    std::bitset<256> glyphsMade_;  // the bytes whose glyphs the font holds at its face size
+    // Never empty; pointed at, so it has room for kMaxFaces from the start and never moves.
+    std::vector<Face> faces_;
+    Face* current_ = nullptr;
     std::string printed_;  // the last print's text, kept so that printing every frame allocates nothing
 };

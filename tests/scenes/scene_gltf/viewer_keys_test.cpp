@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 
 namespace {
 

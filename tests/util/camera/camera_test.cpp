@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/random/random.h"
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "util/camera/shake.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 #include "util/camera/camera.h"
 #include "util/music/music.h"
 #include "util/music/music_test_support.h"

@@ -1,8 +1,11 @@
 #include "util/music/music.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,46 @@ TEST_F(MusicTest, OpensEachNameOnceAndReadsOnlyOpenedNames) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Can't find sync value for camerafov");
     }
+}
+
+TEST_F(MusicTest, ValueRangeAndSpansReachWhatTheKeysCanGive) {
+    using Span = std::pair<float, float>;
+    const struct {
+        const char* name;
+        std::vector<SyncKey> keys;
+        std::vector<Span> spans;
+    } cases[] = {
+        {"an empty track file: its default", {}, {{20.0f, 20.0f}}},
+        {"one key", {{336, 110.0f, SyncKey::kStep}}, {{110.0f, 110.0f}}},
+        // Step keys reach their values and nothing between them.
+        {"steps", {{0, 48.0f, SyncKey::kStep}, {352, 96.0f, SyncKey::kStep}}, {{48.0f, 48.0f}, {96.0f, 96.0f}}},
+        // Interpolation reaches every value between a key and the next, whichever way it goes.
+        {"linear down then step",
+         {{0, 96.0f, SyncKey::kLinear}, {64, 48.0f, SyncKey::kStep}, {80, 72.0f, SyncKey::kStep}},
+         {{48.0f, 96.0f}, {48.0f, 48.0f}, {72.0f, 72.0f}}},
+        {"smooth and ramp", {{0, -1.0f, SyncKey::kSmooth}, {8, 2.0f, SyncKey::kRamp}, {16, 5.0f, SyncKey::kRamp}},
+         {{-1.0f, 2.0f}, {2.0f, 5.0f}, {5.0f, 5.0f}}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        DataFile::reset();
+        add_track("size", entry.keys);
+        Music music;
+        music.open_track("size", 20.0f);
+        std::vector<Span> spans;
+        for (const Music::ValueRange& span : music.value_spans("size")) spans.emplace_back(span.low, span.high);
+        EXPECT_EQ(spans, entry.spans);
+        Span hull = entry.spans.front();
+        for (const Span& span : entry.spans) hull = {std::min(hull.first, span.first), std::max(hull.second, span.second)};
+        const Music::ValueRange range = music.value_range("size");
+        EXPECT_EQ(Span(range.low, range.high), hull);
+    }
+    // A value opened without the device reaches its default alone.
+    Music music;
+    music.open_track("free", 2.5f, false);
+    EXPECT_EQ(music.value_spans("free").size(), 1u);
+    EXPECT_FLOAT_EQ(music.value_range("free").low, 2.5f);
+    EXPECT_FLOAT_EQ(music.value_range("free").high, 2.5f);
 }
 
 TEST_F(MusicTest, Vec3ReadsItsNamesLastFirst) {

@@ -2,10 +2,13 @@
 #include <FTGL/ftgl.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "support/captured_stdout.h"
 #include "support/gl_fixture.h"
 #include "util/data/data.h"
+#include "util/log/first_use.h"
 #include "util/text/text.h"
 
 namespace {
@@ -90,6 +93,57 @@ TEST_F(TextTest, PrintAtDrawsInsideTheTextsBoxOnly) {
         EXPECT_GT(lit.top - lit.bottom, 10) << "type " << type;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// What a show's frame makes when a caption changes its size, by the log's lines about glyphs.
+TEST_F(TextTest, PreparedFaceSizesSwitchWithoutMakingGlyphsAndOthersAreMadeAtFirstUse) {
+    for (const int32_t type : {Text::kOutlineFont, Text::kBufferFont}) {
+        SCOPED_TRACE(type);
+        Text text(kFont, 48, type);
+        text.Reshape(kGlTestWidth, kGlTestHeight);
+        const std::string prepared = CapturedStdout([&] { EXPECT_TRUE(text.PrepareFaceSize(96)); });
+        EXPECT_NE(prepared.find("Prepared glyphs: " + std::string(kFont)), std::string::npos) << prepared;
+        EXPECT_NE(prepared.find("size 96"), std::string::npos) << prepared;
+        EXPECT_EQ(text.font->FaceSize(), 48u);  // the current size stays
+
+        set_drawing_scene(5, 0);  // a frame of the show
+        const std::string switched = CapturedStdout([&] {
+            for (const uint32_t size : {96u, 48u, 96u}) {
+                text.SetFaceSize(size);
+                text.SetGLState();
+                text.PrintAt(0.25f, 0.25f, 1.0f, "%s", "Hi there");
+            }
+        });
+        EXPECT_EQ(switched.find("made at first use"), std::string::npos) << switched;
+        // A buffer font renders a text anew at each size, once: named in the log, not made.
+        std::size_t rendered = 0;
+        for (std::size_t at = switched.find(" grew: scene 0 buffer font text: "); at != std::string::npos;
+             at = switched.find(" grew: ", at + 1)) {
+            ++rendered;
+        }
+        EXPECT_EQ(rendered, type == Text::kBufferFont ? 2u : 0u) << switched;
+        EXPECT_EQ(text.font->FaceSize(), 96u);
+        const std::string unforeseen = CapturedStdout([&] { text.SetFaceSize(40); });
+        EXPECT_NE(unforeseen.find("Frame 5 made at first use: scene 0 glyphs: " + std::string(kFont)),
+                  std::string::npos) << unforeseen;
+        EXPECT_NE(unforeseen.find("size 40"), std::string::npos) << unforeseen;
+        EXPECT_EQ(text.font->FaceSize(), 40u);
+        set_drawing_scene(-1, -1);
+        ResetMatrices();
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A text keeps a bounded number of faces ready, and one place for the sizes nobody foresaw.
+TEST_F(TextTest, PreparesAtMostItsFacesButLeavesRoomForAnUnforeseenSize) {
+    Text text(kFont, 12, Text::kOutlineFont);
+    uint32_t prepared = 1;  // the size it was made with
+    for (uint32_t size = 13; text.PrepareFaceSize(size); ++size) ++prepared;
+    EXPECT_EQ(prepared, Text::kMaxFaces - 1);
+    for (const uint32_t size : {200u, 201u, 12u}) {
+        text.SetFaceSize(size);
+        EXPECT_EQ(text.font->FaceSize(), size);
+    }
 }
 
 TEST_F(TextTest, PrintingUnbindsTheTexturesOfUnitsZeroToSeven) {

@@ -1,8 +1,6 @@
-#include "scenes/input_state.h"
+#include "util/input_state.h"
 
 #include <gtest/gtest.h>
-
-#include "scenes/scene.h"
 
 namespace {
 
@@ -57,21 +55,6 @@ TEST(KeyboardState, RecordsKeysGoingDownAndUp) {
     }
     keyboard.record(255, true);
     EXPECT_EQ(keyboard.held[255], 1);
-}
-
-class EmptyScene : public Scene {
-public:
-    void init() override {}
-    void draw() override {}
-};
-
-TEST(Scene, DefaultsBeforeTheManagerSetsThem) {
-    const EmptyScene scene;
-    EXPECT_FLOAT_EQ(scene.aspect, 16.0f / 9.0f);
-    EXPECT_EQ(scene.width, 0);
-    EXPECT_EQ(scene.height, 0);
-    EXPECT_EQ(scene.music, nullptr);
-    EXPECT_EQ(scene.keyboard, nullptr);
 }
 
 }  // namespace
