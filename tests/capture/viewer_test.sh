@@ -21,6 +21,8 @@ set -uo pipefail
 
 # shellcheck source=tools/drive_program.sh
 source "$1/tools/drive_program.sh"
+# shellcheck source=tests/capture/viewer_frames.sh
+source "$1/tests/capture/viewer_frames.sh"
 on_private_display 320x180
 
 root=$1
@@ -30,28 +32,6 @@ kept_first_uses=$PWD/production0.first_uses
 rm -f "$kept_log" "$kept_first_uses"
 # Frames between a key and the frame it is judged by: the key lands in the next frame.
 settle=3
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- program output (without the per-frame lines) ---"
-  grep -v "Dumped frame\|Frame [0-9]* timing" capture.log 2>/dev/null
-  exit 1
-}
-
-# The number of frames written so far: the capture's next frame index.
-frames_written() {
-  grep -c "Dumped frame" capture.log
-}
-
-# Waits until the capture has written at least $1 frames (up to 120 s).
-wait_for_frames() {
-  for _ in $(seq 1 1200); do
-    [ "$(frames_written)" -ge "$1" ] && return 0
-    kill -0 "$PROGRAM_PID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 
 # type_key <label> <xdotool key> [modifier]: types the key between two known frames and notes them;
 # a modifier is held down until the frame after the key, as a hand holds it.
