@@ -67,7 +67,7 @@ void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& 
         added.resize(services.viewWidth, services.viewHeight);
         // The shader variants of the worlds the scene made, while the loading screen shows.
         const uint32_t variants = PrepareNewWorlds();
-        if (variants > 0) LogLine("Prepared {} shader variants for scene {}", variants, className);
+        if (variants > 0) LogDetail("Prepared {} shader variants for scene {}", variants, className);
         resetGLState();
         if (step) {
             step();

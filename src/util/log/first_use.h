@@ -9,7 +9,8 @@
 // Lines: while loading (no frame yet) "Prepared <kind>: <name>", and in a frame
 // "Frame <n> made at first use: scene <s> <kind>: <name>" or, inside a PreparationScope,
 // "Frame <n> prepared: scene <s> <kind>: <name>" (scene -1: outside every scene's draw). A name
-// on several lines is logged on one.
+// on several lines is logged on one. They are detail lines (LogDetail): a program with a full log
+// file writes them only there.
 #pragma once
 
 #include <cstdint>
