@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -106,9 +107,12 @@ void exit_with_message() {
 }
 
 void overflow_a_heap_block() {
-    const auto block = std::make_unique<char[]>(8);
+    constexpr std::size_t kSize = 8;
+    const auto block = std::make_unique<char[]>(kSize);
+    // The index is read at run time, where only a sanitizer sees that it is past the block.
+    volatile std::size_t pastTheEnd = kSize;
     volatile char* bytes = block.get();
-    bytes[8] = 1;
+    bytes[pastTheEnd] = 1;
     // Without a sanitizer nothing sees the overflow: the process ends as the report would end it.
     std::abort();
 }
