@@ -73,12 +73,7 @@ while_loading() {
 
 enter_work_folder "$root"
 : >frames.txt
-start_program "$program" capture.log
-press_run_in_dialog || fail "no set-up dialog"
-wait_for_frames 10 || fail "no frames"
-window=$(find_window) || fail "no window"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 0.3
+start_viewer "$program"
 
 slowly reference 24 Prior
 slowly reference 23 Prior
@@ -86,11 +81,7 @@ xdotool key --clearmodifiers Next
 slowly reference 0 Next
 while_loading "paged-during-the-helmet's-load" 23 Next Prior Prior Prior f f
 while_loading "paged-during-model-22's-load" 24 Prior Next Next
-press_in_window Escape || fail "no window for Escape"
-wait_for_exit 60 || fail "the viewer did not end on Escape"
-[ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
-capture="Internal debug.01.avi"
-[ -f "$capture" ] || fail "no $capture"
+end_viewer
 if [ -n "${BRV_KEEP_CAPTURES:-}" ]; then
   cp frames.txt "$BRV_KEEP_CAPTURES/production0-paging.frames" && cp "$capture" "$BRV_KEEP_CAPTURES/production0-paging.avi"
 fi

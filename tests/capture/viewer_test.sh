@@ -64,13 +64,7 @@ type_new_key() {
 enter_work_folder "$root"
 : >keys.txt
 : >first_uses.txt
-start_program "$program" capture.log
-press_run_in_dialog || fail "no set-up dialog"
-# Once frames come, the dialog has gone: the newest window is the viewer's.
-wait_for_frames 10 || fail "no frames"
-window=$(find_window) || fail "no window"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 0.3
+start_viewer "$program"
 last=$(frames_written)
 
 # Every listed model in turn (models 1 to 24) and round to model 0; on the way, the future car
@@ -99,12 +93,8 @@ type_key "texture-debug-off" t shift
 type_new_key "lighting" l
 type_new_key "sky-box" y
 type_new_key "help" h
-press_in_window Escape || fail "no window for Escape"
-wait_for_exit 60 || fail "the viewer did not end on Escape"
-[ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
+end_viewer
 cp capture.log "$kept_log" && cp first_uses.txt "$kept_first_uses"
-capture="Internal debug.01.avi"
-[ -f "$capture" ] || fail "no $capture"
 
 if [ -n "${BRV_KEEP_CAPTURES:-}" ]; then
   cp keys.txt "$BRV_KEEP_CAPTURES/production0.keys" && cp "$capture" "$BRV_KEEP_CAPTURES/production0.avi"
