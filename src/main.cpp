@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "brumsystem.h"
 #include "build_settings.h"
+#include "platform/clock/clock.h"
 #include "platform/message_box/message_box.h"
 #include "platform/window/window.h"
 #include "scenes.h"
@@ -24,6 +26,8 @@
 #include "util/texture/anisotropy.h"
 
 namespace {
+
+constexpr const char* kFullLogName = "brumvale.log";
 
 // True when both have the same length and the same bytes.
 bool StringEquals(const std::string& text, const char* other) { return text == other; }
@@ -41,6 +45,25 @@ void runMainLoop(Scenes& scenes) {
     }
 }
 
+// A program that a person watches keeps its full log in "brumvale.log" in the folder it runs in and
+// says on its terminal what plays and where that log is; a capture build's checks read every line
+// on standard output, where they stay.
+void openFullLog(const SystemConfig& config) {
+    const char* source = config.dataFileMode == 1 ? "its data pack, data.brv" : "the files of data/";
+    if (config.aviCapture) {
+        LogLine("Capturing \"{}\" (production {}) from {}", config.title, config.sceneSet, source);
+        return;
+    }
+    const std::string path = (std::filesystem::current_path() / kFullLogName).string();
+    if (!OpenFullLog(path)) {
+        LogLine("Playing \"{}\" (production {}) from {}; no full log: {} cannot be written", config.title,
+                config.sceneSet, source, path);
+        return;
+    }
+    LogLine("Playing \"{}\" (production {}) from {}; the full log is {}", config.title, config.sceneSet, source,
+            path);
+}
+
 int run() {
     if (kBuildUnattended) {
         platform::set_message_boxes_unattended();
@@ -54,6 +77,7 @@ int run() {
     SystemConfig& config = *getSystemGlobals().config;
     config.aviCapture = kBuildAviCapture;
     config.testSizes = kBuildTestSizes;
+    openFullLog(config);
     LogVerbose("[Starting run of {}]", config.title);
 
     const int dialogResult = show_setup_dialog();
@@ -74,6 +98,7 @@ int run() {
         config.fullscreen = 0;
     }
 
+    const uint64_t startMs = platform::milliseconds_since_boot();
     create_window();
     glewExperimental = GL_TRUE;
     const GLenum glewStatus = glewInit();
@@ -114,7 +139,11 @@ int run() {
     DataFile::write("data.brv");
     LogVerbose("Starting scenes");
     scenes->start();
+    const uint64_t playMs = platform::milliseconds_since_boot();
+    LogLine("Loaded in {:.1f} s; playing until the music ends (Escape ends it sooner)",
+            static_cast<double>(playMs - startMs) / 1000.0);
     runMainLoop(*scenes);
+    LogLine("Played for {:.1f} s", static_cast<double>(platform::milliseconds_since_boot() - playMs) / 1000.0);
 
     LogVerbose("Destroying loading screen data");
     release_loading_screen_texture();

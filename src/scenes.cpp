@@ -76,7 +76,7 @@ void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& 
         // The shader variants of the worlds the scene made, while the loading screen shows, and the
         // targets of the passes the common tracks can switch on.
         const uint32_t variants = PrepareNewWorlds(trackedWorldSwitches(services.music));
-        if (variants > 0) LogLine("Prepared {} shader variants for scene {}", variants, className);
+        if (variants > 0) LogDetail("Prepared {} shader variants for scene {}", variants, className);
         resetGLState();
         if (step) {
             step();

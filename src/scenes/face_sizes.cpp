@@ -35,8 +35,8 @@ void prepare_face_sizes(Text& text, const Music& music, std::string_view track) 
     const std::vector<Music::ValueRange> spans = music.value_spans(track);
     for (const uint32_t size : face_sizes_reached(spans, Text::kMaxFaces)) {
         if (!text.PrepareFaceSize(size)) {
-            LogLine("Track {} reaches more face sizes than a text keeps ready: size {} and above are made when first used",
-                    track, size);
+            LogDetail("Track {} reaches more face sizes than a text keeps ready: size {} and above are made when first used",
+                      track, size);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "system/window.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 #include <GL/glew.h>
@@ -66,13 +67,38 @@ void wnd_proc(const platform::Message& message) {
     case platform::MessageType::Destroy: platform::post_quit_message(); break;
     case platform::MessageType::MouseMove:
         if (globals.scenes != nullptr) {
+            MouseState& mouse = globals.scenes->mouse;
             if (g_cursorRecentred) {
+                // The warp's own move back to the centre is no look: the movement not yet read
+                // stays as it was.
                 g_cursorRecentred = false;
-            } else if (globals.scenes->mouse.captured) {
-                g_cursorRecentred = true;
-                platform::warp_cursor(globals.config->hwnd, globals.config->width / 2, globals.config->height / 2);
+                mouse.previousX += message.x - mouse.x;
+                mouse.previousY += message.y - mouse.y;
+                mouse.x = message.x;
+                mouse.y = message.y;
+            } else {
+                mouse.x = message.x;
+                mouse.y = message.y;
+                if (mouse.captured) {
+                    g_cursorRecentred = true;
+                    platform::warp_cursor(globals.config->hwnd, globals.config->width / 2, globals.config->height / 2);
+                }
             }
         }
+        break;
+    case platform::MessageType::ButtonDown:
+    case platform::MessageType::ButtonUp:
+        // The free camera looks around while the right button is held (button 2; 1 is the left).
+        if (globals.scenes != nullptr && message.key > 0) {
+            MouseState& mouse = globals.scenes->mouse;
+            const auto button = static_cast<std::size_t>(message.key);
+            const bool down = message.type == platform::MessageType::ButtonDown;
+            mouse.held[button] = down ? 1 : 0;
+            if (down) mouse.pressed[button] = 1;
+        }
+        break;
+    case platform::MessageType::MouseWheel:
+        if (globals.scenes != nullptr) globals.scenes->mouse.wheel += message.wheel;
         break;
     case platform::MessageType::Other: LogVerbose("Got unhandled message: {:#x}", message.code); break;
     default: break;

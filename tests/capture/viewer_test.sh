@@ -21,6 +21,8 @@ set -uo pipefail
 
 # shellcheck source=tools/drive_program.sh
 source "$1/tools/drive_program.sh"
+# shellcheck source=tests/capture/viewer_frames.sh
+source "$1/tests/capture/viewer_frames.sh"
 on_private_display 320x180
 
 root=$1
@@ -30,28 +32,6 @@ kept_first_uses=$PWD/production0.first_uses
 rm -f "$kept_log" "$kept_first_uses"
 # Frames between a key and the frame it is judged by: the key lands in the next frame.
 settle=3
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- program output (without the per-frame lines) ---"
-  grep -v "Dumped frame\|Frame [0-9]* timing" capture.log 2>/dev/null
-  exit 1
-}
-
-# The number of frames written so far: the capture's next frame index.
-frames_written() {
-  grep -c "Dumped frame" capture.log
-}
-
-# Waits until the capture has written at least $1 frames (up to 120 s).
-wait_for_frames() {
-  for _ in $(seq 1 1200); do
-    [ "$(frames_written)" -ge "$1" ] && return 0
-    kill -0 "$PROGRAM_PID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 
 # type_key <label> <xdotool key> [modifier]: types the key between two known frames and notes them;
 # a modifier is held down until the frame after the key, as a hand holds it.
@@ -84,13 +64,7 @@ type_new_key() {
 enter_work_folder "$root"
 : >keys.txt
 : >first_uses.txt
-start_program "$program" capture.log
-press_run_in_dialog || fail "no set-up dialog"
-# Once frames come, the dialog has gone: the newest window is the viewer's.
-wait_for_frames 10 || fail "no frames"
-window=$(find_window) || fail "no window"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 0.3
+start_viewer "$program"
 last=$(frames_written)
 
 # Every listed model in turn (models 1 to 24) and round to model 0; on the way, the future car
@@ -119,12 +93,8 @@ type_key "texture-debug-off" t shift
 type_new_key "lighting" l
 type_new_key "sky-box" y
 type_new_key "help" h
-press_in_window Escape || fail "no window for Escape"
-wait_for_exit 60 || fail "the viewer did not end on Escape"
-[ "$PROGRAM_STATUS" -eq 0 ] || fail "exit code $PROGRAM_STATUS"
+end_viewer
 cp capture.log "$kept_log" && cp first_uses.txt "$kept_first_uses"
-capture="Internal debug.01.avi"
-[ -f "$capture" ] || fail "no $capture"
 
 if [ -n "${BRV_KEEP_CAPTURES:-}" ]; then
   cp keys.txt "$BRV_KEEP_CAPTURES/production0.keys" && cp "$capture" "$BRV_KEEP_CAPTURES/production0.avi"

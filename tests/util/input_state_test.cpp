@@ -57,4 +57,17 @@ TEST(KeyboardState, RecordsKeysGoingDownAndUp) {
     EXPECT_EQ(keyboard.held[255], 1);
 }
 
+TEST(KeyboardState, CountsThePressesUntilTheyAreTaken) {
+    KeyboardState keyboard;
+    for (int press = 0; press < 3; ++press) {
+        keyboard.record('F', true);
+        keyboard.record('F', false);
+    }
+    EXPECT_EQ(keyboard.pressed['F'], 3);
+    for (int press = 0; press < 300; ++press) {
+        keyboard.record('G', true);
+    }
+    EXPECT_EQ(keyboard.pressed['G'], 255) << "the count stops at its largest";
+}
+
 }  // namespace

@@ -77,7 +77,11 @@ CHOREOGRAPHY = [
     (0, "fftrBands", 12, "step"), (0, "fftrSpacing", 1.5, "step"), (0, "fftrBoxScale", 0.5, "step"),
     (0, "fftrBoxEmission", 1.0, "step"),
     (0, "textScene", 0, "step"), (52, "textScene", 1, "step"), (60, "textScene", 2, "step"),
-    (0, "textSize", 72, "step"), (0, "textX", 0.08, "step"), (0, "textX2", 0.08, "step"),
+    # The opening quote is long: smaller and from further left, so that both lines stay inside the
+    # frame and apart; the names after it at the full size, their first line higher so that the two
+    # stay apart.
+    (0, "textSize", 40, "step"), (52, "textSize", 72, "step"), (52, "textY", 0.14, "step"),
+    (0, "textX", 0.04, "step"), (52, "textX", 0.08, "step"), (0, "textX2", 0.04, "step"), (52, "textX2", 0.08, "step"),
     (0, "textColH", 0.1, "step"), (0, "textColS", 0.9, "step"), (0, "textColL", 0.6, "step"),
 ]
 

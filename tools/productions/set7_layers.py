@@ -234,8 +234,11 @@ CHOREOGRAPHY = [
     (0, "rastaX", -12.0, "step"), (0, "rastaZ", -2.0, "step"), (0, "rastaNumStars", 40, "step"),
     (0, "rastaYRange", 10.0, "step"), (0, "rastaRotSpeed", 0.6, "step"),
     (44, "textScene", 0, "step"), (48, "textScene", 1, "step"), (52, "textScene", 2, "step"),
-    (44, "textSize", 96, "step"), (44, "textX", 0.06, "step"), (44, "textY", 0.55, "step"),
-    (44, "textX2", 0.06, "step"), (44, "textY2", 0.35, "step"),
+    # Over the credits image, whose panel stands on the right, the first caption keeps to the left
+    # of it; the later ones, over the caption scene alone and over the stage, are larger.
+    (44, "textSize", 56, "step"), (48, "textSize", 96, "step"),
+    (44, "textX", 0.03, "step"), (48, "textX", 0.06, "step"), (44, "textY", 0.55, "step"),
+    (44, "textX2", 0.03, "step"), (48, "textX2", 0.06, "step"), (44, "textY2", 0.42, "step"), (48, "textY2", 0.35, "step"),
 ]
 
 

@@ -8,6 +8,11 @@
 // Standard error goes to an anonymous in-memory file meanwhile; when that cannot be made, nothing
 // is held. Only for short stretches of the main thread's start-up: another thread's lines in that
 // stretch are held too.
+//
+// A process that dies while a hold is on still shows what it said: a crash signal (abort, a
+// segmentation fault, a bus or arithmetic error, an illegal instruction), a sanitizer's report or
+// std::exit gives standard error back and writes the held text out, the crash's own message
+// included, before the process ends as it would have.
 #pragma once
 
 namespace platform {
@@ -23,11 +28,17 @@ public:
     // Gives standard error back and writes what was held to it.
     void release();
 
+    // Every hold that is on, innermost first, gives standard error back with its held text written
+    // out. Only what is safe in a signal handler.
+    static void release_all_for_death() noexcept;
+
 private:
     void restore();
+    void unlink() noexcept;
 
     int saved_ = -1;  // the process's standard error
     int held_ = -1;   // the file that stands in for it
+    StderrHold* outer_ = nullptr;  // the hold that was on when this one began
 };
 
 }  // namespace platform

@@ -1,13 +1,16 @@
 #include "scenes/scene_gltf/gltf_scene.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
+#include <GL/glew.h>
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "objects3d/framebuffer_binding.h"
 #include "objects3d/material.h"
 #include "objects3d/mesh.h"
 #include "objects3d/objects3d.h"
@@ -41,6 +44,18 @@ constexpr DefaultLight kDefaultLights[] = {
     {"Default light 1", {1.0f, 1.0f, 1.0f}},
     {"Default light 2", {0.4f, 0.7f, 1.0f}},
     {"Default light 3", {1.0f, 0.2f, 0.5f}},
+};
+
+// Keeps the GL viewport across a scope.
+class ViewportGuard {
+public:
+    ViewportGuard() { glGetIntegerv(GL_VIEWPORT, viewport_.data()); }
+    ~ViewportGuard() { glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]); }
+    ViewportGuard(const ViewportGuard&) = delete;
+    ViewportGuard& operator=(const ViewportGuard&) = delete;
+
+private:
+    std::array<GLint, 4> viewport_{};
 };
 
 }  // namespace
@@ -114,6 +129,12 @@ void GltfScene::load() {
     // A model shown the first time costs its loading, and all that it makes (its sky box's
     // program, its variants) is made on purpose here, ahead of its first draw.
     const PreparationScope preparing;
+    // The load happens inside a frame: what it binds and sizes for its own work (its sky box's and
+    // environment's targets) must not take the frame's target and view from it.
+    const FramebufferBindingGuard frameTarget;
+    const ViewportGuard frameView;
+    const auto started = std::chrono::steady_clock::now();
+    LogLine("Loading model {}", path);
     world = std::make_unique<Objects3D>();
     world->Load(path, false, true);
     world->PrintStats(false, 0, 0);
@@ -165,6 +186,8 @@ void GltfScene::load() {
         DebugOutput::None,     DebugOutput::BaseColor, DebugOutput::Normal, DebugOutput::Metallic, DebugOutput::Roughness,
         DebugOutput::Emissive, DebugOutput::Occlusion, DebugOutput::F0,     DebugOutput::Alpha};
     PrepareShaderVariants(*world, kDebugOutputs);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    LogLine("Loaded model {} in {:.1f} s", path, took.count());
 }
 
 void GltfScene::addFloor() {

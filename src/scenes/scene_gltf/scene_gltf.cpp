@@ -109,13 +109,15 @@ void GLTF::resize(int newWidth, int newHeight) {
 }
 
 void GLTF::draw() {
+    // The keys first: a model they show for the first time loads now, and the frame's GL state is
+    // set after its loading, which sets state of its own.
+    handleKeys();
     const double seconds = music->get_seconds();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    handleKeys();
     GltfScene& record = *models_[current_];
     record.load();
     Objects3D& world = *record.world;

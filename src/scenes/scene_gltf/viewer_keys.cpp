@@ -9,20 +9,33 @@
 
 namespace {
 
-bool take(KeyboardState& keyboard, std::size_t key) {
-    const bool pressed = keyboard.pressed[key] != 0;
+// The key's presses since it was last taken, taken now.
+uint32_t takePresses(KeyboardState& keyboard, std::size_t key) {
+    const uint32_t presses = keyboard.pressed[key];
     keyboard.pressed[key] = 0;
-    return pressed;
+    return presses;
+}
+
+bool take(KeyboardState& keyboard, std::size_t key) {
+    return takePresses(keyboard, key) != 0;
 }
 
 bool held(const KeyboardState& keyboard, std::size_t key) {
     return keyboard.held[key] != 0;
 }
 
+// Every press toggles: two presses in one frame leave the switch as it was.
 void toggle(KeyboardState& keyboard, char key, bool& value) {
-    if (take(keyboard, static_cast<std::size_t>(key))) {
+    if (takePresses(keyboard, static_cast<std::size_t>(key)) % 2 != 0) {
         value = !value;
     }
+}
+
+// The presses of `first`, or, when it has none, those of `second`, which otherwise wait for the
+// next frame.
+uint32_t takeEither(KeyboardState& keyboard, std::size_t first, std::size_t second) {
+    const uint32_t presses = takePresses(keyboard, first);
+    return presses != 0 ? presses : takePresses(keyboard, second);
 }
 
 }  // namespace
@@ -42,18 +55,15 @@ ModelKeys takeModelKeys(KeyboardState& keyboard, uint32_t current, std::size_t m
     if (take(keyboard, 'O') && held(keyboard, ViewerKey::Control)) {
         keys.reload = true;
     }
-    const bool previous = take(keyboard, ViewerKey::F5) || take(keyboard, ViewerKey::PageUp);
-    const bool next = take(keyboard, ViewerKey::F6) || take(keyboard, ViewerKey::PageDown);
+    const uint32_t previous = takeEither(keyboard, ViewerKey::F5, ViewerKey::PageUp);
+    const uint32_t next = takeEither(keyboard, ViewerKey::F6, ViewerKey::PageDown);
     if (!canCycle || modelCount == 0) {
         return keys;
     }
-    const auto count = static_cast<uint32_t>(modelCount);
-    if (previous) {
-        keys.current = (keys.current + count - 1) % count;
-    }
-    if (next) {
-        keys.current = (keys.current + 1) % count;
-    }
+    // Every press is a step: the model the steps end on is the one asked for last.
+    const auto count = static_cast<int64_t>(modelCount);
+    const int64_t steps = (static_cast<int64_t>(next) - static_cast<int64_t>(previous)) % count;
+    keys.current = static_cast<uint32_t>((static_cast<int64_t>(keys.current) + steps + count) % count);
     return keys;
 }
 
@@ -67,10 +77,10 @@ ViewKeys takeViewKeys(KeyboardState& keyboard, ViewerSwitches& switches, std::si
         }
     }
     toggle(keyboard, 'H', switches.help);
-    if (take(keyboard, 'Y')) {
+    if (const uint32_t presses = takePresses(keyboard, 'Y'); presses != 0) {
         if (held(keyboard, ViewerKey::Control)) {
             keys.reloadEnvironment = true;
-        } else {
+        } else if (presses % 2 != 0) {
             switches.skyBox = !switches.skyBox;
         }
     }
@@ -78,11 +88,13 @@ ViewKeys takeViewKeys(KeyboardState& keyboard, ViewerSwitches& switches, std::si
     toggle(keyboard, 'B', switches.boundingBox);
     toggle(keyboard, 'F', switches.floor);
     toggle(keyboard, 'L', switches.lighting);
-    if (take(keyboard, 'T')) {
+    if (const uint32_t presses = takePresses(keyboard, 'T'); presses != 0) {
         if (held(keyboard, ViewerKey::Shift)) {
             switches.textureDebug = TextureDebugMode::None;
         } else {
-            const int32_t next = (static_cast<int32_t>(switches.textureDebug) + 1) % kTextureDebugModeCount;
+            const int32_t next =
+                (static_cast<int32_t>(switches.textureDebug) + static_cast<int32_t>(presses % kTextureDebugModeCount)) %
+                kTextureDebugModeCount;
             switches.textureDebug = static_cast<TextureDebugMode>(next);
         }
     }

@@ -5,8 +5,10 @@
 //   if (model.reload) record.reload();
 //   const ViewKeys view = takeViewKeys(keyboard, switches, cameraCount);
 //
-// A key press is the key's one-shot byte, read and cleared; "held" is the key's held byte. Keys are
-// virtual-key codes.
+// A key's presses are the key's one-shot byte, the presses since it was last read, read and cleared;
+// "held" is the key's held byte. Keys are virtual-key codes. Every press counts: keys typed while a
+// model loaded act when the next frame reads them, so that two Page Downs step two models and two
+// presses of a switch leave it as it was.
 #pragma once
 
 #include <cstddef>
@@ -63,9 +65,9 @@ struct ModelKeys {
     uint32_t current = 0;  // the model to show
 };
 
-// Ctrl+O, then F5 or Page Up (previous) and F6 or Page Down (next), wrapping; F5 is taken before
-// Page Up and F6 before Page Down. Cycling only when `canCycle` (plain-file data mode); the other
-// keys' presses are then left for nobody and cleared all the same.
+// Ctrl+O, then F5 or Page Up (previous) and F6 or Page Down (next), a model per press, wrapping; F5
+// is taken before Page Up and F6 before Page Down. Cycling only when `canCycle` (plain-file data
+// mode); the other keys' presses are then left for nobody and cleared all the same.
 ModelKeys takeModelKeys(KeyboardState& keyboard, uint32_t current, std::size_t modelCount, bool canCycle);
 
 struct ViewKeys {
@@ -73,7 +75,8 @@ struct ViewKeys {
     bool reloadEnvironment = false;  // Ctrl+Y
 };
 
-// The digit keys, then H, Ctrl+Y / Y, K, B, F, L, Shift+T / T on the switches.
+// The digit keys, then H, Ctrl+Y / Y, K, B, F, L, Shift+T / T on the switches; each press of a
+// switch's key toggles it, each press of T moves one debug mode on.
 ViewKeys takeViewKeys(KeyboardState& keyboard, ViewerSwitches& switches, std::size_t cameraCount);
 
 // The turn of the model for one frame from the held numeric-keypad keys: speed 5 radians a second

@@ -40,6 +40,7 @@ enum Key : size_t {
     KeyPadPlus = 107,
     KeyPadMinus = 109,
     KeyF11 = 122,
+    KeyF12 = 123,
 };
 constexpr size_t kLeftButton = 1;
 constexpr size_t kRightButton = 2;
@@ -156,6 +157,13 @@ void Camera::TakeRequests(KeyboardState& keyboard, MouseState& mouse, bool& free
     if (keyboard.pressed[KeyF11] != 0) {
         keyboard.pressed[KeyF11] = 0;
         freeCamera = !freeCamera;
+    }
+    // The mouse lock: the window keeps the cursor at its centre, and every move looks around.
+    if (keyboard.pressed[KeyF12] != 0) {
+        if (keyboard.pressed[KeyF12] % 2 != 0) {
+            mouse.captured = !mouse.captured;
+        }
+        keyboard.pressed[KeyF12] = 0;
     }
 }
 

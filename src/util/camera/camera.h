@@ -76,7 +76,8 @@ public:
     void Update(KeyboardState& keyboard, MouseState& mouse, float speed, Music& music);
 
     // The steps of Update, for callers and tests that hold the values themselves.
-    // Clears the one-shot requests it acts on: left button (camera dump), F11 (toggles freeCamera).
+    // Clears the one-shot requests it acts on: left button (camera dump), F11 (toggles freeCamera),
+    // F12 (toggles the mouse lock, the mouse state's captured flag).
     void TakeRequests(KeyboardState& keyboard, MouseState& mouse, bool& freeCamera) const;
     void FollowPose(const CameraPose& pose);
     void FlyFreely(const KeyboardState& keyboard, MouseState& mouse, float speed, double frameSeconds);

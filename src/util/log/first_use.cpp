@@ -49,18 +49,18 @@ void log_made(std::string_view kind, std::string_view name) {
     std::array<char, kNameLength> buffer{};
     const std::string_view line = oneLine(name, buffer);
     if (g_frame < 0) {
-        LogLine("Prepared {}: {}", kind, line);
+        LogDetail("Prepared {}: {}", kind, line);
     } else if (g_preparing > 0) {
-        LogLine("Frame {} prepared: scene {} {}: {}", g_frame, g_scene, kind, line);
+        LogDetail("Frame {} prepared: scene {} {}: {}", g_frame, g_scene, kind, line);
     } else {
-        LogLine("Frame {} made at first use: scene {} {}: {}", g_frame, g_scene, kind, line);
+        LogDetail("Frame {} made at first use: scene {} {}: {}", g_frame, g_scene, kind, line);
     }
 }
 
 void log_grown(std::string_view kind, std::string_view name) {
     if (g_frame < 0) return;
     std::array<char, kNameLength> buffer{};
-    LogLine("Frame {} grew: scene {} {}: {}", g_frame, g_scene, kind, oneLine(name, buffer));
+    LogDetail("Frame {} grew: scene {} {}: {}", g_frame, g_scene, kind, oneLine(name, buffer));
 }
 
 PreparationScope::PreparationScope() noexcept { ++g_preparing; }

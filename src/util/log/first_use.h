@@ -13,7 +13,8 @@
 // "Frame <n> prepared: scene <s> <kind>: <name>" (scene -1: outside every scene's draw). A name
 // on several lines is logged on one. A list that grows in a frame (its room was not made ahead, as
 // a count the tracks set rose past it) is "Frame <n> grew: scene <s> <kind>: <name>"; while loading
-// it is not logged.
+// it is not logged. They are detail lines (LogDetail): a program with a full log file writes them
+// only there.
 #pragma once
 
 #include <cstdint>

@@ -41,6 +41,44 @@ TEST(ViewerModelKeys, F5IsTakenBeforePageUpSoOnePressOfEachMovesOnce) {
     EXPECT_EQ(takeModelKeys(keyboard, 4, 25, true).current, 3u);
 }
 
+// Keys typed while a model loads all wait for the next frame: every press is a step, and the model
+// the steps end on is the one shown.
+TEST(ViewerModelKeys, EveryPressThatWaitedIsAStep) {
+    struct Case {
+        uint8_t next;      // Page Down presses
+        uint8_t previous;  // Page Up presses
+        uint32_t from;
+        uint32_t to;
+    };
+    const Case cases[] = {{2, 0, 0, 2}, {0, 3, 1, 23}, {3, 1, 23, 0}, {1, 1, 7, 7}, {51, 0, 0, 1}, {0, 255, 0, 20}};
+    for (const Case& c : cases) {
+        KeyboardState keyboard;
+        keyboard.pressed[ViewerKey::PageDown] = c.next;
+        keyboard.pressed[ViewerKey::PageUp] = c.previous;
+        EXPECT_EQ(takeModelKeys(keyboard, c.from, 25, true).current, c.to)
+            << int{c.next} << " down, " << int{c.previous} << " up from " << c.from;
+    }
+}
+
+TEST(ViewerViewKeys, EveryPressThatWaitedActs) {
+    for (const uint8_t presses : {1, 2, 3, 4}) {
+        KeyboardState keyboard;
+        ViewerSwitches switches;
+        for (const char key : {'F', 'K', 'Y', 'B', 'L', 'H', 'T'}) {
+            keyboard.pressed[static_cast<std::size_t>(key)] = presses;
+        }
+        takeViewKeys(keyboard, switches, 8);
+        const bool odd = presses % 2 != 0;
+        EXPECT_EQ(switches.floor, !odd) << int{presses};
+        EXPECT_EQ(switches.shadows, !odd) << int{presses};
+        EXPECT_EQ(switches.skyBox, !odd) << int{presses};
+        EXPECT_EQ(switches.boundingBox, odd) << int{presses};
+        EXPECT_EQ(switches.lighting, !odd) << int{presses};
+        EXPECT_EQ(switches.help, !odd) << int{presses};
+        EXPECT_EQ(switches.textureDebug, static_cast<TextureDebugMode>((8 + presses) % 9)) << int{presses};
+    }
+}
+
 TEST(ViewerModelKeys, FromThePackTheKeysDoNothing) {
     KeyboardState keyboard;
     for (const std::size_t key : {ViewerKey::F5, ViewerKey::F6, ViewerKey::PageUp, ViewerKey::PageDown}) {

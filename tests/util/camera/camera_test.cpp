@@ -225,6 +225,21 @@ TEST(Camera, RequestsAreTakenOnceAndToggleTheFreeCamera) {
     EXPECT_TRUE(freeCamera);
 }
 
+TEST(Camera, F12TogglesTheMouseLockOncePerPress) {
+    const Camera camera;
+    KeyboardState keyboard;
+    MouseState mouse;
+    bool freeCamera = true;
+    for (const uint8_t presses : {1, 2, 3}) {
+        const bool before = mouse.captured;
+        keyboard.pressed[123] = presses;
+        camera.TakeRequests(keyboard, mouse, freeCamera);
+        EXPECT_EQ(mouse.captured, presses % 2 != 0 ? !before : before) << int{presses};
+        EXPECT_EQ(keyboard.pressed[123], 0);
+    }
+    EXPECT_TRUE(freeCamera);
+}
+
 TEST(CameraFreeFlight, WithoutInputNothingMoves) {
     Camera camera = MakeCamera();
     const Camera before = camera;

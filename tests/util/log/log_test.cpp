@@ -1,6 +1,10 @@
 #include "util/log/log.h"
 
 #include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,32 @@ TEST(Log, LinesAreStampedFormattedAndEnded) {
 
     const std::string noNewline = captureLine([] { Log("x={:#x}", 255); });
     EXPECT_TRUE(isStampedLine(noNewline, "x=0xff")) << noNewline;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A watched program's terminal shows the messages and its full log file every line; without a
+// file (a capture build), detail lines stay on standard output for the checks that read them.
+TEST(Log, DetailLinesGoOnlyToTheFullLogWhileOneIsOpen) {
+    const std::string path = testing::TempDir() + "full_log_test.log";
+    EXPECT_TRUE(isStampedLine(captureLine([] { LogDetail("Prepared {}: {}", "texture", "a.png"); }),
+                              "Prepared texture: a.png\n"));
+    ASSERT_TRUE(OpenFullLog(path));
+    const std::string message = captureLine([] { LogLine("Loaded in {:.1f} s", 2.25); });
+    const std::string detail = captureLine([] { LogDetail("Prepared {}: {}", "texture", "b.png"); });
+    CloseFullLog();
+    EXPECT_TRUE(isStampedLine(message, "Loaded in 2.2 s\n")) << message;
+    EXPECT_EQ(detail, "");
+    const std::string logged = fileText(path);
+    const std::size_t lineEnd = logged.find('\n') + 1;
+    EXPECT_TRUE(isStampedLine(logged.substr(0, lineEnd), "Loaded in 2.2 s\n")) << logged;
+    EXPECT_TRUE(isStampedLine(logged.substr(lineEnd), "Prepared texture: b.png\n")) << logged;
+    EXPECT_FALSE(OpenFullLog(testing::TempDir() + "no such folder/x.log"));
+    EXPECT_TRUE(isStampedLine(captureLine([] { LogDetail("{}", 3); }), "3\n"));
+    std::remove(path.c_str());
 }
 
 TEST(Log, VerboseLinesFollowTheBuildSwitch) {
