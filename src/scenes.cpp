@@ -55,7 +55,8 @@ WorldSwitches trackedWorldSwitches(const Music* music) {
 }  // namespace
 
 void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& make, const SceneServices& services,
-                  std::vector<std::unique_ptr<Scene>>& scenes, const std::function<void()>& step) {
+                  const WorldSwitches& reachable, std::vector<std::unique_ptr<Scene>>& scenes,
+                  const std::function<void()>& step) {
     for (const std::string& className : classNames) {
         std::unique_ptr<Scene> scene = make(className);
         if (!scene) {
@@ -75,7 +76,7 @@ void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& 
         added.resize(services.viewWidth, services.viewHeight);
         // The shader variants of the worlds the scene made, while the loading screen shows, and the
         // targets of the passes the common tracks can switch on.
-        const uint32_t variants = PrepareNewWorlds(trackedWorldSwitches(services.music));
+        const uint32_t variants = PrepareNewWorlds(reachable);
         if (variants > 0) LogDetail("Prepared {} shader variants for scene {}", variants, className);
         resetGLState();
         if (step) {
@@ -294,7 +295,8 @@ void Scenes::loadProduction() {
     const SceneServices services{&keyboard,   &mouse, music_.get(), commonFbo_.get(), &modelCache_,
                                  aspect_,     viewWidth_, viewHeight_};
     // One step of the loading screen per scene, whatever the scene read.
-    build_scenes(classNames, make, services, scenes_, [] { update_loading_screen(1.0f, true); });
+    build_scenes(classNames, make, services, trackedWorldSwitches(music_.get()), scenes_,
+                 [] { update_loading_screen(1.0f, true); });
     sceneAllocations_.assign(scenes_.size(), kNotDrawn);
 }
 

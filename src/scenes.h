@@ -30,6 +30,7 @@ class FBO;
 class Music;
 class Scene;
 class Text;
+struct WorldSwitches;
 namespace Effects {
 class PostProc;
 }
@@ -63,11 +64,13 @@ struct SceneServices {
 
 // Builds the scenes of a class list in order into `scenes`: each is made by `make`, given the
 // services, reset to the engine's GL state, initialised and sized to the view before the next one
-// is made, so an earlier scene's track defaults win. A class `make` answers with null for is a
-// std::runtime_error naming it. `step` runs after every scene (the loading screen's progress).
+// is made, so an earlier scene's track defaults win; the worlds each scene made are then prepared for
+// what `reachable` says the production's tracks can switch on. A class `make` answers with null for
+// is a std::runtime_error naming it. `step` runs after every scene (the loading screen's progress).
 using SceneMaker = std::function<std::unique_ptr<Scene>(const std::string& className)>;
 void build_scenes(const std::vector<std::string>& classNames, const SceneMaker& make, const SceneServices& services,
-                  std::vector<std::unique_ptr<Scene>>& scenes, const std::function<void()>& step);
+                  const WorldSwitches& reachable, std::vector<std::unique_ptr<Scene>>& scenes,
+                  const std::function<void()>& step);
 
 class Scenes {
 public:

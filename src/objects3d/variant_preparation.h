@@ -23,13 +23,13 @@
 class Material;
 class Objects3D;
 
-// The number of variants built: for the render context's debug view, or for each of `debugOutputs`
-// (a viewer whose keys switch the view).
 // What the production's common tracks can switch on in any world with a camera.
 struct WorldSwitches {
     bool depthOfField = false;
 };
 
+// The number of variants built: for the render context's debug view, or for each of `debugOutputs`
+// (a viewer whose keys switch the view).
 uint32_t PrepareShaderVariants(Objects3D& world, const WorldSwitches& switches = {});
 uint32_t PrepareShaderVariants(Objects3D& world, std::span<const DebugOutput> debugOutputs,
                                const WorldSwitches& switches = {});

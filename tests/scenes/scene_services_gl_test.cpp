@@ -10,6 +10,7 @@
 
 #include "objects3d/objects3d.h"
 #include "objects3d/scene_node.h"
+#include "objects3d/variant_preparation.h"
 #include "scenes.h"
 #include "scenes/model_cache.h"
 #include "scenes/scene.h"
@@ -158,7 +159,7 @@ TEST_F(BuildScenesTest, EachSceneGetsItsServicesInitAndSizeBeforeTheNextIsMade) 
         std::vector<std::unique_ptr<Scene>> scenes;
         build_scenes(
             {"A", "B"}, [&events](const std::string& name) { return std::make_unique<RecordingScene>(name, events); },
-            services, scenes, [&steps] { ++steps; });
+            services, WorldSwitches{}, scenes, [&steps] { ++steps; });
         ASSERT_EQ(scenes.size(), 2u);
         for (const std::unique_ptr<Scene>& scene : scenes) {
             const auto& seen = static_cast<RecordingScene&>(*scene).servicesAtInit;
@@ -186,7 +187,7 @@ TEST_F(BuildScenesTest, AClassWithoutASceneIsAnErrorNamingIt) {
         return std::make_unique<RecordingScene>(name, events);
     };
     try {
-        build_scenes({"A", "Missing", "C"}, make, SceneServices{}, scenes, {});
+        build_scenes({"A", "Missing", "C"}, make, SceneServices{}, WorldSwitches{}, scenes, {});
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Scene class Missing is not built");
